@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "data/database.h"
+#include "data/dataset.h"
+
+namespace korvet {
+
+// The shared data module: the one connection and the queries and commands several windows use.
+class TDataModule6 : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataModule6(const QString& connectionName = QStringLiteral("ADO_DB"),
+                          QObject* parent = nullptr);
+
+    Database ADO_DB;
+
+    // Scratch query (replaced text, one row) and commands with replaced text.
+    Dataset Control;
+    Command DelSmena;
+    Command H_Tabel_ins;
+    Command SQL_exec;
+
+    // The journal of shifts 1 to 4 (parameters data, ok).
+    Dataset Smena1;
+    Dataset Smena2;
+    Dataset Smena3;
+    Dataset Smena4;
+    // Journal query of a shift code; any value other than 2, 3, 4 gives Smena1.
+    Dataset& smenaQuery(int shift);
+
+    Dataset Workers;
+    Dataset Izdel;
+    Dataset Vid_oper;
+    Dataset Oper;
+    Command Oper_ins;
+    Command Oper_ed;
+    Command Oper_del;
+
+    // The hours timesheet of shifts 1, 2, 3 (parameters mnth, yea, date1, date2).
+    Dataset H_Tabel_1;
+    Dataset H_Tabel_2;
+    Dataset H_Tabel_3;
+
+    // The decimal separator written into SQL text; copied from accounts_dep.ver by the version
+    // guard, empty until its first run.
+    QString decimalSeparator;
+
+    // Row-exists check: countSql returns one row with an integer column cnt. True when cnt is
+    // above 0, after showing message in an error box captioned "Ошибка".
+    bool rowExists(const QString& countSql, const QString& message);
+
+    // Replaces the first decimal mark of a typed or formatted number (the first comma, else the
+    // first point) with the decimal separator.
+    QString normalizeDecimal(const QString& text);
+};
+
+// The fixed SQL texts of the shared queries.
+namespace sqltext {
+extern const QStringList kSmena1;
+extern const QStringList kSmena2;
+extern const QStringList kSmena3;
+extern const QStringList kSmena4;
+extern const QString kWorkers;
+extern const QString kIzdel;
+extern const QString kVidOper;
+extern const QStringList kOper;
+extern const QString kOperDel;
+QStringList hTabel(int shift);
+}  // namespace sqltext
+
+}  // namespace korvet

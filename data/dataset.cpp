@@ -1,0 +1,341 @@
+#include "data/dataset.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <stdexcept>
+
+namespace korvet {
+
+ParsedSql parseParameters(const QString& sql) {
+    ParsedSql out;
+    out.positional.reserve(sql.size());
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Copy a quoted literal or identifier as it stands (doubled quotes included).
+            const int start = i++;
+            while (i < n) {
+                if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            out.positional += QStringView(sql).mid(start, i - start);
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const int start = i;
+            while (i < n && sql[i] != QLatin1Char('\n')) ++i;
+            out.positional += QStringView(sql).mid(start, i - start);
+            continue;
+        }
+        if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) {  // a cast
+                out.positional += QStringLiteral("::");
+                i += 2;
+                continue;
+            }
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_'))) ++j;
+            const bool afterColon = i > 0 && sql[i - 1] == QLatin1Char(':');
+            if (j > i + 1 && !afterColon && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+                out.order << sql.mid(i + 1, j - i - 1).toLower();
+                out.positional += QLatin1Char('?');
+                i = j;
+                continue;
+            }
+        }
+        out.positional += c;
+        ++i;
+    }
+    return out;
+}
+
+namespace {
+
+// Runs text with its named parameters bound; returns the active query.
+QSqlQuery run(Database* db, const QString& sql, const QHash<QString, QVariant>& params,
+              bool forwardOnly) {
+    if (!db) throw DbError(QStringLiteral("Нет подключения к базе данных"), sql);
+    QSqlQuery q(db->handle());
+    q.setForwardOnly(forwardOnly);
+    const ParsedSql parsed = parseParameters(sql);
+    bool ok;
+    if (parsed.order.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        if (!q.prepare(parsed.positional)) throw DbError(sqlErrorText(q.lastError()), sql);
+        for (const QString& name : parsed.order) {
+            if (!params.contains(name))
+                throw DbError(QStringLiteral("Не задан параметр %1").arg(name), sql);
+            q.addBindValue(params.value(name));
+        }
+        ok = q.exec();
+    }
+    if (!ok) throw DbError(sqlErrorText(q.lastError()), sql);
+    return q;
+}
+
+}  // namespace
+
+Command::Command(Database* db, const QString& sql) : db_(db), sql_(sql) {}
+
+void Command::setParam(const QString& name, const QVariant& value) {
+    params_.insert(name.toLower(), value);
+}
+
+void Command::execute() { run(db_, sql_, params_, true); }
+
+Dataset::Dataset(Database* db, const QString& sql, QObject* parent)
+    : QObject(parent), db_(db), sql_(sql) {}
+
+void Dataset::setSql(const QString& sql) {
+    if (open_) close();
+    sql_ = sql;
+}
+
+void Dataset::addSql(const QString& line) {
+    if (open_) close();
+    sql_ = sql_.isEmpty() ? line : sql_ + QLatin1Char('\n') + line;
+}
+
+void Dataset::setParam(const QString& name, const QVariant& value) {
+    params_.insert(name.toLower(), value);
+}
+
+QVariant Dataset::param(const QString& name) const { return params_.value(name.toLower()); }
+
+void Dataset::open() {
+    if (open_) return;
+    QSqlQuery q = run(db_, sql_, params_, true);
+    fields_.clear();
+    fieldIndex_.clear();
+    rows_.clear();
+    const QSqlRecord rec = q.record();
+    const int cols = rec.count();
+    for (int c = 0; c < cols; ++c) {
+        const QString name = rec.fieldName(c);
+        fields_ << name;
+        const QString key = name.toLower();
+        if (!fieldIndex_.contains(key)) fieldIndex_.insert(key, c);
+    }
+    while (q.next()) {
+        std::vector<QVariant> row(cols);
+        for (int c = 0; c < cols; ++c) row[c] = q.value(c);
+        rows_.push_back(std::move(row));
+    }
+    open_ = true;
+    applyFilter(-1);
+}
+
+void Dataset::close() {
+    if (!open_ && rows_.empty()) return;
+    open_ = false;
+    rows_.clear();
+    visible_.clear();
+    current_ = -1;
+    eof_ = bof_ = true;
+    emit reset();
+}
+
+void Dataset::reopenKeepingPosition() {
+    const int rec = recNo();
+    close();
+    open();
+    if (recordCount() > 0 && rec >= 1) setRecNo(rec);
+}
+
+void Dataset::applyFilter(int keepSourceRow) {
+    visible_.clear();
+    const bool use = filtered_ && !filterExpr_.isEmpty();
+    visible_.reserve(rows_.size());
+    for (int r = 0; r < int(rows_.size()); ++r) {
+        if (use) {
+            const auto& row = rows_[r];
+            auto get = [&](const QString& f) -> QVariant {
+                const int c = fieldIndex_.value(f, -1);
+                return c >= 0 ? row[c] : QVariant();
+            };
+            if (!filterExpr_.matches(get)) continue;
+        }
+        visible_.push_back(r);
+    }
+    int cur = visible_.empty() ? -1 : 0;
+    if (keepSourceRow >= 0) {
+        for (int i = 0; i < int(visible_.size()); ++i)
+            if (visible_[i] == keepSourceRow) {
+                cur = i;
+                break;
+            }
+    }
+    current_ = cur;
+    eof_ = bof_ = visible_.empty();
+    emit reset();
+    emit currentChanged(current_);
+}
+
+void Dataset::setFilter(const QString& expression) {
+    RowFilter parsed = RowFilter::parse(expression);
+    filterText_ = expression;
+    filterExpr_ = std::move(parsed);
+    if (filtered_ && open_) applyFilter(current_ >= 0 ? visible_[current_] : -1);
+}
+
+void Dataset::setFiltered(bool on) {
+    if (filtered_ == on) return;
+    filtered_ = on;
+    if (open_) applyFilter(current_ >= 0 ? visible_[current_] : -1);
+}
+
+void Dataset::setCurrentInternal(int row) {
+    eof_ = bof_ = false;
+    if (visible_.empty()) {
+        current_ = -1;
+        eof_ = bof_ = true;
+        return;
+    }
+    if (row == current_) return;
+    current_ = row;
+    emit currentChanged(current_);
+}
+
+void Dataset::setRecNo(int recNo) {
+    if (visible_.empty()) return;
+    setCurrentInternal(std::clamp(recNo, 1, int(visible_.size())) - 1);
+}
+
+void Dataset::setCurrentRow(int row) {
+    if (visible_.empty() || row < 0 || row >= int(visible_.size())) return;
+    setCurrentInternal(row);
+}
+
+void Dataset::first() { setCurrentInternal(0); }
+
+void Dataset::last() { setCurrentInternal(int(visible_.size()) - 1); }
+
+void Dataset::next() {
+    if (visible_.empty()) return;
+    if (current_ + 1 >= int(visible_.size())) {
+        eof_ = true;
+        return;
+    }
+    setCurrentInternal(current_ + 1);
+}
+
+void Dataset::prior() {
+    if (visible_.empty()) return;
+    if (current_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    setCurrentInternal(current_ - 1);
+}
+
+bool Dataset::locate(const QString& field, const QVariant& value, bool caseInsensitive) {
+    const int c = fieldIndex(field);
+    if (c < 0 || !open_) return false;
+    const QString wanted = value.toString();
+    for (int i = 0; i < int(visible_.size()); ++i) {
+        const QVariant& v = rows_[visible_[i]][c];
+        if (v.isNull() != value.isNull()) continue;
+        bool equal;
+        bool n1 = false, n2 = false;
+        const double a = v.toDouble(&n1);
+        const double b = value.toDouble(&n2);
+        if (n1 && n2)
+            equal = a == b;
+        else
+            equal = QString::compare(v.toString(), wanted,
+                                     caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+        if (equal) {
+            setCurrentInternal(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+int Dataset::fieldIndex(const QString& name) const { return fieldIndex_.value(name.toLower(), -1); }
+
+int Dataset::requireField(const QString& name) const {
+    const int c = fieldIndex(name);
+    if (c < 0 && open_)
+        throw DbError(QStringLiteral("Поле '%1' не найдено").arg(name), sql_);
+    return c;
+}
+
+QVariant Dataset::value(const QString& field) const {
+    const int c = requireField(field);
+    if (c < 0 || current_ < 0) return {};
+    return rows_[visible_[current_]][c];
+}
+
+bool Dataset::isNull(const QString& field) const { return value(field).isNull(); }
+
+int Dataset::asInt(const QString& field) const {
+    const QVariant v = value(field);
+    if (v.isNull()) return 0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok) return int(qRound64(d));
+    return v.toString().trimmed().toInt();
+}
+
+qlonglong Dataset::asLongLong(const QString& field) const {
+    const QVariant v = value(field);
+    if (v.isNull()) return 0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok) return qRound64(d);
+    return v.toString().trimmed().toLongLong();
+}
+
+double Dataset::asDouble(const QString& field) const {
+    const QVariant v = value(field);
+    if (v.isNull()) return 0.0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+QString Dataset::asString(const QString& field) const {
+    const QVariant v = value(field);
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd.MM.yyyy"))
+                                        : dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    }
+    return v.toString();
+}
+
+QDate Dataset::asDate(const QString& field) const {
+    const QVariant v = value(field);
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    return v.toDate();
+}
+
+QDateTime Dataset::asDateTime(const QString& field) const {
+    const QVariant v = value(field);
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+    return v.toDateTime();
+}
+
+const QVariant& Dataset::cell(int row, int column) const {
+    static const QVariant empty;
+    if (row < 0 || row >= int(visible_.size()) || column < 0 || column >= int(fields_.size()))
+        return empty;
+    return rows_[visible_[row]][column];
+}
+
+}  // namespace korvet

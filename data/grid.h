@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QTableView>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "data/dataset.h"
+
+namespace korvet {
+
+// One grid column: the dataset field it shows and how.
+struct ColumnDef {
+    QString field;
+    QString title;
+    Qt::Alignment alignment = {};  // none: numbers right, everything else left
+    bool visible = true;
+    int width = 0;                 // pixels; 0 sizes the column to its content
+};
+
+// How one cell is drawn when it differs from the normal look.
+struct CellStyle {
+    std::optional<QColor> foreground;
+    std::optional<QColor> background;
+    std::optional<bool> bold;
+};
+using CellStyler = std::function<std::optional<CellStyle>(const Dataset&, int row, const QString& field)>;
+
+// Table model over a dataset's visible rows with fixed column definitions.
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DatasetModel(std::vector<ColumnDef> columns, QObject* parent = nullptr);
+
+    void setDataset(Dataset* ds);
+    Dataset* dataset() const { return ds_; }
+    const std::vector<ColumnDef>& columns() const { return columns_; }
+    void setCellStyler(CellStyler styler) { styler_ = std::move(styler); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The text a cell shows (dates DD.MM.YYYY, numbers in the general format).
+    QString displayText(int row, int column) const;
+
+private:
+    void onReset();
+
+    std::vector<ColumnDef> columns_;
+    QPointer<Dataset> ds_;
+    CellStyler styler_;
+    std::vector<int> fieldOfColumn_;
+};
+
+// Text of a value as grids and fields show it.
+QString displayValue(const QVariant& v);
+
+// A read-only data grid: whole rows selected, selection always shown, titles centred and bold.
+// Its selected row and the dataset's current row follow each other.
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DbGrid(QWidget* parent = nullptr);
+    void setColumns(std::vector<ColumnDef> columns);
+    void setDataset(Dataset* ds);
+    Dataset* dataset() const;
+    DatasetModel* datasetModel() const { return model_; }
+    // Sizes the columns without a fixed width to their content.
+    void fitColumns();
+    // Width the grid needs to show every visible column without a horizontal scroll bar.
+    int contentWidth() const;
+
+signals:
+    void rowDoubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    void syncFromDataset(int row);
+    void applyColumnSettings();
+    DatasetModel* model_ = nullptr;
+    bool syncing_ = false;
+    QMetaObject::Connection dsConn_;
+    QMetaObject::Connection dsResetConn_;
+};
+
+}  // namespace korvet

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace korvet {
+
+class TDataModule6;
+
+// Upkeep of the production rows of the monthly hours timesheet (accounts_dep.h_tabel): after a
+// production record is saved or deleted, the day column of its worker, shift and month row is
+// brought in line with the records of that day. Each call is one transaction, serialised with
+// other workstations by an advisory lock on the row's key.
+class HoursUpkeep {
+public:
+    explicit HoursUpkeep(TDataModule6& dm) : dm_(dm) {}
+
+    // After a record of worker w, shift s and date d was inserted or changed.
+    void recomputeOnSave(int w, int s, const QDate& d);
+    // After a record of worker w, shift s and date d was deleted (or moved away from that
+    // worker, shift or date): the day column holds the sum of the remaining records of the day,
+    // or is emptied when none remain; the row goes only when the worker has no record left in
+    // that shift and month.
+    void recomputeOnDelete(int w, int s, const QDate& d);
+
+    // The statements, as sent.
+    static QString rowCountSql(int w, int s, int month, int year);
+    static QString daySumSql(int w, int s, const QDate& d);
+    static QString updateSql(int w, int s, const QDate& d, qlonglong tim);
+    static QString insertSql(int w, int s, const QDate& d, qlonglong tim);
+    static QString deleteRowSql(int w, int s, int month, int year);
+    static QString lockSql(int w, int s, int month, int year);
+
+private:
+    // Day sum; hasRecords tells whether any record of that day remains.
+    qlonglong daySum(int w, int s, const QDate& d, bool* hasRecords);
+    int rowCount(int w, int s, int month, int year);
+
+    TDataModule6& dm_;
+};
+
+}  // namespace korvet

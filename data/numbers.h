@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// Rounding and number text shared by the prices, sums and rates of the client.
+namespace korvet {
+
+// Rounds to the given number of decimal places; an exact half (as the number reads in decimal)
+// goes to the even neighbour: 1.03125 -> 1.0312, 0.123456 -> 0.1235.
+double roundHalfEven(double value, int places);
+
+// The general format: up to 15 significant digits, no trailing zeros, the given decimal mark.
+QString formatGeneral(double value, QChar decimalMark);
+
+// The decimal mark of the user's regional settings (a comma for the Russian settings).
+QChar systemDecimalMark();
+
+// formatGeneral with the user's decimal mark.
+QString formatNumber(double value);
+
+}  // namespace korvet

@@ -1,0 +1,219 @@
+// The dataset layer against a real database: parameters, rows in memory, record numbers,
+// locate, client-side filters, typed reads, the grid model, commands and transactions.
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include "data/dataset.h"
+#include "data/grid.h"
+#include "data/messages.h"
+#include "tests/support/testdb.h"
+
+using namespace korvet;
+using korvet::test::DbTest;
+
+class DatasetTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        exec(QStringLiteral(
+            "create table public.t(id integer, fio text, summa numeric(12,2), price double "
+            "precision, data date, vvod timestamp, ok varchar(2), kind smallint)"));
+        exec(QStringLiteral(
+            "insert into public.t values "
+            "(1, 'Иванов Иван', 12.50, 0.1235, '2024-07-22', '2024-07-22 10:11:12', 'ok', 0),"
+            "(2, 'Ёлкин Пётр', 3.00, 2.4, '2024-07-23', '2024-07-23', 'no', 1),"
+            "(3, 'Ивашов Олег', null, null, null, null, null, 0),"
+            "(4, 'О''Коннор Шон', 1.10, 1.03125, '2024-07-22', '2024-07-22', 'да', 1)"));
+    }
+};
+
+TEST_F(DatasetTest, OpensWithNamedParametersAndHoldsRowsInMemory) {
+    Dataset ds(&dm->ADO_DB);
+    ds.setSqlLines({QStringLiteral("select id, fio, data::date as data from public.t"),
+                    QStringLiteral("where data=:data and ok<>:ok and fio::text <> ':data'"),
+                    QStringLiteral("order by id")});
+    ds.setParam(QStringLiteral("data"), QDate(2024, 7, 22));
+    ds.setParam(QStringLiteral("ok"), QStringLiteral("ta"));
+    ds.open();
+    ASSERT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(ds.asInt(QStringLiteral("ID")), 1);  // field names ignore letter case
+    ds.next();
+    EXPECT_EQ(ds.asString(QStringLiteral("fio")), QStringLiteral("О'Коннор Шон"));
+    ds.next();
+    EXPECT_TRUE(ds.eof());
+    EXPECT_EQ(ds.recNo(), 2);
+
+    // The rows stay as fetched until the dataset is reopened.
+    exec(QStringLiteral("delete from public.t"));
+    EXPECT_EQ(ds.recordCount(), 2);
+    ds.reopenKeepingPosition();
+    EXPECT_EQ(ds.recordCount(), 0);
+    EXPECT_EQ(ds.recNo(), 0);
+}
+
+TEST_F(DatasetTest, RecordNumbersNavigationAndLocate) {
+    Dataset ds(&dm->ADO_DB, QStringLiteral("select * from public.t order by id"));
+    ds.open();
+    ds.setRecNo(3);
+    EXPECT_EQ(ds.asInt(QStringLiteral("id")), 3);
+    ds.prior();
+    EXPECT_EQ(ds.asInt(QStringLiteral("id")), 2);
+    ds.last();
+    EXPECT_EQ(ds.recNo(), 4);
+    ds.setRecNo(99);  // past the end: the last row
+    EXPECT_EQ(ds.recNo(), 4);
+
+    EXPECT_TRUE(ds.locate(QStringLiteral("fio"), QStringLiteral("ёлкин пётр"), true));
+    EXPECT_EQ(ds.asInt(QStringLiteral("id")), 2);
+    EXPECT_FALSE(ds.locate(QStringLiteral("fio"), QStringLiteral("ёлкин пётр"), false));
+    EXPECT_EQ(ds.asInt(QStringLiteral("id")), 2);  // a failed locate leaves the cursor
+    EXPECT_TRUE(ds.locate(QStringLiteral("id"), QStringLiteral("4"), true));
+    EXPECT_EQ(ds.recNo(), 4);
+
+    // Reopening puts the cursor back on the same record number.
+    ds.setRecNo(3);
+    ds.reopenKeepingPosition();
+    EXPECT_EQ(ds.recNo(), 3);
+}
+
+TEST_F(DatasetTest, ClientFilterWorksOnFetchedRows) {
+    Dataset ds(&dm->ADO_DB, QStringLiteral("select * from public.t order by id"));
+    ds.open();
+    ds.setRecNo(4);
+    ds.setFilter(likeFilter(QStringLiteral("fio"), QStringLiteral("Ив%")));
+    EXPECT_EQ(ds.recordCount(), 4);  // not switched on yet
+    ds.setFiltered(true);
+    ASSERT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.asInt(QStringLiteral("id")), 1);
+
+    ds.setFilter(likeFilter(QStringLiteral("fio"), QStringLiteral("О'К%")));
+    ASSERT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(ds.asInt(QStringLiteral("id")), 4);
+
+    ds.setFilter(QStringLiteral("kind=1"));
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.asInt(QStringLiteral("id")), 4);  // the current row stays when still visible
+
+    // A percent sign in a search text is only a wildcard; no error.
+    ds.setFilter(likeFilter(QStringLiteral("fio"), QStringLiteral("%%%")));
+    EXPECT_EQ(ds.recordCount(), 4);
+
+    ds.setFiltered(false);
+    EXPECT_EQ(ds.recordCount(), 4);
+    // The filter survives a reopen.
+    ds.setFilter(QStringLiteral("kind=0"));
+    ds.setFiltered(true);
+    ds.close();
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 2);
+}
+
+TEST_F(DatasetTest, TypedReadsAndEmptyFields) {
+    Dataset ds(&dm->ADO_DB, QStringLiteral("select * from public.t order by id"));
+    // A closed dataset reads as empty fields.
+    EXPECT_EQ(ds.asDouble(QStringLiteral("price")), 0.0);
+    EXPECT_EQ(ds.asString(QStringLiteral("fio")), QString());
+    ds.open();
+    EXPECT_DOUBLE_EQ(ds.asDouble(QStringLiteral("summa")), 12.5);
+    EXPECT_DOUBLE_EQ(ds.asDouble(QStringLiteral("price")), 0.1235);
+    EXPECT_EQ(ds.asDate(QStringLiteral("data")), QDate(2024, 7, 22));
+    EXPECT_EQ(ds.asDateTime(QStringLiteral("vvod")), QDateTime(QDate(2024, 7, 22), QTime(10, 11, 12)));
+    EXPECT_EQ(ds.asString(QStringLiteral("ok")), QStringLiteral("ok"));
+    ds.setRecNo(3);
+    EXPECT_TRUE(ds.isNull(QStringLiteral("summa")));
+    EXPECT_EQ(ds.asInt(QStringLiteral("summa")), 0);
+    EXPECT_EQ(ds.asDouble(QStringLiteral("price")), 0.0);
+    EXPECT_EQ(ds.asString(QStringLiteral("ok")), QString());
+    EXPECT_FALSE(ds.asDate(QStringLiteral("data")).isValid());
+    ds.setRecNo(4);
+    EXPECT_EQ(ds.asString(QStringLiteral("ok")), QStringLiteral("да"));
+    EXPECT_THROW(ds.value(QStringLiteral("no_such_field")), DbError);
+}
+
+TEST_F(DatasetTest, CyrillicTextRoundTripsAndUpperCases) {
+    Command cmd(&dm->ADO_DB, QStringLiteral("insert into public.t(id, fio) values(:id, :fio)"));
+    cmd.setParam(QStringLiteral("id"), 9);
+    cmd.setParam(QStringLiteral("fio"), QStringLiteral("Щукина Алёна Юрьевна"));
+    cmd.execute();
+    Dataset ds(&dm->ADO_DB, QStringLiteral("select fio, upper(fio) as u from public.t where id=9"));
+    ds.open();
+    EXPECT_EQ(ds.asString(QStringLiteral("fio")), QStringLiteral("Щукина Алёна Юрьевна"));
+    EXPECT_EQ(ds.asString(QStringLiteral("u")), QStringLiteral("ЩУКИНА АЛЁНА ЮРЬЕВНА"));
+}
+
+TEST_F(DatasetTest, AFailingStatementThrowsTheServersMessageAndStaysClosed) {
+    Dataset ds(&dm->ADO_DB, QStringLiteral("select * from public.no_such_table"));
+    try {
+        ds.open();
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("no_such_table"))) << e.what();
+    }
+    EXPECT_FALSE(ds.isOpen());
+    EXPECT_EQ(ds.recordCount(), 0);
+    // The standard error display shows the text.
+    msg::guarded([&] { ds.open(); });
+    auto shown = messages.take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, msg::Icon::Error);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("no_such_table")));
+}
+
+TEST_F(DatasetTest, TransactionRollsBackEverythingWhenAStatementFails) {
+    try {
+        Transaction tx(dm->ADO_DB);
+        dm->ADO_DB.exec(QStringLiteral("insert into public.t(id) values(100)"));
+        dm->ADO_DB.exec(QStringLiteral("insert into public.t(id) values('x')"));  // fails
+        dm->ADO_DB.exec(QStringLiteral("insert into public.t(id) values(101)"));
+        tx.commit();
+        FAIL() << "no error";
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from public.t where id>=100")).toInt(), 0);
+
+    {
+        Transaction tx(dm->ADO_DB);
+        dm->ADO_DB.exec(QStringLiteral("insert into public.t(id) values(100)"));
+        {
+            Transaction inner(dm->ADO_DB);  // joins the outer one
+            dm->ADO_DB.exec(QStringLiteral("insert into public.t(id) values(101)"));
+            inner.commit();
+        }
+        tx.commit();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from public.t where id>=100")).toInt(), 2);
+
+    // Autocommit again after the transaction.
+    dm->ADO_DB.exec(QStringLiteral("insert into public.t(id) values(102)"));
+    auto other = otherConnection();
+    EXPECT_EQ(other->scalar(QStringLiteral("select count(*) from public.t where id>=100")).toInt(), 3);
+}
+
+TEST_F(DatasetTest, GridModelShowsFormattedCellsAndFollowsTheCurrentRow) {
+    Dataset ds(&dm->ADO_DB, QStringLiteral("select * from public.t order by id"));
+    DbGrid grid;
+    grid.setColumns({{QStringLiteral("fio"), QStringLiteral("ФИО")},
+                     {QStringLiteral("summa"), QStringLiteral("Сумма")},
+                     {QStringLiteral("data"), QStringLiteral("Дата"), Qt::AlignCenter},
+                     {QStringLiteral("kind"), QStringLiteral("Вид"), {}, false}});
+    grid.setDataset(&ds);
+    ds.open();
+    auto* m = grid.datasetModel();
+    ASSERT_EQ(m->rowCount(), 4);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("ФИО"));
+    EXPECT_EQ(m->displayText(0, 1), QStringLiteral("12,5"));
+    EXPECT_EQ(m->displayText(0, 2), QStringLiteral("22.07.2024"));
+    EXPECT_EQ(m->displayText(2, 1), QString());
+    EXPECT_TRUE(grid.isColumnHidden(3));
+
+    ds.setRecNo(3);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    grid.selectRow(1);
+    EXPECT_EQ(ds.recNo(), 2);
+
+    ds.setFilter(QStringLiteral("kind=1"));
+    ds.setFiltered(true);
+    EXPECT_EQ(m->rowCount(), 2);
+}

@@ -1,0 +1,146 @@
+// Helpers that need no database: rounding, number text, SQL values, parameters, filters,
+// and the decimal separator normalisation.
+#include <gtest/gtest.h>
+
+#include "data/datamodule.h"
+#include "data/dataset.h"
+#include "data/filter.h"
+#include "data/numbers.h"
+#include "data/sqltext.h"
+
+using namespace korvet;
+
+struct RoundCase {
+    double value;
+    int places;
+    double expected;
+};
+
+class RoundHalfEven : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundHalfEven, RoundsAsTheNumberReadsInDecimal) {
+    const auto& c = GetParam();
+    EXPECT_DOUBLE_EQ(roundHalfEven(c.value, c.places), c.expected)
+        << c.value << " to " << c.places << " places";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoundHalfEven,
+                         ::testing::Values(RoundCase{0.123456, 4, 0.1235},
+                                           RoundCase{1.03125, 4, 1.0312},  // half to even
+                                           RoundCase{1.03135, 4, 1.0314},  // half to even, up
+                                           RoundCase{2.4, 4, 2.4},
+                                           RoundCase{0.85 * 1.2, 4, 1.02},
+                                           RoundCase{2.675, 2, 2.68},      // half, 7 odd: up
+                                           RoundCase{2.665, 2, 2.66},      // half, 6 even: stays
+                                           RoundCase{9.99995, 4, 10.0},    // carry through
+                                           RoundCase{-1.03125, 4, -1.0312},
+                                           RoundCase{12.5, 4, 12.5},
+                                           RoundCase{0.0, 4, 0.0}));
+
+TEST(NumberText, GeneralFormatDropsTrailingZerosAndUsesTheGivenMark) {
+    EXPECT_EQ(formatGeneral(12.5, QLatin1Char(',')), QStringLiteral("12,5"));
+    EXPECT_EQ(formatGeneral(12.5, QLatin1Char('.')), QStringLiteral("12.5"));
+    EXPECT_EQ(formatGeneral(2.0, QLatin1Char('.')), QStringLiteral("2"));
+    EXPECT_EQ(formatGeneral(0.1235, QLatin1Char('.')), QStringLiteral("0.1235"));
+    EXPECT_EQ(formatGeneral(0.1 + 0.2, QLatin1Char('.')), QStringLiteral("0.3"));
+    EXPECT_EQ(formatGeneral(0.0, QLatin1Char(',')), QStringLiteral("0"));
+}
+
+TEST(SqlValues, TextIsQuotedWithEmbeddedQuotesDoubled) {
+    EXPECT_EQ(sql::quote(QStringLiteral("О'Коннор")), QStringLiteral("'О''Коннор'"));
+    EXPECT_EQ(sql::quote(QStringLiteral("'; drop table x; --")),
+              QStringLiteral("'''; drop table x; --'"));
+    EXPECT_EQ(sql::num(qlonglong(5004)), QStringLiteral("5004"));
+    EXPECT_EQ(sql::num(0.161), QStringLiteral("0.161"));
+    EXPECT_EQ(sql::date(QDate(2024, 7, 2)), QStringLiteral("02.07.2024"));
+}
+
+TEST(SqlValues, UserNumbersAreParsedOrRefused) {
+    bool ok = false;
+    EXPECT_EQ(sql::parseInt(QStringLiteral(" 42 "), &ok), 42);
+    EXPECT_TRUE(ok);
+    sql::parseInt(QStringLiteral("4 2"), &ok);
+    EXPECT_FALSE(ok);
+    sql::parseInt(QStringLiteral("1; delete"), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_DOUBLE_EQ(sql::parseNumber(QStringLiteral("0,7"), &ok), 0.7);
+    EXPECT_TRUE(ok);
+    sql::parseNumber(QStringLiteral("1e999"), &ok);
+    EXPECT_FALSE(ok);
+    sql::parseNumber(QStringLiteral("abc"), &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST(Parameters, NamesOutsideLiteralsAndCastsBecomeMarkers) {
+    const ParsedSql p = parseParameters(QStringLiteral(
+        "select s_code::t_id, to_char(x, 'HH24:MI:SS') from t where data=:data and ok<>:OK "
+        "and y=':notme' and z=:data"));
+    EXPECT_EQ(p.order, (QStringList{QStringLiteral("data"), QStringLiteral("ok"),
+                                    QStringLiteral("data")}));
+    EXPECT_EQ(p.positional,
+              QStringLiteral("select s_code::t_id, to_char(x, 'HH24:MI:SS') from t where data=? "
+                             "and ok<>? and y=':notme' and z=?"));
+}
+
+struct FilterCase {
+    const char* expression;
+    bool expected;
+};
+
+class Filters : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(Filters, MatchTheRow) {
+    // The row: fio "Иванов Иван", marka "КМ-2'01", naimen 0, o_id 5, b_excluded 1
+    const QHash<QString, QVariant> row = {{QStringLiteral("fio"), QStringLiteral("Иванов Иван")},
+                                          {QStringLiteral("marka"), QStringLiteral("КМ-2'01")},
+                                          {QStringLiteral("naimen"), 0},
+                                          {QStringLiteral("o_id"), 5},
+                                          {QStringLiteral("b_excluded"), 1},
+                                          {QStringLiteral("empty"), QVariant()}};
+    const RowFilter f = RowFilter::parse(QString::fromUtf8(GetParam().expression));
+    EXPECT_EQ(f.matches([&](const QString& k) { return row.value(k); }), GetParam().expected)
+        << GetParam().expression;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Filters,
+    ::testing::Values(FilterCase{"fio like 'Ив%'", true}, FilterCase{"fio like 'ив%'", true},
+                      FilterCase{"fio like 'Пет%'", false}, FilterCase{"fio like 'Иван'", false},
+                      FilterCase{"marka like '%2''0%'", true}, FilterCase{"marka like '%x%'", false},
+                      FilterCase{"marka like '%%'", true}, FilterCase{"naimen=0", true},
+                      FilterCase{"naimen=1", false}, FilterCase{"o_id=5", true},
+                      FilterCase{"o_id = 5 and naimen=0", true},
+                      FilterCase{"b_excluded=0", false},
+                      FilterCase{"b_excluded=0 or o_id=5", true},
+                      FilterCase{"id_level=2 and b_excluded=0", false},
+                      FilterCase{"empty like '%'", false}, FilterCase{"ITEM.O_ID<>5", false}));
+
+TEST(Filters, ABrokenExpressionIsRefusedWithAReadableText) {
+    EXPECT_THROW(RowFilter::parse(QStringLiteral("fio like 'unclosed")), std::invalid_argument);
+    EXPECT_THROW(RowFilter::parse(QStringLiteral("fio ~ 1")), std::invalid_argument);
+    EXPECT_TRUE(RowFilter::parse(QStringLiteral("  ")).isEmpty());
+}
+
+struct NormCase {
+    const char* separator;
+    const char* input;
+    const char* expected;
+};
+
+class Normalisation : public ::testing::TestWithParam<NormCase> {};
+
+TEST_P(Normalisation, ReplacesTheFirstDecimalMark) {
+    TDataModule6 dm(QStringLiteral("norm_%1").arg(reinterpret_cast<quintptr>(this)));
+    dm.decimalSeparator = QString::fromUtf8(GetParam().separator);
+    EXPECT_EQ(dm.normalizeDecimal(QString::fromUtf8(GetParam().input)),
+              QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(dm.decimalSeparator,
+              *GetParam().separator ? QString::fromUtf8(GetParam().separator) : QStringLiteral("."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Normalisation,
+                         ::testing::Values(NormCase{".", "0,7", "0.7"},
+                                           NormCase{".", "1,234.5", "1.234.5"},
+                                           NormCase{".", "15", "15"},
+                                           NormCase{",", "12.5", "12,5"},
+                                           NormCase{"", "0,7", "0.7"}));  // empty: a point

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <memory>
+
+#include "data/datamodule.h"
+#include "tests/support/messagerecorder.h"
+
+namespace korvet::test {
+
+// Database server of the tests (KORVET_TEST_SERVER, 127.0.0.1 by default).
+QString testServer();
+
+// Creates a database cloned from a template and drops it again.
+class ScratchDatabase {
+public:
+    explicit ScratchDatabase(const QString& templateName);
+    ~ScratchDatabase();
+    const QString& name() const { return name_; }
+    QString connectionString() const;
+
+private:
+    QString name_;
+};
+
+// The templates made by the test set-up: the schema with its reserved rows only, and the same
+// with the demo data.
+inline const char* const kEmptyTemplate = "korvet_tpl_empty";
+inline const char* const kDemoTemplate = "korvet_tpl_demo";
+
+// Each test gets a fresh database and a data module connected to it, and records the message
+// boxes; an error box the test did not take() fails the test.
+class DbTest : public ::testing::Test {
+protected:
+    virtual const char* templateName() const { return kEmptyTemplate; }
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs a statement on the test database (fails the test on error).
+    void exec(const QString& sql);
+    // First column of the first row of a query (invalid when no row).
+    QVariant scalar(const QString& sql);
+    // A second connection to the same database, as another workstation would have.
+    std::unique_ptr<Database> otherConnection();
+
+    std::unique_ptr<ScratchDatabase> db;
+    std::unique_ptr<TDataModule6> dm;
+    MessageRecorder messages;
+};
+
+class DemoDbTest : public DbTest {
+protected:
+    const char* templateName() const override { return kDemoTemplate; }
+};
+
+}  // namespace korvet::test
