@@ -114,11 +114,10 @@ QVariant Dataset::param(const QString& name) const { return params_.value(name.t
 
 void Dataset::open() {
     if (open_) return;
-    QSqlQuery q = run(db_, sql_, params_, true);
+    auto q = std::make_unique<QSqlQuery>(run(db_, sql_, params_, false));
     fields_.clear();
     fieldIndex_.clear();
-    rows_.clear();
-    const QSqlRecord rec = q.record();
+    const QSqlRecord rec = q->record();
     const int cols = rec.count();
     for (int c = 0; c < cols; ++c) {
         const QString name = rec.fieldName(c);
@@ -126,19 +125,40 @@ void Dataset::open() {
         const QString key = name.toLower();
         if (!fieldIndex_.contains(key)) fieldIndex_.insert(key, c);
     }
-    while (q.next()) {
-        std::vector<QVariant> row(cols);
-        for (int c = 0; c < cols; ++c) row[c] = q.value(c);
-        rows_.push_back(std::move(row));
-    }
+    const int count = q->last() ? q->at() + 1 : 0;
+    rows_.assign(count, {});
+    loaded_.assign(count, false);
+    unloaded_ = count;
+    cursor_ = count > 0 ? std::move(q) : nullptr;
     open_ = true;
     applyFilter(-1);
+}
+
+const std::vector<QVariant>& Dataset::row(int sourceRow) const {
+    if (!loaded_[sourceRow]) {
+        auto& r = rows_[sourceRow];
+        const int cols = int(fields_.size());
+        r.resize(cols);
+        if (!cursor_ || !cursor_->seek(sourceRow))
+            throw DbError(QStringLiteral("Строка %1 результата недоступна").arg(sourceRow + 1), sql_);
+        for (int c = 0; c < cols; ++c) r[c] = cursor_->value(c);
+        loaded_[sourceRow] = true;
+        if (--unloaded_ == 0) cursor_.reset();  // everything is in memory now
+    }
+    return rows_[sourceRow];
+}
+
+void Dataset::fetchAll() const {
+    for (int r = 0; r < int(rows_.size()) && unloaded_ > 0; ++r) row(r);
 }
 
 void Dataset::close() {
     if (!open_ && rows_.empty()) return;
     open_ = false;
+    cursor_.reset();
     rows_.clear();
+    loaded_.clear();
+    unloaded_ = 0;
     visible_.clear();
     current_ = -1;
     eof_ = bof_ = true;
@@ -158,10 +178,10 @@ void Dataset::applyFilter(int keepSourceRow) {
     visible_.reserve(rows_.size());
     for (int r = 0; r < int(rows_.size()); ++r) {
         if (use) {
-            const auto& row = rows_[r];
+            const auto& values = row(r);
             auto get = [&](const QString& f) -> QVariant {
                 const int c = fieldIndex_.value(f, -1);
-                return c >= 0 ? row[c] : QVariant();
+                return c >= 0 ? values[c] : QVariant();
             };
             if (!filterExpr_.matches(get)) continue;
         }
@@ -243,7 +263,7 @@ bool Dataset::locate(const QString& field, const QVariant& value, bool caseInsen
     if (c < 0 || !open_) return false;
     const QString wanted = value.toString();
     for (int i = 0; i < int(visible_.size()); ++i) {
-        const QVariant& v = rows_[visible_[i]][c];
+        const QVariant& v = row(visible_[i])[c];
         if (v.isNull() != value.isNull()) continue;
         bool equal;
         bool n1 = false, n2 = false;
@@ -274,7 +294,7 @@ int Dataset::requireField(const QString& name) const {
 QVariant Dataset::value(const QString& field) const {
     const int c = requireField(field);
     if (c < 0 || current_ < 0) return {};
-    return rows_[visible_[current_]][c];
+    return row(visible_[current_])[c];
 }
 
 bool Dataset::isNull(const QString& field) const { return value(field).isNull(); }
@@ -335,7 +355,7 @@ const QVariant& Dataset::cell(int row, int column) const {
     static const QVariant empty;
     if (row < 0 || row >= int(visible_.size()) || column < 0 || column >= int(fields_.size()))
         return empty;
-    return rows_[visible_[row]][column];
+    return this->row(visible_[row])[column];
 }
 
 }  // namespace korvet

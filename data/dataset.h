@@ -4,9 +4,13 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
+
+
 
 #include "data/database.h"
 #include "data/filter.h"
@@ -102,6 +106,8 @@ public:
 
     // Raw access for grids: visible row, field index.
     const QVariant& cell(int row, int column) const;
+    // Reads every row into memory now (they are otherwise read when first needed).
+    void fetchAll() const;
 
 signals:
     void reset();                     // opened, closed, refiltered
@@ -109,6 +115,7 @@ signals:
 
 private:
     void applyFilter(int keepSourceRow);
+    const std::vector<QVariant>& row(int sourceRow) const;
     void setCurrentInternal(int row);
     int requireField(const QString& name) const;
 
@@ -118,7 +125,11 @@ private:
     bool open_ = false;
     QStringList fields_;
     QHash<QString, int> fieldIndex_;
-    std::vector<std::vector<QVariant>> rows_;
+    // The result stays in the driver's static cursor; a row is copied out when first needed.
+    mutable std::unique_ptr<QSqlQuery> cursor_;
+    mutable std::vector<std::vector<QVariant>> rows_;
+    mutable std::vector<bool> loaded_;
+    mutable int unloaded_ = 0;
     std::vector<int> visible_;
     int current_ = -1;
     bool eof_ = true;

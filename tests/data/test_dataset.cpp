@@ -45,12 +45,29 @@ TEST_F(DatasetTest, OpensWithNamedParametersAndHoldsRowsInMemory) {
     EXPECT_TRUE(ds.eof());
     EXPECT_EQ(ds.recNo(), 2);
 
-    // The rows stay as fetched until the dataset is reopened.
+    // The rows stay as fetched until the dataset is reopened, also those not read yet, and
+    // also across other statements and transactions on the connection.
+    Dataset other(&dm->ADO_DB, QStringLiteral("select id, fio from public.t order by id"));
+    other.open();
     exec(QStringLiteral("delete from public.t"));
+    {
+        Transaction tx(dm->ADO_DB);
+        dm->ADO_DB.exec(QStringLiteral("insert into public.t(id) values(50)"));
+        tx.commit();
+    }
     EXPECT_EQ(ds.recordCount(), 2);
+    ds.first();
+    EXPECT_EQ(ds.asInt(QStringLiteral("id")), 1);
+    other.setRecNo(4);
+    EXPECT_EQ(other.asString(QStringLiteral("fio")), QStringLiteral("О'Коннор Шон"));
+    other.setFilter(QStringLiteral("id=2"));
+    other.setFiltered(true);
+    EXPECT_EQ(other.recordCount(), 1);
+    EXPECT_EQ(other.asString(QStringLiteral("fio")), QStringLiteral("Ёлкин Пётр"));
     ds.reopenKeepingPosition();
     EXPECT_EQ(ds.recordCount(), 0);
     EXPECT_EQ(ds.recNo(), 0);
+    EXPECT_EQ(ds.asInt(QStringLiteral("id")), 0);
 }
 
 TEST_F(DatasetTest, RecordNumbersNavigationAndLocate) {
