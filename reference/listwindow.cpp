@@ -1,0 +1,230 @@
+#include "reference/listwindow.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "data/filter.h"
+#include "data/messages.h"
+
+namespace korvet {
+
+ListWindow::ListWindow(Forms& forms, Dataset& list, QWidget* parent)
+    : Form(parent), forms_(forms), list_(&list) {}
+
+QPushButton* ListWindow::button(int n) const {
+    switch (n) {
+        case 1:
+            return Button1;
+        case 2:
+            return Button2;
+        case 3:
+            return Button3;
+        default:
+            return Button4;
+    }
+}
+
+void ListWindow::buildList(const QString& caption, std::vector<ColumnDef> columns,
+                           const QString& searchField, SearchKeys keys, ListButtons roles) {
+    setWindowTitle(caption);
+    searchField_ = searchField;
+    keys_ = keys;
+    roles_ = roles;
+
+    DBGrid1 = new DbGrid(this);
+    DBGrid1->setColumns(std::move(columns));
+    DBGrid1->setDataset(list_);
+    Edit1 = new QLineEdit(this);
+    Edit1->setClearButtonEnabled(false);
+    Edit1->setPlaceholderText(QStringLiteral("Поиск"));
+    Edit1->setMinimumWidth(180);
+    Button1 = new QPushButton(this);
+    Button2 = new QPushButton(this);
+    Button3 = new QPushButton(this);
+    Button4 = new QPushButton(QStringLiteral("Выход"), this);
+    addButton()->setText(QStringLiteral("Добавить"));
+    changeButton()->setText(QStringLiteral("Изменить"));
+    removeButton()->setText(QStringLiteral("Удалить"));
+    for (QPushButton* b : {Button1, Button2, Button3, Button4}) b->setMinimumWidth(90);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(Edit1, 1);
+    bar->addSpacing(12);
+    bar->addWidget(addButton());
+    bar->addWidget(changeButton());
+    bar->addWidget(removeButton());
+    bar->addSpacing(12);
+    bar->addWidget(Button4);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(DBGrid1, 1);
+    top->addLayout(bar);
+
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { msg::guarded([this] { Edit1Change(); }); });
+    Edit1->installEventFilter(this);
+    connect(DBGrid1, &DbGrid::rowDoubleClicked, this, [this] { changeButton()->click(); });
+    connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
+    setSizeGripEnabled(false);
+}
+
+void ListWindow::setListButtons(bool addDefault) {
+    changeButton()->setDefault(false);
+    changeButton()->setText(QStringLiteral("Изменить"));
+    addButton()->setVisible(true);
+    removeButton()->setVisible(true);
+    addButton()->setDefault(addDefault);
+}
+
+void ListWindow::setPickButtons(bool keepAdd) {
+    changeButton()->setText(QStringLiteral("Выбрать"));
+    changeButton()->setVisible(true);
+    addButton()->setDefault(false);
+    changeButton()->setDefault(true);
+    removeButton()->setVisible(false);
+    if (!keepAdd) addButton()->setVisible(false);
+}
+
+void ListWindow::setBaseFilter(const QString& condition) { baseFilter_ = condition; }
+
+void ListWindow::applyFilter() {
+    const QString text = Edit1 ? Edit1->text() : QString();
+    QString condition;
+    if (!text.isEmpty()) condition = likeFilter(searchField_, text + QLatin1Char('%'));
+    if (!baseFilter_.isEmpty())
+        condition = condition.isEmpty() ? baseFilter_
+                                        : baseFilter_ + QStringLiteral(" and ") + condition;
+    if (condition.isEmpty()) {
+        list_->setFiltered(false);
+        return;
+    }
+    list_->setFilter(condition);
+    list_->setFiltered(true);
+}
+
+void ListWindow::Edit1Change() { applyFilter(); }
+
+bool ListWindow::Edit1KeyDown(QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Up:
+            list_->prior();
+            return true;
+        case Qt::Key_Down:
+            list_->next();
+            return true;
+        default:
+            break;
+    }
+    if (keys_ == SearchKeys::DiscardUpDown) return false;
+    // Keys that edit by their character (letters, digits, Backspace) and the dialog keys
+    // (Enter for the default button, Esc, Tab) go on; the rest does nothing in the box.
+    switch (e->key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return false;
+        default:
+            break;
+    }
+    if (e->modifiers() & Qt::ControlModifier) {
+        // Clipboard and undo keys edit like typed characters.
+        if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Copy) ||
+            e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo) ||
+            e->matches(QKeySequence::SelectAll))
+            return false;
+        return true;
+    }
+    const QString t = e->text();
+    return t.isEmpty() || !t.at(0).isPrint();
+}
+
+bool ListWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        bool used = false;
+        msg::guarded([&] { used = Edit1KeyDown(static_cast<QKeyEvent*>(event)); });
+        return used;
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void ListWindow::FormActivate() {
+    chosen = 0;
+    if (Edit1->isVisible()) Edit1->setFocus();
+}
+
+int ListWindow::showFrom(Form* from) { return from ? from->showChild(*this) : showModal(); }
+
+void ListWindow::finishPick() {
+    chosen = 1;
+    accept();
+}
+
+void ListWindow::reopenAt(int recNo) {
+    list_->close();
+    list_->open();
+    if (list_->recordCount() > 0 && recNo > 0) list_->setRecNo(recNo);
+}
+
+void setDialogButtons(QPushButton* save, QPushButton* cancel) {
+    save->setDefault(true);
+    save->setMinimumWidth(90);
+    cancel->setMinimumWidth(90);
+    QObject::connect(cancel, &QPushButton::clicked, cancel->window(), [w = cancel->window()] {
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    });
+}
+
+LookupCombo::LookupCombo(QWidget* parent) : QComboBox(parent) {
+    setMaxVisibleItems(10);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(30);
+}
+
+void LookupCombo::setSource(Dataset* ds, const QString& keyField, const QString& listField) {
+    ds_ = ds;
+    keyField_ = keyField;
+    listField_ = listField;
+    reload();
+}
+
+void LookupCombo::reload() {
+    const QVariant key = keyValue();
+    blockSignals(true);
+    clear();
+    if (ds_ && ds_->isOpen()) {
+        const int k = ds_->fieldIndex(keyField_);
+        const int l = ds_->fieldIndex(listField_);
+        for (int r = 0; r < ds_->recordCount(); ++r)
+            addItem(ds_->cell(r, l).toString(), ds_->cell(r, k));
+    }
+    setCurrentIndex(-1);
+    blockSignals(false);
+    if (key.isValid()) setKeyValue(key);
+}
+
+QVariant LookupCombo::keyValue() const {
+    return currentIndex() >= 0 ? itemData(currentIndex()) : QVariant();
+}
+
+void LookupCombo::setKeyValue(const QVariant& key) {
+    int found = -1;
+    if (key.isValid() && !key.isNull()) {
+        bool ok1 = false;
+        const double k = key.toDouble(&ok1);
+        for (int i = 0; i < count(); ++i) {
+            bool ok2 = false;
+            const double v = itemData(i).toDouble(&ok2);
+            if ((ok1 && ok2) ? v == k : itemData(i).toString() == key.toString()) {
+                found = i;
+                break;
+            }
+        }
+    }
+    setCurrentIndex(found);
+}
+
+QString LookupCombo::shownText() const { return currentIndex() >= 0 ? currentText() : QString(); }
+
+}  // namespace korvet

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <vector>
+
+#include "data/dataset.h"
+#include "data/form.h"
+#include "data/forms.h"
+#include "data/grid.h"
+
+class QKeyEvent;
+
+namespace korvet {
+
+// What the search box of a list does with the keys it is given besides Up and Down.
+enum class SearchKeys {
+    // Up and Down move the list; every other key that only acts on key-down (Left, Right,
+    // Home, End, Delete, ...) does nothing, while typed characters and Backspace still edit.
+    DiscardAll,
+    // Up and Down move the list; every other key keeps its normal action in the box.
+    DiscardUpDown,
+};
+
+// Which of Button1..Button3 plays which part in a list window.
+struct ListButtons {
+    int add = 1;     // "Добавить"
+    int change = 2;  // "Изменить" / "Выбрать"
+    int remove = 3;  // "Удалить"
+};
+
+// The shape every reference list shares: a read-only grid over a dataset, a search box that
+// filters the fetched rows by a prefix of one field, the buttons "Добавить", "Изменить" /
+// "Выбрать", "Удалить" and "Выход", list mode (Tag 0) and pick mode (any other Tag) in which a
+// caller borrows the list to choose a row.
+//
+// A caller of a pick mode sets the mode and shows the list through the list's own way-in
+// function; when it returns, `chosen` is 1 when a row was handed over, and the list's result
+// member holds the handed-over fields.
+class ListWindow : public Form {
+    Q_OBJECT
+public:
+    DbGrid* DBGrid1 = nullptr;
+    QLineEdit* Edit1 = nullptr;  // search box
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;  // "Выход"
+
+    // 1 when the last choice handed a row over to the caller, 0 otherwise. Reset to 0 each
+    // time the list is activated.
+    int chosen = 0;
+
+    // The dataset the list shows.
+    Dataset& list() const { return *list_; }
+
+    // Search (on every change of the search text): an empty text switches the filter off (or
+    // back to the mode's own condition), any other text keeps the rows whose search field
+    // begins with it.
+    void Edit1Change();
+    // Search box keys; true when the key was used up.
+    bool Edit1KeyDown(QKeyEvent* e);
+
+    void FormActivate() override;
+
+    // The buttons by the part they play.
+    QPushButton* addButton() const { return button(roles_.add); }
+    QPushButton* changeButton() const { return button(roles_.change); }
+    QPushButton* removeButton() const { return button(roles_.remove); }
+
+protected:
+    ListWindow(Forms& forms, Dataset& list, QWidget* parent);
+
+    // Builds the window: the grid over the list with the given columns above a bottom bar with
+    // the search box and the buttons.
+    void buildList(const QString& caption, std::vector<ColumnDef> columns,
+                   const QString& searchField, SearchKeys keys, ListButtons roles);
+
+    // The list-mode buttons: "Изменить" not default; "Добавить" (default when addDefault) and
+    // "Удалить" visible.
+    void setListButtons(bool addDefault);
+    // The pick-mode buttons: "Выбрать" the default; "Удалить" hidden; "Добавить" hidden unless
+    // keepAdd.
+    void setPickButtons(bool keepAdd);
+
+    // A condition that stays in force whatever is searched (empty: none).
+    void setBaseFilter(const QString& condition);
+    // Applies the base filter and the current search text to the list.
+    void applyFilter();
+
+    // Shows the window modally, from the given window when there is one.
+    int showFrom(Form* from);
+    // Ends a pick: the row was handed over; the list closes.
+    void finishPick();
+    // Closes and opens the list again and puts the cursor on the given record number (or the
+    // last row when the list got shorter).
+    void reopenAt(int recNo);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    Forms& forms_;
+
+private:
+    QPushButton* button(int n) const;
+    Dataset* list_;
+    QString searchField_;
+    SearchKeys keys_ = SearchKeys::DiscardAll;
+    ListButtons roles_;
+    QString baseFilter_;
+};
+
+// The buttons of an edit dialog: "Записать"-like default button and a cancel button (Esc).
+void setDialogButtons(QPushButton* save, QPushButton* cancel);
+
+// A drop-down chooser over a dataset (key field, shown field). It keeps its choice by key:
+// after the dataset is reopened it shows the row with the same key again, or nothing.
+class LookupCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit LookupCombo(QWidget* parent = nullptr);
+    void setSource(Dataset* ds, const QString& keyField, const QString& listField);
+    // Reads the rows of the open dataset again, keeping the chosen key.
+    void reload();
+    // The chosen key (invalid when nothing is chosen).
+    QVariant keyValue() const;
+    void setKeyValue(const QVariant& key);
+    // The text shown (empty when nothing is chosen).
+    QString shownText() const;
+
+private:
+    Dataset* ds_ = nullptr;
+    QString keyField_;
+    QString listField_;
+};
+
+}  // namespace korvet

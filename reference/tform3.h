@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include "data/dataset.h"
+#include "reference/listwindow.h"
+
+namespace korvet {
+
+// "Изделия (3)": the list of products (the shared query Izdel over accounts_dep.izdel), with
+// add, change and delete (with the product's operations and records) in list mode, and the
+// product picker of the operation dialog in pick mode.
+//
+// Pick mode, for a caller such as the operation dialog:
+//     if (forms.Form3->showPickMode(this)) {
+//         Edit1->setText(forms.Form3->choice.marka);
+//         productId = forms.Form3->choice.id;
+//     }
+class TForm3 : public ListWindow {
+    Q_OBJECT
+public:
+    explicit TForm3(Forms& forms, QWidget* parent = nullptr);
+
+    // Tag values.
+    static constexpr int kListMode = 0;
+    static constexpr int kPickMode = 1;
+
+    // The product handed over by "Выбрать" (valid when chosen is 1).
+    struct Choice {
+        int id = 0;
+        QString marka;  // trimmed of surrounding blanks
+    };
+    Choice choice;
+
+    // Production records of a product dated on or after :dt, and its operations.
+    Dataset Izdel_Smena;
+    Dataset ii_oper;
+
+    // Main menu "Справочники" → "Изделия": list mode, shown modally (from the given window),
+    // Izdel open only while shown.
+    void showListMode(Form* from = nullptr);
+    // Pick mode (Tag 1): returns true when a product was chosen; it is then in `choice`.
+    bool showPickMode(Form* from = nullptr);
+
+    // Handlers.
+    void Button1Click();  // "Добавить"
+    void Button2Click();  // "Изменить" / "Выбрать", also the double-click
+    void Button3Click();  // "Удалить"
+};
+
+}  // namespace korvet
