@@ -125,11 +125,24 @@ void Dataset::open() {
         const QString key = name.toLower();
         if (!fieldIndex_.contains(key)) fieldIndex_.insert(key, c);
     }
-    const int count = q->last() ? q->at() + 1 : 0;
-    rows_.assign(count, {});
-    loaded_.assign(count, false);
-    unloaded_ = count;
-    cursor_ = count > 0 ? std::move(q) : nullptr;
+    if (q->isForwardOnly()) {
+        // The driver gave no scrollable cursor for this statement: read every row now.
+        rows_.clear();
+        while (q->next()) {
+            std::vector<QVariant> r(cols);
+            for (int c = 0; c < cols; ++c) r[c] = q->value(c);
+            rows_.push_back(std::move(r));
+        }
+        loaded_.assign(rows_.size(), true);
+        unloaded_ = 0;
+        cursor_.reset();
+    } else {
+        const int count = q->last() ? q->at() + 1 : 0;
+        rows_.assign(count, {});
+        loaded_.assign(count, false);
+        unloaded_ = count;
+        cursor_ = count > 0 ? std::move(q) : nullptr;
+    }
     open_ = true;
     applyFilter(-1);
 }

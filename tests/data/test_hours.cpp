@@ -10,6 +10,7 @@
 
 #include "data/hours.h"
 #include "data/sqltext.h"
+#include "tests/support/hourscheck.h"
 #include "tests/support/testdb.h"
 
 using namespace korvet;
@@ -51,42 +52,8 @@ protected:
                           .arg(d.year()))
             .toInt();
     }
-    // True when the production rows of the month equal what the monthly rebuild would write.
     void expectRowsMatchRecords(const QDate& anyDay) {
-        const QDate first(anyDay.year(), anyDay.month(), 1);
-        QStringList diffs;
-        QStringList cols;
-        for (int k = 1; k <= 31; ++k) cols << QStringLiteral("d%1").arg(k);
-        const QString q = QStringLiteral(
-            "with r as (select w_id, smena, extract(day from data)::int as dd, sum(time) as tim "
-            "from accounts_dep.smena where data >= to_date('%1','DD.MM.YYYY') and data < "
-            "to_date('%2','DD.MM.YYYY') group by 1,2,3), "
-            "h as (select w_id, smena, k as dd, (array[%3])[k] as tim from accounts_dep.h_tabel, "
-            "generate_series(1,31) k where smena>0 and month=%4 and year=%5) "
-            "select count(*) from (select w_id, smena, dd, tim from r "
-            "except all select w_id, smena, dd, tim from h where tim is not null) x")
-                              .arg(sql::date(first), sql::date(first.addMonths(1)), cols.join(','))
-                              .arg(first.month())
-                              .arg(first.year());
-        EXPECT_EQ(scalar(q).toInt(), 0) << "records without their hours";
-        const QString q2 = QStringLiteral(
-            "select count(*) from (select w_id, smena, k, (array[%1])[k] as tim from "
-            "accounts_dep.h_tabel, generate_series(1,31) k where smena>0 and month=%2 and year=%3) h "
-            "where tim is not null and not exists (select 1 from accounts_dep.smena s where "
-            "s.w_id=h.w_id and s.smena=h.smena and s.data = make_date(%3, %2, h.k))")
-                               .arg(cols.join(','))
-                               .arg(first.month())
-                               .arg(first.year());
-        EXPECT_EQ(scalar(q2).toInt(), 0) << "hours without records";
-        const QString q3 = QStringLiteral(
-            "select count(*) from accounts_dep.h_tabel h where smena>0 and month=%1 and year=%2 "
-            "and not exists (select 1 from accounts_dep.smena s where s.w_id=h.w_id and "
-            "s.smena=h.smena and s.data>=to_date('%3','DD.MM.YYYY') and "
-            "s.data<to_date('%4','DD.MM.YYYY'))")
-                               .arg(first.month())
-                               .arg(first.year())
-                               .arg(sql::date(first), sql::date(first.addMonths(1)));
-        EXPECT_EQ(scalar(q3).toInt(), 0) << "rows of workers without records";
+        EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, anyDay), QString());
     }
 };
 

@@ -1,0 +1,191 @@
+#include "journal/records.h"
+
+#include <QCryptographicHash>
+#include <QtEndian>
+#include <tuple>
+
+#include "data/datamodule.h"
+#include "data/hours.h"
+#include "data/numbers.h"
+#include "data/sqltext.h"
+
+namespace korvet::records {
+
+const char* const kUpdateOkSql = "update accounts_dep.smena set ok=:ok where id=:id";
+
+bool isSpecialOperation(int operationId) {
+    return operationId == kAuxiliaryOperation || operationId == kPaintingOperatorOperation;
+}
+
+bool isPainting(const QString& operationText) {
+    return operationText.toUpper().contains(QStringLiteral("КРАСКА"));
+}
+
+bool isAccepted(const QString& ok) { return ok == QStringLiteral("ok") || ok == QStringLiteral("да"); }
+
+QString toggledAcceptance(const QString& ok) {
+    return isAccepted(ok) ? QStringLiteral("no") : QStringLiteral("ok");
+}
+
+QString operationText(const QString& marka, const QString& vid, int naimen) {
+    return marka + QStringLiteral("; ") + vid + QStringLiteral("; ") +
+           (naimen == 0 ? QStringLiteral("Готовая продукция") : QStringLiteral("Заготовки"));
+}
+
+QString priceText(double finalPrice) {
+    QString p = formatGeneral(roundHalfEven(finalPrice, 4), QLatin1Char('.'));
+    p.replace(QLatin1Char(','), QLatin1Char('.'));
+    return p;
+}
+
+QString shownPrice(double finalPrice) { return formatNumber(roundHalfEven(finalPrice, 4)); }
+
+QString shownSum(double quantity, double finalPrice) {
+    return formatNumber(roundHalfEven(quantity * finalPrice, 4));
+}
+
+bool requiredFilled(const Entry& e) {
+    if (e.worker.trimmed().isEmpty() || e.operation.trimmed().isEmpty() ||
+        e.quantity.trimmed().isEmpty() || e.rejects.trimmed().isEmpty())
+        return false;
+    if (isPainting(e.operation) && e.colour.trimmed().isEmpty()) return false;
+    return !e.hours.trimmed().isEmpty();
+}
+
+namespace {
+
+QString n(qlonglong v) { return sql::num(v); }
+
+// The number texts of the entry as the statements write them: the trimmed digits.
+struct Numbers {
+    QString q, b, t;
+    bool ok = true;
+};
+
+Numbers numbers(const Entry& e) {
+    Numbers out;
+    bool a = false, b = false, c = false;
+    out.q = n(sql::parseInt(e.quantity, &a));
+    out.b = n(sql::parseInt(e.rejects, &b));
+    out.t = n(sql::parseInt(e.hours, &c));
+    out.ok = a && b && c;
+    return out;
+}
+
+}  // namespace
+
+QString duplicateCountSql(const Entry& e, int colour) {
+    QString s = QStringLiteral("select count(id) as cnt from accounts_dep.SMENA where w_id=") +
+                n(e.workerId) + QStringLiteral(" and o_id=") + n(e.operationId) +
+                QStringLiteral(" and i_id=") + n(e.productId) + QStringLiteral(" and data=to_date('") +
+                sql::date(e.date) + QStringLiteral("', 'DD.MM.YYYY') and smena=") + n(e.shift);
+    if (e.mode != Add && e.mode != Copy) s += QStringLiteral(" and id<>") + n(e.recordId);
+    return s + QStringLiteral(" and color=") + n(colour);
+}
+
+QString insertSql(const Entry& e, int colour) {
+    const Numbers v = numbers(e);
+    return QStringLiteral(
+               "insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, "
+               "color, time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, "
+               "id_cons_use) values(") +
+           n(e.workerId) + QStringLiteral(", ") + n(e.productId) + QStringLiteral(", ") +
+           n(e.operationId) + QStringLiteral(", ") + priceText(e.finalPrice) + QStringLiteral(",") +
+           v.q + QStringLiteral(", ") + v.b + QStringLiteral(", to_date('") + sql::date(e.date) +
+           QStringLiteral("', 'DD.MM.YYYY HH24:MI:SS'), ") + n(e.shift) + QStringLiteral(", ") +
+           n(colour) + QStringLiteral(", ") + v.t + QStringLiteral(", '") + sql::date(e.today) +
+           QStringLiteral("', '") + QStringLiteral("no") + QStringLiteral("', 0, ") +
+           QStringLiteral("0, 0, 0, 0, 0") + QStringLiteral(") returning id as cur_id");
+}
+
+QString updateSql(const Entry& e, int colour) {
+    const Numbers v = numbers(e);
+    return QStringLiteral("update accounts_dep.SMENA set w_id=") + n(e.workerId) +
+           QStringLiteral(", i_id=") + n(e.productId) + QStringLiteral(", o_id=") +
+           n(e.operationId) + QStringLiteral(", cena=") + priceText(e.finalPrice) +
+           QStringLiteral(", kol_vo=") + v.q + QStringLiteral(", brak=") + v.b +
+           QStringLiteral(", data=to_date('") + sql::date(e.date) +
+           QStringLiteral("', 'DD.MM.YYYY'), smena=") + n(e.shift) + QStringLiteral(", color=") +
+           n(colour) + QStringLiteral(", time=") + v.t + QStringLiteral(", vvod='") +
+           sql::date(e.today) +
+           QStringLiteral("', prize=0, id_doc=0, id_doc_item=0, f_gds_qty_use=0, id_gds_use=0, "
+                          "id_cons_use=0 where id=") +
+           n(e.recordId);
+}
+
+QString deleteSql(int recordId) {
+    return QStringLiteral("delete from accounts_dep.smena where id=") + n(recordId);
+}
+
+namespace {
+
+// One advisory lock per record key (worker, operation, product, date, shift, colour), held to
+// the end of the transaction, so that the duplicate check and the write of two workstations
+// cannot interleave.
+QString recordLockSql(const Entry& e, int colour) {
+    const QByteArray key = QStringLiteral("smena/%1/%2/%3/%4/%5/%6")
+                               .arg(e.workerId)
+                               .arg(e.operationId)
+                               .arg(e.productId)
+                               .arg(sql::date(e.date))
+                               .arg(e.shift)
+                               .arg(colour)
+                               .toUtf8();
+    const QByteArray h = QCryptographicHash::hash(key, QCryptographicHash::Sha1);
+    const qint32 k = qFromBigEndian<qint32>(h.constData());
+    return QStringLiteral("select pg_advisory_xact_lock(3, ") + n(k) + QStringLiteral(")");
+}
+
+}  // namespace
+
+SaveResult save(TDataModule6& dm, const Entry& e, int* savedId) {
+    if (!requiredFilled(e)) return SaveResult::Incomplete;
+    bool colourOk = true;
+    const int colour = e.colour.trimmed().isEmpty() ? 0 : int(sql::parseInt(e.colour, &colourOk));
+    if (!colourOk || !numbers(e).ok) return SaveResult::NotANumber;
+
+    Transaction tx(dm.ADO_DB);
+    dm.ADO_DB.scalar(recordLockSql(e, colour));
+    const QVariant cnt = dm.ADO_DB.scalar(duplicateCountSql(e, colour));
+    if (cnt.toLongLong() > 0) return SaveResult::Duplicate;  // rolled back: nothing was written
+
+    int id;
+    if (e.mode == Add || e.mode == Copy) {
+        Dataset insert(&dm.ADO_DB, insertSql(e, colour));
+        insert.open();
+        id = insert.asInt(QStringLiteral("cur_id"));
+    } else {
+        dm.ADO_DB.exec(updateSql(e, colour));
+        id = e.recordId;
+    }
+
+    HoursUpkeep hours(dm);
+    const bool moved = (e.mode != Add && e.mode != Copy) && e.oldDate.isValid() &&
+                       (e.oldWorkerId != e.workerId || e.oldShift != e.shift || e.oldDate != e.date);
+    // Keys in a fixed order, so that two workstations never wait for each other in a circle.
+    const auto newKey = std::make_tuple(e.workerId, e.date.year(), e.date.month(), e.shift);
+    const auto oldKey = std::make_tuple(e.oldWorkerId, e.oldDate.year(), e.oldDate.month(), e.oldShift);
+    if (moved && oldKey < newKey) hours.recomputeOnDelete(e.oldWorkerId, e.oldShift, e.oldDate);
+    hours.recomputeOnSave(e.workerId, e.shift, e.date);
+    if (moved && !(oldKey < newKey)) hours.recomputeOnDelete(e.oldWorkerId, e.oldShift, e.oldDate);
+    tx.commit();
+    if (savedId) *savedId = id;
+    return SaveResult::Saved;
+}
+
+void remove(TDataModule6& dm, int recordId, int workerId, int shift, const QDate& date) {
+    Transaction tx(dm.ADO_DB);
+    dm.DelSmena.setSql(deleteSql(recordId));
+    dm.DelSmena.execute();
+    HoursUpkeep(dm).recomputeOnDelete(workerId, shift, date);
+    tx.commit();
+}
+
+void setAcceptance(TDataModule6& dm, int recordId, const QString& ok) {
+    Command updtOK(&dm.ADO_DB, QString::fromLatin1(kUpdateOkSql));
+    updtOK.setParam(QStringLiteral("ok"), ok);
+    updtOK.setParam(QStringLiteral("id"), recordId);
+    updtOK.execute();
+}
+
+}  // namespace korvet::records

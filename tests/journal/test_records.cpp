@@ -1,0 +1,365 @@
+// Production records: the statements of the entry dialog, the duplicate rule (also between two
+// workstations), the hours upkeep of saves, changes and deletes, and the acceptance toggle.
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+#include <atomic>
+#include <barrier>
+#include <thread>
+
+#include "data/datamodule.h"
+#include "journal/records.h"
+#include "tests/support/hourscheck.h"
+#include "tests/support/testdb.h"
+
+using namespace korvet;
+using korvet::test::DbTest;
+
+namespace {
+
+records::Entry example() {
+    records::Entry e;
+    e.mode = records::Add;
+    e.workerId = 5004;
+    e.productId = 1195;
+    e.operationId = 1264;
+    e.finalPrice = 0.161;
+    e.worker = QStringLiteral("Иванов И.И.");
+    e.operation = QStringLiteral("КМ-2; СВАРКА; Готовая продукция");
+    e.quantity = QStringLiteral("0");
+    e.rejects = QStringLiteral("0");
+    e.hours = QStringLiteral("0");
+    e.date = QDate(2024, 7, 22);
+    e.today = QDate(2024, 7, 22);
+    e.shift = 1;
+    return e;
+}
+
+}  // namespace
+
+TEST(RecordStatements, InsertUpdateAndDuplicateCountAreSentAsWritten) {
+    records::Entry e = example();
+    EXPECT_EQ(records::insertSql(e, 0),
+              QStringLiteral(
+                  "insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, "
+                  "color, time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, "
+                  "id_cons_use) values(5004, 1195, 1264, 0.161,0, 0, to_date('22.07.2024', "
+                  "'DD.MM.YYYY HH24:MI:SS'), 1, 0, 0, '22.07.2024', 'no', 0, 0, 0, 0, 0, 0) "
+                  "returning id as cur_id"));
+    EXPECT_EQ(records::duplicateCountSql(e, 0),
+              QStringLiteral("select count(id) as cnt from accounts_dep.SMENA where w_id=5004 and "
+                             "o_id=1264 and i_id=1195 and data=to_date('22.07.2024', 'DD.MM.YYYY') "
+                             "and smena=1 and color=0"));
+    e.mode = records::Change;
+    e.recordId = 77;
+    e.quantity = QStringLiteral(" 10 ");
+    e.shift = 3;
+    EXPECT_EQ(records::duplicateCountSql(e, 3020),
+              QStringLiteral("select count(id) as cnt from accounts_dep.SMENA where w_id=5004 and "
+                             "o_id=1264 and i_id=1195 and data=to_date('22.07.2024', 'DD.MM.YYYY') "
+                             "and smena=3 and id<>77 and color=3020"));
+    EXPECT_EQ(records::updateSql(e, 3020),
+              QStringLiteral("update accounts_dep.SMENA set w_id=5004, i_id=1195, o_id=1264, "
+                             "cena=0.161, kol_vo=10, brak=0, data=to_date('22.07.2024', "
+                             "'DD.MM.YYYY'), smena=3, color=3020, time=0, vvod='22.07.2024', "
+                             "prize=0, id_doc=0, id_doc_item=0, f_gds_qty_use=0, id_gds_use=0, "
+                             "id_cons_use=0 where id=77"));
+    EXPECT_EQ(records::deleteSql(12), QStringLiteral("delete from accounts_dep.smena where id=12"));
+}
+
+TEST(RecordPrices, AreRoundedToFourPlacesHalfToEven) {
+    const struct {
+        double price;
+        const char* sql;
+        const char* shown;
+    } cases[] = {{0.123456, "0.1235", "0,1235"}, {1.03125, "1.0312", "1,0312"},
+                 {2.4, "2.4", "2,4"},           {0.85 * 1.2, "1.02", "1,02"},
+                 {0.0, "0", "0"},               {12.0, "12", "12"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(records::priceText(c.price), QString::fromLatin1(c.sql)) << c.price;
+        EXPECT_EQ(records::shownPrice(c.price), QString::fromLatin1(c.shown)) << c.price;
+    }
+    EXPECT_EQ(records::shownSum(10, 1.25), QStringLiteral("12,5"));
+    EXPECT_EQ(records::shownSum(3, 0.123456), QStringLiteral("0,3704"));
+}
+
+TEST(RecordRules, AcceptanceToggleAndPaintingAndSpecialOperations) {
+    const struct {
+        const char* before;
+        const char* after;
+    } toggles[] = {{"no", "ok"}, {"ok", "no"}, {"да", "no"}, {"", "ok"}, {"OK", "ok"}, {"Да", "ok"}};
+    for (const auto& t : toggles)
+        EXPECT_EQ(records::toggledAcceptance(QString::fromUtf8(t.before)), QString::fromUtf8(t.after))
+            << t.before;
+    EXPECT_TRUE(records::isPainting(QStringLiteral("КМ-1; Покраска порошковая; Заготовки")));
+    EXPECT_TRUE(records::isPainting(QStringLiteral("x; ПОДКРАСКА; y")));
+    EXPECT_FALSE(records::isPainting(QStringLiteral("КМ-1; СВАРКА; Заготовки")));
+    EXPECT_TRUE(records::isSpecialOperation(7779));
+    EXPECT_TRUE(records::isSpecialOperation(7780));
+    EXPECT_FALSE(records::isSpecialOperation(7778));
+    EXPECT_EQ(records::operationText(QStringLiteral("КМ-2"), QStringLiteral("СВАРКА"), 1),
+              QStringLiteral("КМ-2; СВАРКА; Заготовки"));
+}
+
+TEST(RecordRules, EveryRequiredFieldMustBeFilled) {
+    struct Case {
+        const char* what;
+        std::function<void(records::Entry&)> change;
+        bool filled;
+    };
+    const Case cases[] = {
+        {"all filled", [](records::Entry&) {}, true},
+        {"no worker", [](records::Entry& e) { e.worker = QStringLiteral("  "); }, false},
+        {"no operation", [](records::Entry& e) { e.operation.clear(); }, false},
+        {"no quantity", [](records::Entry& e) { e.quantity.clear(); }, false},
+        {"no rejects", [](records::Entry& e) { e.rejects = QStringLiteral(" "); }, false},
+        {"no hours", [](records::Entry& e) { e.hours.clear(); }, false},
+        {"painting without colour",
+         [](records::Entry& e) { e.operation = QStringLiteral("КМ-2; покраска; Заготовки"); }, false},
+        {"painting with colour",
+         [](records::Entry& e) {
+             e.operation = QStringLiteral("КМ-2; покраска; Заготовки");
+             e.colour = QStringLiteral("3020");
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        records::Entry e = example();
+        c.change(e);
+        EXPECT_EQ(records::requiredFilled(e), c.filled) << c.what;
+    }
+}
+
+class RecordsTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        exec(QStringLiteral(
+            "insert into accounts_dep.person(id, fio) values (11,'Иванов Иван'),(12,'Петров Пётр'),"
+            "(13,'Сидоров Олег'),(14,'О''Коннор Шон')"));
+        exec(QStringLiteral(
+            "insert into cmn_gds_and_srv.gds_and_srv(id, s_caption) values (101,'КМ-2'),(102,'ШР-15')"));
+        exec(QStringLiteral("insert into accounts_dep.vid_oper(id, vid) values (201,'СВАРКА'),(202,'ПОКРАСКА')"));
+        exec(QStringLiteral(
+            "insert into accounts_dep.oper(id, vid, naimen, i_id) values (301,201,0,101),(302,202,0,101),"
+            "(303,201,1,102)"));
+    }
+    records::Entry entry(int worker, int op, int product, const QDate& d, int shift, int hours,
+                         const QString& colour = QString()) {
+        records::Entry e;
+        e.mode = records::Add;
+        e.workerId = worker;
+        e.operationId = op;
+        e.productId = product;
+        e.finalPrice = 1.25;
+        e.worker = QStringLiteral("x");
+        e.operation = op == 302 ? QStringLiteral("КМ-2; ПОКРАСКА; Готовая продукция")
+                                : QStringLiteral("КМ-2; СВАРКА; Готовая продукция");
+        e.quantity = QStringLiteral("10");
+        e.rejects = QStringLiteral("1");
+        e.hours = QString::number(hours);
+        e.colour = colour;
+        e.date = d;
+        e.shift = shift;
+        e.today = QDate::currentDate();
+        return e;
+    }
+    int count(const QString& where = QStringLiteral("true")) {
+        return scalar(QStringLiteral("select count(*) from accounts_dep.smena where ") + where).toInt();
+    }
+    // Turns an entry into a change of record id (as the journal prepares it).
+    records::Entry changeOf(int id, records::Entry e) {
+        Dataset r(&dm->ADO_DB, QStringLiteral("select * from accounts_dep.smena where id=%1").arg(id));
+        r.open();
+        e.mode = records::Change;
+        e.recordId = id;
+        e.oldWorkerId = r.asInt(QStringLiteral("w_id"));
+        e.oldShift = r.asInt(QStringLiteral("smena"));
+        e.oldDate = r.asDate(QStringLiteral("data"));
+        return e;
+    }
+};
+
+TEST_F(RecordsTest, AddWritesTheRecordAndItsHoursAndRefusesADuplicate) {
+    const QDate d(2024, 7, 22);
+    int id = 0;
+    ASSERT_EQ(records::save(*dm, entry(11, 301, 101, d, 1, 6), &id), records::SaveResult::Saved);
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select cena from accounts_dep.smena where id=%1").arg(id)).toDouble(), 1.25);
+    EXPECT_EQ(scalar(QStringLiteral("select ok from accounts_dep.smena where id=%1").arg(id)).toString(), QStringLiteral("no"));
+    EXPECT_EQ(scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11 and smena=1")).toInt(), 6);
+
+    int again = 0;
+    EXPECT_EQ(records::save(*dm, entry(11, 301, 101, d, 1, 2), &again), records::SaveResult::Duplicate);
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11 and smena=1")).toInt(), 6);
+
+    // Another colour, shift or date is another record.
+    EXPECT_EQ(records::save(*dm, entry(11, 302, 101, d, 1, 1, QStringLiteral("3020")), nullptr), records::SaveResult::Saved);
+    EXPECT_EQ(records::save(*dm, entry(11, 302, 101, d, 1, 1, QStringLiteral("9016")), nullptr), records::SaveResult::Saved);
+    EXPECT_EQ(records::save(*dm, entry(11, 301, 101, d, 2, 1), nullptr), records::SaveResult::Saved);
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11 and smena=1")).toInt(), 8);
+    EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, d), QString());
+}
+
+TEST_F(RecordsTest, IncompleteOrNonNumericEntriesWriteNothing) {
+    records::Entry e = entry(11, 302, 101, QDate(2024, 7, 1), 1, 3);  // painting, no colour
+    EXPECT_EQ(records::save(*dm, e, nullptr), records::SaveResult::Incomplete);
+    e.colour = QStringLiteral("12a");
+    EXPECT_EQ(records::save(*dm, e, nullptr), records::SaveResult::NotANumber);
+    e.colour = QStringLiteral("1");
+    e.quantity = QStringLiteral("1); delete from accounts_dep.person; --");
+    EXPECT_EQ(records::save(*dm, e, nullptr), records::SaveResult::NotANumber);
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.person")).toInt(), 4);
+}
+
+TEST_F(RecordsTest, ChangeAndCopyFollowTheDuplicateRule) {
+    const QDate d(2024, 7, 22);
+    int a = 0, b = 0;
+    records::save(*dm, entry(11, 301, 101, d, 1, 4), &a);
+    records::save(*dm, entry(12, 301, 101, d, 1, 4), &b);
+
+    // Changing b into a's values is refused; saving b unchanged is allowed.
+    EXPECT_EQ(records::save(*dm, changeOf(b, entry(11, 301, 101, d, 1, 4)), nullptr), records::SaveResult::Duplicate);
+    int saved = 0;
+    EXPECT_EQ(records::save(*dm, changeOf(b, entry(12, 301, 101, d, 1, 5)), &saved), records::SaveResult::Saved);
+    EXPECT_EQ(saved, b);
+    EXPECT_EQ(scalar(QStringLiteral("select time from accounts_dep.smena where id=%1").arg(b)).toInt(), 5);
+
+    // A copy with unchanged values is a duplicate; with another date it is a new record.
+    records::Entry copy = entry(11, 301, 101, d, 1, 4);
+    copy.mode = records::Copy;
+    EXPECT_EQ(records::save(*dm, copy, nullptr), records::SaveResult::Duplicate);
+    copy.date = d.addDays(1);
+    EXPECT_EQ(records::save(*dm, copy, &saved), records::SaveResult::Saved);
+    EXPECT_NE(saved, a);
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_F(RecordsTest, ChangingWorkerOrDateRecomputesTheDayTheRecordLeft) {
+    const QDate d(2024, 7, 22);
+    int a = 0;
+    records::save(*dm, entry(11, 301, 101, d, 1, 4), &a);
+    records::save(*dm, entry(11, 303, 102, d.addDays(1), 1, 3), nullptr);
+
+    // Moved to another worker: worker 11 keeps only the 23rd.
+    ASSERT_EQ(records::save(*dm, changeOf(a, entry(12, 301, 101, d, 1, 4)), nullptr), records::SaveResult::Saved);
+    EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, d), QString());
+    EXPECT_TRUE(scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11 and smena=1")).isNull());
+
+    // Moved to another month and shift: worker 12's July row goes.
+    ASSERT_EQ(records::save(*dm, changeOf(a, entry(12, 301, 101, QDate(2024, 8, 1), 3, 4)), nullptr),
+              records::SaveResult::Saved);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel where w_id=12 and month=7")).toInt(), 0);
+    EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, d), QString());
+    EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, QDate(2024, 8, 1)), QString());
+}
+
+TEST_F(RecordsTest, DeleteRemovesTheRecordWithItsHoursAndAcceptanceToggles) {
+    const QDate d(2024, 7, 22);
+    int a = 0, b = 0;
+    records::save(*dm, entry(11, 301, 101, d, 1, 4), &a);
+    records::save(*dm, entry(11, 303, 102, d, 1, 3), &b);
+    records::remove(*dm, a, 11, 1, d);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11")).toInt(), 3);
+    records::remove(*dm, b, 11, 1, d);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel where w_id=11")).toInt(), 0);
+
+    int c = 0;
+    records::save(*dm, entry(12, 301, 101, d, 1, 4), &c);
+    records::setAcceptance(*dm, c, records::toggledAcceptance(QStringLiteral("no")));
+    EXPECT_EQ(scalar(QStringLiteral("select ok from accounts_dep.smena where id=%1").arg(c)).toString(), QStringLiteral("ok"));
+    records::setAcceptance(*dm, c, records::toggledAcceptance(QStringLiteral("ok")));
+    EXPECT_EQ(scalar(QStringLiteral("select ok from accounts_dep.smena where id=%1").arg(c)).toString(), QStringLiteral("no"));
+}
+
+TEST_F(RecordsTest, AFailingHoursUpkeepLeavesNoRecordBehind) {
+    // The hours row cannot take the day's sum: the insert of the record is undone as well.
+    exec(QStringLiteral("insert into accounts_dep.smena(w_id, i_id, o_id, data, smena, time) "
+                        "values (13, 101, 303, '2024-07-22', 1, 2147483647)"));
+    EXPECT_THROW(records::save(*dm, entry(13, 301, 101, QDate(2024, 7, 22), 1, 5), nullptr), DbError);
+    EXPECT_EQ(count(QStringLiteral("w_id=13")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel")).toInt(), 0);
+}
+
+TEST_F(RecordsTest, TwoWorkstationsSavingTheSameRecordAtOnceSaveItOnce) {
+    constexpr int kRounds = 10;
+    std::barrier sync(2);
+    std::atomic<int> saved{0}, duplicates{0}, errors{0};
+    auto workstation = [&](int n) {
+        TDataModule6 other(QStringLiteral("ws_%1_%2").arg(db->name()).arg(n));
+        other.ADO_DB.setConnectionString(db->connectionString());
+        other.ADO_DB.open();
+        for (int r = 0; r < kRounds; ++r) {
+            sync.arrive_and_wait();
+            try {
+                const auto res = records::save(other, entry(11 + n, 301, 101, QDate(2024, 5, 1 + r), 1, 2), nullptr);
+                (res == records::SaveResult::Saved ? saved : duplicates)++;
+                // Both workstations also save one record of the same worker each round.
+                records::save(other, entry(14, 303, 102, QDate(2024, 5, 1 + r), 2, 1 + n, QString::number(n)), nullptr);
+            } catch (const std::exception& e) {
+                ++errors;
+                ADD_FAILURE() << e.what();
+            }
+            sync.arrive_and_wait();
+            try {
+                const auto res = records::save(other, entry(13, 301, 101, QDate(2024, 6, 1 + r), 1, 2), nullptr);
+                (res == records::SaveResult::Saved ? saved : duplicates)++;
+            } catch (const std::exception& e) {
+                ++errors;
+                ADD_FAILURE() << e.what();
+            }
+        }
+    };
+    std::thread t1(workstation, 0), t2(workstation, 1);
+    t1.join();
+    t2.join();
+    EXPECT_EQ(errors.load(), 0);
+    EXPECT_EQ(duplicates.load(), kRounds);  // the same record of worker 13, once a round
+    EXPECT_EQ(count(QStringLiteral("w_id=13")), kRounds);
+    EXPECT_EQ(count(QStringLiteral("w_id=14")), 2 * kRounds);
+    EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, QDate(2024, 5, 1)), QString());
+    EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, QDate(2024, 6, 1)), QString());
+}
+
+TEST_F(RecordsTest, AnySequenceOfAddsChangesCopiesAndDeletesKeepsTheHoursInStep) {
+    QRandomGenerator rng(20240722);
+    const int workers[] = {11, 12, 13, 14};
+    const struct {
+        int op, product;
+    } ops[] = {{301, 101}, {302, 101}, {303, 102}};
+    const QDate first(2024, 2, 1);
+    std::vector<int> ids;
+    for (int step = 0; step < 300; ++step) {
+        const int what = int(rng.bounded(10));
+        const auto& op = ops[rng.bounded(3)];
+        records::Entry e = entry(workers[rng.bounded(4)], op.op, op.product,
+                                 first.addDays(int(rng.bounded(3)) * 14 + int(rng.bounded(3))),
+                                 1 + int(rng.bounded(4)), int(rng.bounded(9)),
+                                 op.op == 302 ? QString::number(rng.bounded(3)) : QString());
+        if (what < 4 || ids.empty()) {  // add or copy
+            e.mode = rng.bounded(2) ? records::Add : records::Copy;
+            int id = 0;
+            if (records::save(*dm, e, &id) == records::SaveResult::Saved) ids.push_back(id);
+        } else if (what < 7) {  // change
+            const int id = ids[rng.bounded(quint32(ids.size()))];
+            records::save(*dm, changeOf(id, e), nullptr);
+        } else {  // delete, as the journal does: the record's worker, shift and date
+            const size_t k = rng.bounded(quint32(ids.size()));
+            Dataset r(&dm->ADO_DB, QStringLiteral("select * from accounts_dep.smena where id=%1").arg(ids[k]));
+            r.open();
+            records::remove(*dm, ids[k], r.asInt(QStringLiteral("w_id")), r.asInt(QStringLiteral("smena")),
+                            r.asDate(QStringLiteral("data")));
+            ids.erase(ids.begin() + long(k));
+        }
+    }
+    EXPECT_GT(ids.size(), 10u);
+    EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, first), QString());
+    // The check itself sees a broken timesheet.
+    exec(QStringLiteral("update accounts_dep.h_tabel set d1=coalesce(d1,0)+1 where smena>0"));
+    EXPECT_NE(korvet::test::hoursRowsDiffer(dm->ADO_DB, first), QString());
+}
