@@ -1,0 +1,396 @@
+#include "reports/spreadsheet.h"
+
+#include <xlsxwriter.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <QUuid>
+#include <algorithm>
+#include <cmath>
+
+#include "data/messages.h"
+#include "data/numbers.h"
+
+namespace korvet {
+
+namespace {
+
+// The limits of a worksheet and of one cell's text in the .xlsx format.
+constexpr int kMaxRow = 1048576;
+constexpr int kMaxColumn = 16384;
+constexpr int kMaxTextLength = 32767;
+constexpr double kMaxColumnWidth = 255.0;
+// A new workbook has this many sheets.
+constexpr int kSheetCount = 1;
+
+const char* const kSheetName = "Лист1";
+const char* const kDefaultTitle = "Книга";
+const char* const kXlsxMime = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+
+WorkbookOpener& opener() {
+    static WorkbookOpener o;
+    return o;
+}
+
+QString& folderSetting() {
+    static QString f;
+    return f;
+}
+
+// A program for workbooks exists on this desktop.
+bool desktopHasSpreadsheetProgram() {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return true;
+#else
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) return false;
+    const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (mime.isEmpty()) return true;  // xdg-open will find one if anything can
+    QProcess p;
+    p.start(mime, {QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(kXlsxMime)});
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+        return true;  // no answer: let the opening itself tell
+    }
+    return !QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().isEmpty();
+#endif
+}
+
+QString cellErrorText(int sheet, int column, int row) {
+    return QStringLiteral("Ошибка при записи: лист %1, столбец %2, строка %3")
+        .arg(sheet)
+        .arg(column)
+        .arg(row);
+}
+
+double charWidth(char32_t c) {
+    // East Asian wide characters take two columns.
+    if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+        (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+        (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD))
+        return 2.0;
+    if (QChar::isUpper(c)) return 1.25;
+    return 1.0;
+}
+
+}  // namespace
+
+WorkbookOpener desktopWorkbookOpener() {
+    return {desktopHasSpreadsheetProgram,
+            [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }};
+}
+
+WorkbookOpener setWorkbookOpener(WorkbookOpener o) {
+    WorkbookOpener old = opener();
+    opener() = std::move(o);
+    return old;
+}
+
+QString defaultWorkbookFolder() {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (base.isEmpty()) base = QDir::homePath();
+    return QDir(base).filePath(QStringLiteral("Табель"));
+}
+
+QString workbookFolder() {
+    return folderSetting().isEmpty() ? defaultWorkbookFolder() : folderSetting();
+}
+
+QString setWorkbookFolder(const QString& folder) {
+    QString old = folderSetting();
+    folderSetting() = folder;
+    return old;
+}
+
+SpreadsheetError::SpreadsheetError(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
+
+bool readsAsNumber(const QString& text, QChar decimalMark, double* value) {
+    const QString t = text.trimmed();
+    int i = 0;
+    const int n = int(t.size());
+    QString plain;  // the number with a point as its decimal mark
+    plain.reserve(n);
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) plain += t[i++];
+    int digits = 0;
+    while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) {
+        plain += t[i++];
+        ++digits;
+    }
+    if (i < n && t[i] == decimalMark) {
+        plain += QLatin1Char('.');
+        ++i;
+        while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) {
+            plain += t[i++];
+            ++digits;
+        }
+    }
+    if (digits == 0) return false;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        plain += QLatin1Char('e');
+        ++i;
+        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) plain += t[i++];
+        int expDigits = 0;
+        while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) {
+            plain += t[i++];
+            ++expDigits;
+        }
+        if (expDigits == 0) return false;
+    }
+    if (i != n) return false;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(plain, &ok);
+    if (!ok || !std::isfinite(v)) return false;
+    if (value) *value = v;
+    return true;
+}
+
+double fittedColumnWidth(const QString& text, bool bold) {
+    double widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        double w = 0;
+        for (char32_t c : line.toUcs4()) w += charWidth(c);
+        widest = std::max(widest, w);
+    }
+    if (bold) widest *= 1.1;
+    const double width = std::ceil((widest + 1.0) * 10.0) / 10.0;  // a margin either side
+    return std::min(width, kMaxColumnWidth);
+}
+
+QString workbookFileName(const QString& title, const QDateTime& when, int n) {
+    QString stem = title.trimmed();
+    static const QString bad = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : stem)
+        if (bad.contains(c) || c.unicode() < 0x20) c = QLatin1Char('_');
+    if (stem.isEmpty()) stem = QString::fromUtf8(kDefaultTitle);
+    QString name = stem + QLatin1Char(' ') + when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    if (n > 1) name += QStringLiteral(" (%1)").arg(n);
+    return name + QStringLiteral(".xlsx");
+}
+
+// The workbook being filled, held in memory until it is saved.
+struct SpreadsheetWriter::Workbook {
+    struct Cell {
+        QString text;         // as written (numbers: the text they were read from)
+        double number = 0;
+        bool isNumber = false;
+        bool textFormat = false;  // number format "@"
+        bool bold = false;
+        int widthTenths = 0;      // the width this cell needs, in tenths of a character
+    };
+    struct Column {
+        std::map<int, int> widths;  // width in tenths -> number of cells needing it
+        double fitted = -1;         // the width set by fit_column, -1 for the default
+    };
+    struct Sheet {
+        std::map<quint64, Cell> cells;  // by row, then column
+        std::map<int, Column> columns;
+    };
+
+    static quint64 key(int row, int column) { return (quint64(row) << 15) | quint64(column); }
+
+    Sheet sheets[kSheetCount];
+    QString title = QString::fromUtf8(kDefaultTitle);
+    bool unsaved = true;  // changed since it was last saved (a new workbook counts as changed)
+};
+
+SpreadsheetWriter::SpreadsheetWriter() : decimalMark_(systemDecimalMark()) {}
+
+SpreadsheetWriter::~SpreadsheetWriter() = default;
+
+bool SpreadsheetWriter::isBound() const { return book_ != nullptr; }
+
+void SpreadsheetWriter::setTitle(const QString& title) {
+    if (book_) book_->title = title;
+}
+
+QString SpreadsheetWriter::title() const {
+    return book_ ? book_->title : QString::fromUtf8(kDefaultTitle);
+}
+
+const WorkbookOpener& SpreadsheetWriter::currentOpener() {
+    if (opener().open) return opener();
+    static const WorkbookOpener desktop = desktopWorkbookOpener();
+    return desktop;
+}
+
+int SpreadsheetWriter::OpenWorkbook(const QString& fileName) {
+    const WorkbookOpener& o = currentOpener();
+    if (o.available && !o.available()) {
+        msg::error(QStringLiteral("Невозможно открыть Microsoft Excel."));
+        msg::error(QStringLiteral("Ошибка открытия файла Microsoft Excel."));
+        return -1;
+    }
+    // This writer builds new workbooks only: an existing file cannot be filled.
+    bool canStart = fileName.isEmpty();
+    if (canStart) {
+        const QString folder = workbookFolder();
+        canStart = QDir().mkpath(folder);
+        if (canStart) {
+            QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".~probe-XXXXXX")));
+            canStart = probe.open();
+        }
+    }
+    if (!canStart) {
+        msg::error(QStringLiteral("Ошибка открытия файла Microsoft Excel."));
+        return -1;
+    }
+    book_ = std::make_unique<Workbook>();
+    return 1;
+}
+
+int SpreadsheetWriter::SetVisible(bool visible) {
+    if (!book_) return 1;
+    visible_ = visible;
+    if (!visible || !book_->unsaved) return 1;
+    const QString path = saveWorkbook();
+    lastSaved_ = path;
+    book_->unsaved = false;
+    if (!currentOpener().open(path)) {
+        msg::error(QStringLiteral("Невозможно открыть Microsoft Excel."));
+        msg::info(QStringLiteral("Файл сохранён: ") + QDir::toNativeSeparators(path),
+                  QStringLiteral("Excel"));
+    }
+    return 1;
+}
+
+int SpreadsheetWriter::WriteCell(int sheet, int column, int row, const QString& text, bool as_text,
+                                 bool fit_column, bool bold) {
+    const CellOptions options{as_text, fit_column, bold};
+    return writeCell(sheet, column, row, text, &options);
+}
+
+int SpreadsheetWriter::WriteCell(int sheet, int column, int row, const QString& text) {
+    return writeCell(sheet, column, row, text, nullptr);
+}
+
+int SpreadsheetWriter::writeCell(int sheet, int column, int row, const QString& text,
+                                 const CellOptions* formatted) {
+    if (text.isEmpty()) return 1;
+    const QString where = cellErrorText(sheet, column, row);
+    if (!book_ || sheet < 1 || sheet > kSheetCount) {
+        msg::error(where, QStringLiteral("Ошибочный номер листа Microsoft Excel"));
+        return -1;
+    }
+    if (column < 1 || column > kMaxColumn || row < 1 || row > kMaxRow) {
+        msg::error(where, QStringLiteral("Ошибка Microsoft Excel"));
+        return -1;
+    }
+    Workbook& book = *book_;
+    book.unsaved = true;
+    Workbook::Sheet& s = book.sheets[sheet - 1];
+    Workbook::Cell& cell = s.cells[Workbook::key(row, column)];
+    Workbook::Column& col = s.columns[column];
+
+    if (formatted && formatted->asText) cell.textFormat = true;
+    if (text.size() > kMaxTextLength) {
+        // The value cannot be stored; the format given before it stays, as in a spreadsheet.
+        msg::error(where, QStringLiteral("Ошибка Microsoft Excel"));
+        return -1;
+    }
+    // The width the column needs for this cell is taken out and put back with the new content.
+    if (cell.widthTenths > 0) {
+        auto it = col.widths.find(cell.widthTenths);
+        if (it != col.widths.end() && --it->second == 0) col.widths.erase(it);
+    }
+    cell.text = text;
+    cell.isNumber = !cell.textFormat && readsAsNumber(text, decimalMark_, &cell.number);
+    if (formatted) cell.bold = formatted->bold;
+    cell.widthTenths = int(std::lround(fittedColumnWidth(cell.text, cell.bold) * 10));
+    ++col.widths[cell.widthTenths];
+    if (formatted && formatted->fitColumn) col.fitted = col.widths.rbegin()->first / 10.0;
+    return 1;
+}
+
+QString SpreadsheetWriter::saveWorkbook() {
+    const Workbook& book = *book_;
+    const QString folder = workbookFolder();
+    if (!QDir().mkpath(folder))
+        throw SpreadsheetError(QStringLiteral("Не удалось создать папку %1")
+                                   .arg(QDir::toNativeSeparators(folder)));
+    // Written under a passing name first, so that no half-written file ever carries a real
+    // name and no existing file is ever replaced.
+    const QString part = QDir(folder).filePath(
+        QStringLiteral(".~%1.xlsx.part").arg(QUuid::createUuid().toString(QUuid::Id128)));
+    const QByteArray partName = QFile::encodeName(part);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(partName.constData(), &options);
+    if (!wb)
+        throw SpreadsheetError(QStringLiteral("Не удалось создать файл в папке %1")
+                                   .arg(QDir::toNativeSeparators(folder)));
+
+    const QByteArray title = book.title.toUtf8();
+    lxw_doc_properties properties{};
+    properties.title = const_cast<char*>(title.constData());
+    workbook_set_properties(wb, &properties);
+
+    // The four looks a cell can have: text format or not, bold or not.
+    lxw_format* formats[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+    for (int t = 0; t < 2; ++t)
+        for (int b = 0; b < 2; ++b) {
+            if (!t && !b) continue;
+            formats[t][b] = workbook_add_format(wb);
+            if (t) format_set_num_format(formats[t][b], "@");
+            if (b) format_set_bold(formats[t][b]);
+        }
+
+    lxw_error err = LXW_NO_ERROR;
+    for (int si = 0; si < kSheetCount && err == LXW_NO_ERROR; ++si) {
+        const Workbook::Sheet& s = book.sheets[si];
+        lxw_worksheet* ws = workbook_add_worksheet(wb, kSheetName);
+        if (!ws) {
+            err = LXW_ERROR_MEMORY_MALLOC_FAILED;
+            break;
+        }
+        for (const auto& [c, col] : s.columns)
+            if (col.fitted > 0) worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), col.fitted, nullptr);
+        QByteArray utf8;
+        for (const auto& [key, cell] : s.cells) {
+            const auto r = lxw_row_t((key >> 15) - 1);
+            const auto c = lxw_col_t((key & 0x7FFF) - 1);
+            lxw_format* f = formats[cell.textFormat][cell.bold];
+            if (cell.text.isEmpty())
+                err = f ? worksheet_write_blank(ws, r, c, f) : LXW_NO_ERROR;
+            else if (cell.isNumber)
+                err = worksheet_write_number(ws, r, c, cell.number, f);
+            else {
+                utf8 = cell.text.toUtf8();
+                err = worksheet_write_string(ws, r, c, utf8.constData(), f);
+            }
+            if (err != LXW_NO_ERROR) break;
+        }
+    }
+    const lxw_error closed = workbook_close(wb);
+    if (err == LXW_NO_ERROR) err = closed;
+    if (err != LXW_NO_ERROR) {
+        QFile::remove(part);
+        throw SpreadsheetError(QStringLiteral("Не удалось сохранить книгу в папке %1: %2")
+                                   .arg(QDir::toNativeSeparators(folder),
+                                        QString::fromUtf8(lxw_strerror(err))));
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int n = 1; n < 10000; ++n) {
+        const QString target = QDir(folder).filePath(workbookFileName(book.title, now, n));
+        if (QFileInfo::exists(target)) continue;
+        if (QFile::rename(part, target)) return target;
+        if (!QFileInfo::exists(target)) break;  // not a clash: the folder refuses
+    }
+    QFile::remove(part);
+    throw SpreadsheetError(QStringLiteral("Не удалось сохранить книгу в папке %1")
+                               .arg(QDir::toNativeSeparators(folder)));
+}
+
+SpreadsheetWriter& sharedSpreadsheetWriter() {
+    static SpreadsheetWriter writer;
+    return writer;
+}
+
+}  // namespace korvet
