@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TDataModule6 dm;
     bench::connect(dm);
-    const QDate day = dm.ADO_DB.scalar(QStringLiteral("select max(data) from accounts_dep.smena")).toDate();
+    const QDate day =
+        dm.ADO_DB.scalar(QStringLiteral("select max(data) from accounts_dep.smena")).toDate();
     constexpr int kRounds = 20;
 
     Dataset* queries[] = {&dm.Smena1, &dm.Smena2, &dm.Smena3, &dm.Smena4};
@@ -31,14 +32,16 @@ int main(int argc, char** argv) {
                 rows += q->recordCount();
                 // What the grid reads: the rows of one screen.
                 for (int r = 0; r < std::min(q->recordCount(), 40); ++r)
-                    for (int c = 0; c < q->fieldCount(); ++c) q->cell(r, c);
+                    for (int c = 0; c < q->fieldCount(); ++c)
+                        q->cell(r, c);
             }
     };
     dataLayer();  // warm up
     const double ours = bench::medianSeconds(dataLayer);
 
     QString script;
-    const QString dateLit = QStringLiteral("to_date(%1, 'DD.MM.YYYY')").arg(bench::literal(sql::date(day)));
+    const QString dateLit =
+        QStringLiteral("to_date(%1, 'DD.MM.YYYY')").arg(bench::literal(sql::date(day)));
     for (int r = 0; r < kRounds; ++r)
         for (Dataset* q : queries) {
             QString text = q->sql();
@@ -47,8 +50,10 @@ int main(int argc, char** argv) {
             script += text + QStringLiteral(";\n");
         }
     const double theirs = bench::psqlSeconds(script);
-    std::fprintf(stderr, "journal queries: %d rows per round of four; data layer %.1f ms, psql %.1f ms per round\n",
-                 rows / kRounds, ours * 1000 / kRounds, theirs * 1000 / kRounds);
+    std::fprintf(
+        stderr,
+        "journal queries: %d rows per round of four; data layer %.1f ms, psql %.1f ms per round\n",
+        rows / kRounds, ours * 1000 / kRounds, theirs * 1000 / kRounds);
     bench::report("journal_queries", ours / theirs, 1.3);
     return 0;
 }

@@ -81,7 +81,9 @@ double psqlSeconds(const QString& script, int runs) {
     return t[t.size() / 2];
 }
 
-QString literal(const QString& text) { return sql::quote(text); }
+QString literal(const QString& text) {
+    return sql::quote(text);
+}
 
 void report(const char* name, double ratio, double goal) {
     std::printf("bench %s: %.2fx (goal <= %g)\n", name, ratio, goal);

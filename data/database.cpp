@@ -8,8 +8,10 @@ namespace korvet {
 
 QString sqlErrorText(const QSqlError& e) {
     QString text = e.databaseText().trimmed();
-    if (text.isEmpty()) text = e.text().trimmed();
-    if (text.isEmpty()) text = e.driverText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    if (text.isEmpty())
+        text = e.driverText().trimmed();
     return text;
 }
 
@@ -58,31 +60,40 @@ Database::~Database() {
 void Database::open() {
     db_.close();
     db_.setDatabaseName(connectionString_);
-    if (!db_.open()) throw DbError(sqlErrorText(db_.lastError()));
+    if (!db_.open())
+        throw DbError(sqlErrorText(db_.lastError()));
     depth_ = 0;
     rollbackOnly_ = false;
 }
 
-void Database::close() { db_.close(); }
+void Database::close() {
+    db_.close();
+}
 
-bool Database::isOpen() const { return db_.isOpen(); }
+bool Database::isOpen() const {
+    return db_.isOpen();
+}
 
 void Database::exec(const QString& sql) {
     QSqlQuery q(db_);
-    if (!q.exec(sql)) throw DbError(sqlErrorText(q.lastError()), sql);
+    if (!q.exec(sql))
+        throw DbError(sqlErrorText(q.lastError()), sql);
 }
 
 QVariant Database::scalar(const QString& sql) {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    if (!q.exec(sql)) throw DbError(sqlErrorText(q.lastError()), sql);
-    if (!q.next()) return {};
+    if (!q.exec(sql))
+        throw DbError(sqlErrorText(q.lastError()), sql);
+    if (!q.next())
+        return {};
     return q.value(0);
 }
 
 Transaction::Transaction(Database& db) : db_(db) {
     if (db_.depth_ == 0) {
-        if (!db_.db_.transaction()) throw DbError(sqlErrorText(db_.db_.lastError()));
+        if (!db_.db_.transaction())
+            throw DbError(sqlErrorText(db_.db_.lastError()));
         outer_ = true;
         db_.rollbackOnly_ = false;
     }
@@ -90,10 +101,12 @@ Transaction::Transaction(Database& db) : db_(db) {
 }
 
 void Transaction::commit() {
-    if (done_) return;
+    if (done_)
+        return;
     done_ = true;
     --db_.depth_;
-    if (!outer_) return;
+    if (!outer_)
+        return;
     if (db_.rollbackOnly_) {
         db_.db_.rollback();
         db_.rollbackOnly_ = false;
@@ -107,7 +120,8 @@ void Transaction::commit() {
 }
 
 Transaction::~Transaction() {
-    if (done_) return;
+    if (done_)
+        return;
     --db_.depth_;
     if (outer_) {
         db_.db_.rollback();

@@ -7,37 +7,69 @@ namespace korvet {
 namespace sqltext {
 
 const QStringList kSmena1 = {
-    QStringLiteral("select smena.id, smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, "),
-    QStringLiteral("smena.cena,person.s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, oper.naimen,  smena.brak, smena.kol_vo::numeric,"),
-    QStringLiteral("round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, color,time, smena.ok, vvod, smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use"),
-    QStringLiteral("from cmn_contractor.person person, accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper "),
-    QStringLiteral("where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or s_code::t_id=w_id) and "),
-    QStringLiteral("oper.vid=vid_oper.id and smena.smena=1 and smena.data=:data and ok!=:ok order by "),
+    QStringLiteral(
+        "select smena.id, smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, "),
+    QStringLiteral("smena.cena,person.s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE "
+                   "naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, "
+                   "oper.naimen,  smena.brak, smena.kol_vo::numeric,"),
+    QStringLiteral("round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, color,time, "
+                   "smena.ok, vvod, smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, "
+                   "smena.id_gds_use, smena.id_cons_use"),
+    QStringLiteral(
+        "from cmn_contractor.person person, "
+        "accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper "),
+    QStringLiteral("where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or "
+                   "s_code::t_id=w_id) and "),
+    QStringLiteral(
+        "oper.vid=vid_oper.id and smena.smena=1 and smena.data=:data and ok!=:ok order by "),
     QStringLiteral("fio, izdel.marka, vid_oper.vid, oper.naimen, color"),
 };
 const QStringList kSmena2 = {
     QStringLiteral("select smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, "),
-    QStringLiteral("smena.cena, s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, oper.naimen, smena.kol_vo::numeric, smena.brak, "),
-    QStringLiteral("round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, smena.id, color,time,smena.ok,vvod, smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use  "),
-    QStringLiteral("from cmn_contractor.person person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper "),
-    QStringLiteral("where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or s_code::t_id=w_id) and "),
-    QStringLiteral("oper.vid=vid_oper.id and smena.smena=2 and smena.data=:data and ok<>:ok order by fio"),
+    QStringLiteral("smena.cena, s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE naimen "
+                   "WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, oper.naimen, "
+                   "smena.kol_vo::numeric, smena.brak, "),
+    QStringLiteral("round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, smena.id, "
+                   "color,time,smena.ok,vvod, smena.id_doc, smena.id_doc_item, "
+                   "smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use  "),
+    QStringLiteral(
+        "from cmn_contractor.person "
+        "person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper "),
+    QStringLiteral("where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or "
+                   "s_code::t_id=w_id) and "),
+    QStringLiteral(
+        "oper.vid=vid_oper.id and smena.smena=2 and smena.data=:data and ok<>:ok order by fio"),
 };
 const QStringList kSmena3 = {
     QStringLiteral("select smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, "),
-    QStringLiteral("smena.cena,s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn,  oper.naimen, smena.kol_vo::numeric, smena.brak, "),
-    QStringLiteral("round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, smena.id, color,time,smena.ok,vvod, smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use"),
-    QStringLiteral("from cmn_contractor.person person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper "),
-    QStringLiteral("where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or s_code::t_id=w_id) and "),
-    QStringLiteral("oper.vid=vid_oper.id and smena.smena=3 and smena.data=:data and ok<>:ok order by fio"),
+    QStringLiteral("smena.cena,s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE naimen WHEN "
+                   "0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn,  oper.naimen, "
+                   "smena.kol_vo::numeric, smena.brak, "),
+    QStringLiteral("round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, smena.id, "
+                   "color,time,smena.ok,vvod, smena.id_doc, smena.id_doc_item, "
+                   "smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use"),
+    QStringLiteral(
+        "from cmn_contractor.person "
+        "person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper "),
+    QStringLiteral("where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or "
+                   "s_code::t_id=w_id) and "),
+    QStringLiteral(
+        "oper.vid=vid_oper.id and smena.smena=3 and smena.data=:data and ok<>:ok order by fio"),
 };
 const QStringList kSmena4 = {
     QStringLiteral("select smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, "),
-    QStringLiteral("smena.cena,person.s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn,  oper.naimen, smena.kol_vo::numeric, smena.brak, "),
-    QStringLiteral("round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, smena.id , color,time,smena.ok,vvod, smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use "),
-    QStringLiteral("from cmn_contractor.person person, accounts_dep.izdel, accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper "),
-    QStringLiteral("where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or s_code::t_id=w_id) and "),
-    QStringLiteral("oper.vid=vid_oper.id and smena.smena=4 and smena.data=:data and ok<>:ok order by fio"),
+    QStringLiteral("smena.cena,person.s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE "
+                   "naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn,  "
+                   "oper.naimen, smena.kol_vo::numeric, smena.brak, "),
+    QStringLiteral("round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, smena.id , "
+                   "color,time,smena.ok,vvod, smena.id_doc, smena.id_doc_item, "
+                   "smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use "),
+    QStringLiteral("from cmn_contractor.person person, accounts_dep.izdel, "
+                   "accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper "),
+    QStringLiteral("where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or "
+                   "s_code::t_id=w_id) and "),
+    QStringLiteral(
+        "oper.vid=vid_oper.id and smena.smena=4 and smena.data=:data and ok<>:ok order by fio"),
 };
 
 const QString kWorkers = QStringLiteral("select * from accounts_dep.person order by fio");
@@ -45,11 +77,17 @@ const QString kIzdel = QStringLiteral("select *  from accounts_dep.IZDEL order b
 const QString kVidOper = QStringLiteral("select * from accounts_dep.VID_OPER order by vid");
 
 const QStringList kOper = {
-    QStringLiteral("select izdel.MARKA, vid_oper.VID, oper.NAIMEN, i.s_caption  , (SELECT (CASE naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn,"),
-    QStringLiteral("count(o_id) norma, min(price)::numeric cena, oper.id, oper.i_id, oper.VID as oper_vid "),
-    QStringLiteral("from accounts_dep.norm,accounts_dep.OPER,accounts_dep.IZDEL,accounts_dep.VID_OPER, cmn_classifier.item i"),
-    QStringLiteral("where OPER.i_id=IZDEL.id and norm.o_id=oper.id and oper.vid=vid_oper.id and i.id =izdel.id_class_item"),
-    QStringLiteral("group by izdel.MARKA, vid_oper.VID, oper.NAIMEN, oper.id, oper.i_id, oper.VID, i.s_caption  "),
+    QStringLiteral("select izdel.MARKA, vid_oper.VID, oper.NAIMEN, i.s_caption  , (SELECT (CASE "
+                   "naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn,"),
+    QStringLiteral(
+        "count(o_id) norma, min(price)::numeric cena, oper.id, oper.i_id, oper.VID as oper_vid "),
+    QStringLiteral(
+        "from accounts_dep.norm,accounts_dep.OPER,accounts_dep.IZDEL,accounts_dep.VID_OPER, "
+        "cmn_classifier.item i"),
+    QStringLiteral("where OPER.i_id=IZDEL.id and norm.o_id=oper.id and oper.vid=vid_oper.id and "
+                   "i.id =izdel.id_class_item"),
+    QStringLiteral("group by izdel.MARKA, vid_oper.VID, oper.NAIMEN, oper.id, oper.i_id, oper.VID, "
+                   "i.s_caption  "),
     QStringLiteral("order by izdel.marka, vid_oper.vid, oper.naimen"),
 };
 
@@ -59,7 +97,8 @@ namespace {
 // coalesce(dA,0)+...+coalesce(dB,0)
 QString dayTerms(int a, int b) {
     QStringList t;
-    for (int k = a; k <= b; ++k) t << QStringLiteral("coalesce(d%1,0)").arg(k);
+    for (int k = a; k <= b; ++k)
+        t << QStringLiteral("coalesce(d%1,0)").arg(k);
     return t.join(QLatin1Char('+'));
 }
 }  // namespace
@@ -79,12 +118,18 @@ QStringList hTabel(int shift) {
         QStringLiteral("(sum(s.cena*(kol_vo-brak))/(") + t1 + QStringLiteral("+"),
         t2 + QStringLiteral("+"),
         t3 + QStringLiteral("+"),
-        QStringLiteral("coalesce(d31,0))) end ::numeric(10,2) as average_price, sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all,"),
+        QStringLiteral("coalesce(d31,0))) end ::numeric(10,2) as average_price, "
+                       "sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all,"),
         QStringLiteral("h_tabel.*"),
-        QStringLiteral("from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s where "),
-        QStringLiteral("h_tabel.w_id=person.s_code::integer and h_tabel.smena=%1 and month=:mnth and s.w_id = h_tabel.w_id and").arg(shift),
+        QStringLiteral(
+            "from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s where "),
+        QStringLiteral("h_tabel.w_id=person.s_code::integer and h_tabel.smena=%1 and month=:mnth "
+                       "and s.w_id = h_tabel.w_id and")
+            .arg(shift),
         QStringLiteral("h_tabel.year=:yea and s.data >=:date1 and s.data <:date2"),
-        QStringLiteral("group by person.s_caption,h_tabel.w_id,h_tabel.month,h_tabel.year,h_tabel.smena,h_tabel.id "),
+        QStringLiteral(
+            "group by "
+            "person.s_caption,h_tabel.w_id,h_tabel.month,h_tabel.year,h_tabel.smena,h_tabel.id "),
         QStringLiteral("order by fio"),
         QString(),
     };
@@ -143,11 +188,14 @@ bool TDataModule6::rowExists(const QString& countSql, const QString& message) {
 
 QString TDataModule6::normalizeDecimal(const QString& text) {
     int p = text.indexOf(QLatin1Char(','));
-    if (p < 0) p = text.indexOf(QLatin1Char('.'));
-    if (p < 0) return text;
+    if (p < 0)
+        p = text.indexOf(QLatin1Char('.'));
+    if (p < 0)
+        return text;
     QString out = text;
     out.remove(p, 1);
-    if (decimalSeparator.isEmpty()) decimalSeparator = QStringLiteral(".");
+    if (decimalSeparator.isEmpty())
+        decimalSeparator = QStringLiteral(".");
     out.insert(p, decimalSeparator);
     return out;
 }

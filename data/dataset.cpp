@@ -32,7 +32,8 @@ ParsedSql parseParameters(const QString& sql) {
         }
         if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
             const int start = i;
-            while (i < n && sql[i] != QLatin1Char('\n')) ++i;
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
             out.positional += QStringView(sql).mid(start, i - start);
             continue;
         }
@@ -43,9 +44,11 @@ ParsedSql parseParameters(const QString& sql) {
                 continue;
             }
             int j = i + 1;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_'))) ++j;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
             const bool afterColon = i > 0 && sql[i - 1] == QLatin1Char(':');
-            if (j > i + 1 && !afterColon && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+            if (j > i + 1 && !afterColon &&
+                (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
                 out.order << sql.mid(i + 1, j - i - 1).toLower();
                 out.positional += QLatin1Char('?');
                 i = j;
@@ -63,7 +66,8 @@ namespace {
 // Runs text with its named parameters bound; returns the active query.
 QSqlQuery run(Database* db, const QString& sql, const QHash<QString, QVariant>& params,
               bool forwardOnly) {
-    if (!db) throw DbError(QStringLiteral("Нет подключения к базе данных"), sql);
+    if (!db)
+        throw DbError(QStringLiteral("Нет подключения к базе данных"), sql);
     QSqlQuery q(db->handle());
     q.setForwardOnly(forwardOnly);
     const ParsedSql parsed = parseParameters(sql);
@@ -71,7 +75,8 @@ QSqlQuery run(Database* db, const QString& sql, const QHash<QString, QVariant>& 
     if (parsed.order.isEmpty()) {
         ok = q.exec(sql);
     } else {
-        if (!q.prepare(parsed.positional)) throw DbError(sqlErrorText(q.lastError()), sql);
+        if (!q.prepare(parsed.positional))
+            throw DbError(sqlErrorText(q.lastError()), sql);
         for (const QString& name : parsed.order) {
             if (!params.contains(name))
                 throw DbError(QStringLiteral("Не задан параметр %1").arg(name), sql);
@@ -79,7 +84,8 @@ QSqlQuery run(Database* db, const QString& sql, const QHash<QString, QVariant>& 
         }
         ok = q.exec();
     }
-    if (!ok) throw DbError(sqlErrorText(q.lastError()), sql);
+    if (!ok)
+        throw DbError(sqlErrorText(q.lastError()), sql);
     return q;
 }
 
@@ -91,18 +97,22 @@ void Command::setParam(const QString& name, const QVariant& value) {
     params_.insert(name.toLower(), value);
 }
 
-void Command::execute() { run(db_, sql_, params_, true); }
+void Command::execute() {
+    run(db_, sql_, params_, true);
+}
 
 Dataset::Dataset(Database* db, const QString& sql, QObject* parent)
     : QObject(parent), db_(db), sql_(sql) {}
 
 void Dataset::setSql(const QString& sql) {
-    if (open_) close();
+    if (open_)
+        close();
     sql_ = sql;
 }
 
 void Dataset::addSql(const QString& line) {
-    if (open_) close();
+    if (open_)
+        close();
     sql_ = sql_.isEmpty() ? line : sql_ + QLatin1Char('\n') + line;
 }
 
@@ -110,10 +120,13 @@ void Dataset::setParam(const QString& name, const QVariant& value) {
     params_.insert(name.toLower(), value);
 }
 
-QVariant Dataset::param(const QString& name) const { return params_.value(name.toLower()); }
+QVariant Dataset::param(const QString& name) const {
+    return params_.value(name.toLower());
+}
 
 void Dataset::open() {
-    if (open_) return;
+    if (open_)
+        return;
     auto q = std::make_unique<QSqlQuery>(run(db_, sql_, params_, false));
     fields_.clear();
     fieldIndex_.clear();
@@ -123,14 +136,16 @@ void Dataset::open() {
         const QString name = rec.fieldName(c);
         fields_ << name;
         const QString key = name.toLower();
-        if (!fieldIndex_.contains(key)) fieldIndex_.insert(key, c);
+        if (!fieldIndex_.contains(key))
+            fieldIndex_.insert(key, c);
     }
     if (q->isForwardOnly()) {
         // The driver gave no scrollable cursor for this statement: read every row now.
         rows_.clear();
         while (q->next()) {
             std::vector<QVariant> r(cols);
-            for (int c = 0; c < cols; ++c) r[c] = q->value(c);
+            for (int c = 0; c < cols; ++c)
+                r[c] = q->value(c);
             rows_.push_back(std::move(r));
         }
         loaded_.assign(rows_.size(), true);
@@ -153,20 +168,25 @@ const std::vector<QVariant>& Dataset::row(int sourceRow) const {
         const int cols = int(fields_.size());
         r.resize(cols);
         if (!cursor_ || !cursor_->seek(sourceRow))
-            throw DbError(QStringLiteral("Строка %1 результата недоступна").arg(sourceRow + 1), sql_);
-        for (int c = 0; c < cols; ++c) r[c] = cursor_->value(c);
+            throw DbError(QStringLiteral("Строка %1 результата недоступна").arg(sourceRow + 1),
+                          sql_);
+        for (int c = 0; c < cols; ++c)
+            r[c] = cursor_->value(c);
         loaded_[sourceRow] = true;
-        if (--unloaded_ == 0) cursor_.reset();  // everything is in memory now
+        if (--unloaded_ == 0)
+            cursor_.reset();  // everything is in memory now
     }
     return rows_[sourceRow];
 }
 
 void Dataset::fetchAll() const {
-    for (int r = 0; r < int(rows_.size()) && unloaded_ > 0; ++r) row(r);
+    for (int r = 0; r < int(rows_.size()) && unloaded_ > 0; ++r)
+        row(r);
 }
 
 void Dataset::close() {
-    if (!open_ && rows_.empty()) return;
+    if (!open_ && rows_.empty())
+        return;
     open_ = false;
     cursor_.reset();
     rows_.clear();
@@ -182,7 +202,8 @@ void Dataset::reopenKeepingPosition() {
     const int rec = recNo();
     close();
     open();
-    if (recordCount() > 0 && rec >= 1) setRecNo(rec);
+    if (recordCount() > 0 && rec >= 1)
+        setRecNo(rec);
 }
 
 void Dataset::applyFilter(int keepSourceRow) {
@@ -196,7 +217,8 @@ void Dataset::applyFilter(int keepSourceRow) {
                 const int c = fieldIndex_.value(f, -1);
                 return c >= 0 ? values[c] : QVariant();
             };
-            if (!filterExpr_.matches(get)) continue;
+            if (!filterExpr_.matches(get))
+                continue;
         }
         visible_.push_back(r);
     }
@@ -218,13 +240,16 @@ void Dataset::setFilter(const QString& expression) {
     RowFilter parsed = RowFilter::parse(expression);
     filterText_ = expression;
     filterExpr_ = std::move(parsed);
-    if (filtered_ && open_) applyFilter(current_ >= 0 ? visible_[current_] : -1);
+    if (filtered_ && open_)
+        applyFilter(current_ >= 0 ? visible_[current_] : -1);
 }
 
 void Dataset::setFiltered(bool on) {
-    if (filtered_ == on) return;
+    if (filtered_ == on)
+        return;
     filtered_ = on;
-    if (open_) applyFilter(current_ >= 0 ? visible_[current_] : -1);
+    if (open_)
+        applyFilter(current_ >= 0 ? visible_[current_] : -1);
 }
 
 void Dataset::setCurrentInternal(int row) {
@@ -234,27 +259,35 @@ void Dataset::setCurrentInternal(int row) {
         eof_ = bof_ = true;
         return;
     }
-    if (row == current_) return;
+    if (row == current_)
+        return;
     current_ = row;
     emit currentChanged(current_);
 }
 
 void Dataset::setRecNo(int recNo) {
-    if (visible_.empty()) return;
+    if (visible_.empty())
+        return;
     setCurrentInternal(std::clamp(recNo, 1, int(visible_.size())) - 1);
 }
 
 void Dataset::setCurrentRow(int row) {
-    if (visible_.empty() || row < 0 || row >= int(visible_.size())) return;
+    if (visible_.empty() || row < 0 || row >= int(visible_.size()))
+        return;
     setCurrentInternal(row);
 }
 
-void Dataset::first() { setCurrentInternal(0); }
+void Dataset::first() {
+    setCurrentInternal(0);
+}
 
-void Dataset::last() { setCurrentInternal(int(visible_.size()) - 1); }
+void Dataset::last() {
+    setCurrentInternal(int(visible_.size()) - 1);
+}
 
 void Dataset::next() {
-    if (visible_.empty()) return;
+    if (visible_.empty())
+        return;
     if (current_ + 1 >= int(visible_.size())) {
         eof_ = true;
         return;
@@ -263,7 +296,8 @@ void Dataset::next() {
 }
 
 void Dataset::prior() {
-    if (visible_.empty()) return;
+    if (visible_.empty())
+        return;
     if (current_ <= 0) {
         bof_ = true;
         return;
@@ -273,11 +307,13 @@ void Dataset::prior() {
 
 bool Dataset::locate(const QString& field, const QVariant& value, bool caseInsensitive) {
     const int c = fieldIndex(field);
-    if (c < 0 || !open_) return false;
+    if (c < 0 || !open_)
+        return false;
     const QString wanted = value.toString();
     for (int i = 0; i < int(visible_.size()); ++i) {
         const QVariant& v = row(visible_[i])[c];
-        if (v.isNull() != value.isNull()) continue;
+        if (v.isNull() != value.isNull())
+            continue;
         bool equal;
         bool n1 = false, n2 = false;
         const double a = v.toDouble(&n1);
@@ -285,8 +321,9 @@ bool Dataset::locate(const QString& field, const QVariant& value, bool caseInsen
         if (n1 && n2)
             equal = a == b;
         else
-            equal = QString::compare(v.toString(), wanted,
-                                     caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+            equal =
+                QString::compare(v.toString(), wanted,
+                                 caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
         if (equal) {
             setCurrentInternal(i);
             return true;
@@ -295,7 +332,9 @@ bool Dataset::locate(const QString& field, const QVariant& value, bool caseInsen
     return false;
 }
 
-int Dataset::fieldIndex(const QString& name) const { return fieldIndex_.value(name.toLower(), -1); }
+int Dataset::fieldIndex(const QString& name) const {
+    return fieldIndex_.value(name.toLower(), -1);
+}
 
 int Dataset::requireField(const QString& name) const {
     const int c = fieldIndex(name);
@@ -306,33 +345,41 @@ int Dataset::requireField(const QString& name) const {
 
 QVariant Dataset::value(const QString& field) const {
     const int c = requireField(field);
-    if (c < 0 || current_ < 0) return {};
+    if (c < 0 || current_ < 0)
+        return {};
     return row(visible_[current_])[c];
 }
 
-bool Dataset::isNull(const QString& field) const { return value(field).isNull(); }
+bool Dataset::isNull(const QString& field) const {
+    return value(field).isNull();
+}
 
 int Dataset::asInt(const QString& field) const {
     const QVariant v = value(field);
-    if (v.isNull()) return 0;
+    if (v.isNull())
+        return 0;
     bool ok = false;
     const double d = v.toDouble(&ok);
-    if (ok) return int(qRound64(d));
+    if (ok)
+        return int(qRound64(d));
     return v.toString().trimmed().toInt();
 }
 
 qlonglong Dataset::asLongLong(const QString& field) const {
     const QVariant v = value(field);
-    if (v.isNull()) return 0;
+    if (v.isNull())
+        return 0;
     bool ok = false;
     const double d = v.toDouble(&ok);
-    if (ok) return qRound64(d);
+    if (ok)
+        return qRound64(d);
     return v.toString().trimmed().toLongLong();
 }
 
 double Dataset::asDouble(const QString& field) const {
     const QVariant v = value(field);
-    if (v.isNull()) return 0.0;
+    if (v.isNull())
+        return 0.0;
     bool ok = false;
     const double d = v.toDouble(&ok);
     return ok ? d : 0.0;
@@ -340,8 +387,10 @@ double Dataset::asDouble(const QString& field) const {
 
 QString Dataset::asString(const QString& field) const {
     const QVariant v = value(field);
-    if (v.isNull()) return {};
-    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     if (v.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = v.toDateTime();
         return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd.MM.yyyy"))
@@ -352,15 +401,19 @@ QString Dataset::asString(const QString& field) const {
 
 QDate Dataset::asDate(const QString& field) const {
     const QVariant v = value(field);
-    if (v.isNull()) return {};
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
     return v.toDate();
 }
 
 QDateTime Dataset::asDateTime(const QString& field) const {
     const QVariant v = value(field);
-    if (v.isNull()) return {};
-    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
     return v.toDateTime();
 }
 

@@ -10,8 +10,6 @@
 #include <memory>
 #include <vector>
 
-
-
 #include "data/database.h"
 #include "data/filter.h"
 
@@ -20,8 +18,8 @@ namespace korvet {
 // SQL text with named parameters (":name"). The names are found outside quoted literals and
 // casts ("::"), replaced by positional markers and bound, so parameter values never become SQL.
 struct ParsedSql {
-    QString positional;   // the text with every :name replaced by ?
-    QStringList order;    // the parameter names in the order of the markers (lower case)
+    QString positional;  // the text with every :name replaced by ?
+    QStringList order;   // the parameter names in the order of the markers (lower case)
 };
 ParsedSql parseParameters(const QString& sql);
 
@@ -59,7 +57,7 @@ public:
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
 
-    void open();   // throws DbError; the dataset stays closed on failure
+    void open();  // throws DbError; the dataset stays closed on failure
     void close();
     bool isOpen() const { return open_; }
     // Close and open again, putting the cursor back on the record number it had.
@@ -110,8 +108,8 @@ public:
     void fetchAll() const;
 
 signals:
-    void reset();                     // opened, closed, refiltered
-    void currentChanged(int row);     // the current row moved
+    void reset();                  // opened, closed, refiltered
+    void currentChanged(int row);  // the current row moved
 
 private:
     void applyFilter(int keepSourceRow);

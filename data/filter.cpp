@@ -25,10 +25,12 @@ public:
 
     std::unique_ptr<RowFilter::Node> parseAll() {
         skipBlanks();
-        if (pos_ >= s_.size()) return nullptr;
+        if (pos_ >= s_.size())
+            return nullptr;
         auto n = parseOr();
         skipBlanks();
-        if (pos_ < s_.size()) fail(QStringLiteral("лишний текст"));
+        if (pos_ < s_.size())
+            fail(QStringLiteral("лишний текст"));
         return n;
     }
 
@@ -38,12 +40,14 @@ private:
             QStringLiteral("Ошибка в условии отбора \"%1\": %2").arg(s_, what).toStdString());
     }
     void skipBlanks() {
-        while (pos_ < s_.size() && s_[pos_].isSpace()) ++pos_;
+        while (pos_ < s_.size() && s_[pos_].isSpace())
+            ++pos_;
     }
     bool keyword(const char* word) {
         skipBlanks();
         const QString w = QString::fromLatin1(word);
-        if (s_.mid(pos_, w.size()).compare(w, Qt::CaseInsensitive) != 0) return false;
+        if (s_.mid(pos_, w.size()).compare(w, Qt::CaseInsensitive) != 0)
+            return false;
         const int after = pos_ + w.size();
         if (after < s_.size() && (s_[after].isLetterOrNumber() || s_[after] == QLatin1Char('_')))
             return false;
@@ -52,7 +56,8 @@ private:
     }
     std::unique_ptr<RowFilter::Node> parseOr() {
         auto left = parseAnd();
-        if (!keyword("or")) return left;
+        if (!keyword("or"))
+            return left;
         auto n = std::make_unique<RowFilter::Node>();
         n->kind = RowFilter::Node::Or;
         n->children.push_back(std::move(left));
@@ -63,7 +68,8 @@ private:
     }
     std::unique_ptr<RowFilter::Node> parseAnd() {
         auto left = parsePrimary();
-        if (!keyword("and")) return left;
+        if (!keyword("and"))
+            return left;
         auto n = std::make_unique<RowFilter::Node>();
         n->kind = RowFilter::Node::And;
         n->children.push_back(std::move(left));
@@ -78,7 +84,8 @@ private:
             ++pos_;
             auto n = parseOr();
             skipBlanks();
-            if (pos_ >= s_.size() || s_[pos_] != QLatin1Char(')')) fail(QStringLiteral("нет )"));
+            if (pos_ >= s_.size() || s_[pos_] != QLatin1Char(')'))
+                fail(QStringLiteral("нет )"));
             ++pos_;
             return n;
         }
@@ -91,18 +98,19 @@ private:
     QString identifier() {
         skipBlanks();
         const int start = pos_;
-        while (pos_ < s_.size() &&
-               (s_[pos_].isLetterOrNumber() || s_[pos_] == QLatin1Char('_') ||
-                s_[pos_] == QLatin1Char('.')))
+        while (pos_ < s_.size() && (s_[pos_].isLetterOrNumber() || s_[pos_] == QLatin1Char('_') ||
+                                    s_[pos_] == QLatin1Char('.')))
             ++pos_;
-        if (pos_ == start) fail(QStringLiteral("ожидалось имя поля"));
+        if (pos_ == start)
+            fail(QStringLiteral("ожидалось имя поля"));
         QString name = s_.mid(start, pos_ - start);
         const int dot = name.lastIndexOf(QLatin1Char('.'));
         return dot >= 0 ? name.mid(dot + 1) : name;
     }
     QString op() {
         skipBlanks();
-        if (keyword("like")) return QStringLiteral("like");
+        if (keyword("like"))
+            return QStringLiteral("like");
         static const char* const ops[] = {"<>", "!=", "<=", ">=", "=", "<", ">"};
         for (const char* o : ops) {
             const QString w = QString::fromLatin1(o);
@@ -115,12 +123,14 @@ private:
     }
     QVariant literal() {
         skipBlanks();
-        if (pos_ >= s_.size()) fail(QStringLiteral("ожидалось значение"));
+        if (pos_ >= s_.size())
+            fail(QStringLiteral("ожидалось значение"));
         if (s_[pos_] == QLatin1Char('\'')) {
             ++pos_;
             QString out;
             for (;;) {
-                if (pos_ >= s_.size()) fail(QStringLiteral("не закрыта кавычка"));
+                if (pos_ >= s_.size())
+                    fail(QStringLiteral("не закрыта кавычка"));
                 if (s_[pos_] == QLatin1Char('\'')) {
                     if (pos_ + 1 < s_.size() && s_[pos_ + 1] == QLatin1Char('\'')) {
                         out += QLatin1Char('\'');
@@ -134,15 +144,16 @@ private:
             }
             return out;
         }
-        if (keyword("null")) return QVariant();
+        if (keyword("null"))
+            return QVariant();
         const int start = pos_;
-        while (pos_ < s_.size() &&
-               (s_[pos_].isDigit() || s_[pos_] == QLatin1Char('.') || s_[pos_] == QLatin1Char('-') ||
-                s_[pos_] == QLatin1Char('+')))
+        while (pos_ < s_.size() && (s_[pos_].isDigit() || s_[pos_] == QLatin1Char('.') ||
+                                    s_[pos_] == QLatin1Char('-') || s_[pos_] == QLatin1Char('+')))
             ++pos_;
         bool ok = false;
         const double v = s_.mid(start, pos_ - start).toDouble(&ok);
-        if (!ok) fail(QStringLiteral("ожидалось число или текст в кавычках"));
+        if (!ok)
+            fail(QStringLiteral("ожидалось число или текст в кавычках"));
         return v;
     }
 
@@ -154,14 +165,19 @@ bool likeAt(const QString& t, int ti, const QString& p, int pi) {
     while (pi < p.size()) {
         const QChar c = p[pi];
         if (c == QLatin1Char('%')) {
-            while (pi < p.size() && p[pi] == QLatin1Char('%')) ++pi;
-            if (pi == p.size()) return true;
+            while (pi < p.size() && p[pi] == QLatin1Char('%'))
+                ++pi;
+            if (pi == p.size())
+                return true;
             for (int k = ti; k <= t.size(); ++k)
-                if (likeAt(t, k, p, pi)) return true;
+                if (likeAt(t, k, p, pi))
+                    return true;
             return false;
         }
-        if (ti >= t.size()) return false;
-        if (c != QLatin1Char('_') && c != t[ti]) return false;
+        if (ti >= t.size())
+            return false;
+        if (c != QLatin1Char('_') && c != t[ti])
+            return false;
         ++ti;
         ++pi;
     }
@@ -169,8 +185,10 @@ bool likeAt(const QString& t, int ti, const QString& p, int pi) {
 }
 
 QString textOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate) return sql::date(v.toDate());
-    if (v.typeId() == QMetaType::QDateTime) return sql::date(v.toDateTime().date());
+    if (v.typeId() == QMetaType::QDate)
+        return sql::date(v.toDate());
+    if (v.typeId() == QMetaType::QDateTime)
+        return sql::date(v.toDateTime().date());
     return v.toString();
 }
 
@@ -192,25 +210,33 @@ bool isNumeric(const QVariant& v) {
 
 bool compare(const QVariant& value, const QString& op, const QVariant& lit) {
     if (op == QStringLiteral("like")) {
-        if (value.isNull()) return false;
+        if (value.isNull())
+            return false;
         return likeMatch(textOf(value), lit.toString());
     }
-    if (value.isNull() || lit.isNull()) return false;
+    if (value.isNull() || lit.isNull())
+        return false;
     int c;
     if (isNumeric(lit) || isNumeric(value)) {
         bool ok1 = false, ok2 = false;
         const double a = value.toDouble(&ok1);
         const double b = lit.toDouble(&ok2);
-        if (!ok1 || !ok2) return false;
+        if (!ok1 || !ok2)
+            return false;
         c = a < b ? -1 : (a > b ? 1 : 0);
     } else {
         c = QString::compare(textOf(value), lit.toString(), Qt::CaseInsensitive);
     }
-    if (op == QStringLiteral("=")) return c == 0;
-    if (op == QStringLiteral("<>")) return c != 0;
-    if (op == QStringLiteral("<")) return c < 0;
-    if (op == QStringLiteral(">")) return c > 0;
-    if (op == QStringLiteral("<=")) return c <= 0;
+    if (op == QStringLiteral("="))
+        return c == 0;
+    if (op == QStringLiteral("<>"))
+        return c != 0;
+    if (op == QStringLiteral("<"))
+        return c < 0;
+    if (op == QStringLiteral(">"))
+        return c > 0;
+    if (op == QStringLiteral("<="))
+        return c <= 0;
     return c >= 0;
 }
 
@@ -218,11 +244,13 @@ bool eval(const RowFilter::Node& n, const std::function<QVariant(const QString&)
     switch (n.kind) {
         case RowFilter::Node::And:
             for (const auto& c : n.children)
-                if (!eval(*c, value)) return false;
+                if (!eval(*c, value))
+                    return false;
             return true;
         case RowFilter::Node::Or:
             for (const auto& c : n.children)
-                if (eval(*c, value)) return true;
+                if (eval(*c, value))
+                    return true;
             return false;
         case RowFilter::Node::Compare:
             return compare(value(n.field), n.op, n.literal);
@@ -232,10 +260,12 @@ bool eval(const RowFilter::Node& n, const std::function<QVariant(const QString&)
 
 void collect(const RowFilter::Node& n, QStringList& out) {
     if (n.kind == RowFilter::Node::Compare) {
-        if (!out.contains(n.field)) out << n.field;
+        if (!out.contains(n.field))
+            out << n.field;
         return;
     }
-    for (const auto& c : n.children) collect(*c, out);
+    for (const auto& c : n.children)
+        collect(*c, out);
 }
 
 }  // namespace
@@ -251,11 +281,14 @@ RowFilter RowFilter::parse(const QString& expression) {
     return f;
 }
 
-bool RowFilter::isEmpty() const { return !root_; }
+bool RowFilter::isEmpty() const {
+    return !root_;
+}
 
 QStringList RowFilter::fields() const {
     QStringList out;
-    if (root_) collect(*root_, out);
+    if (root_)
+        collect(*root_, out);
     return out;
 }
 

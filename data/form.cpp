@@ -30,7 +30,8 @@ int Form::showModal() {
         show();
         msg::guarded([this] { FormActivate(); });
         r = handler()(*this);
-        if (isVisible()) done(r);
+        if (isVisible())
+            done(r);
     } else {
         QMetaObject::invokeMethod(
             this, [this] { msg::guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);

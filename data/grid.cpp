@@ -27,7 +27,8 @@ bool isNumberType(const QVariant& v) {
 }  // namespace
 
 QString displayValue(const QVariant& v) {
-    if (v.isNull()) return {};
+    if (v.isNull())
+        return {};
     switch (v.typeId()) {
         case QMetaType::QDate:
             return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
@@ -48,10 +49,12 @@ DatasetModel::DatasetModel(std::vector<ColumnDef> columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)) {}
 
 void DatasetModel::setDataset(Dataset* ds) {
-    if (ds_) disconnect(ds_, nullptr, this, nullptr);
+    if (ds_)
+        disconnect(ds_, nullptr, this, nullptr);
     beginResetModel();
     ds_ = ds;
-    if (ds_) connect(ds_, &Dataset::reset, this, &DatasetModel::onReset);
+    if (ds_)
+        connect(ds_, &Dataset::reset, this, &DatasetModel::onReset);
     fieldOfColumn_.clear();
     endResetModel();
 }
@@ -63,7 +66,8 @@ void DatasetModel::onReset() {
 }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !ds_) return 0;
+    if (parent.isValid() || !ds_)
+        return 0;
     return ds_->recordCount();
 }
 
@@ -72,12 +76,14 @@ int DatasetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString DatasetModel::displayText(int row, int column) const {
-    if (!ds_ || column < 0 || column >= int(columns_.size())) return {};
+    if (!ds_ || column < 0 || column >= int(columns_.size()))
+        return {};
     return displayValue(ds_->cell(row, ds_->fieldIndex(columns_[column].field)));
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
-    if (!ds_ || !index.isValid()) return {};
+    if (!ds_ || !index.isValid())
+        return {};
     const ColumnDef& col = columns_[index.column()];
     const int f = ds_->fieldIndex(col.field);
     const QVariant& v = ds_->cell(index.row(), f);
@@ -86,18 +92,24 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
             return displayValue(v);
         case Qt::TextAlignmentRole: {
             Qt::Alignment a = col.alignment;
-            if (!a) a = isNumberType(v) ? Qt::AlignRight : Qt::AlignLeft;
-            if (!(a & Qt::AlignVertical_Mask)) a |= Qt::AlignVCenter;
+            if (!a)
+                a = isNumberType(v) ? Qt::AlignRight : Qt::AlignLeft;
+            if (!(a & Qt::AlignVertical_Mask))
+                a |= Qt::AlignVCenter;
             return QVariant::fromValue(a);
         }
         case Qt::ForegroundRole:
         case Qt::BackgroundRole:
         case Qt::FontRole: {
-            if (!styler_) return {};
+            if (!styler_)
+                return {};
             const auto st = styler_(*ds_, index.row(), col.field);
-            if (!st) return {};
-            if (role == Qt::ForegroundRole && st->foreground) return *st->foreground;
-            if (role == Qt::BackgroundRole && st->background) return *st->background;
+            if (!st)
+                return {};
+            if (role == Qt::ForegroundRole && st->foreground)
+                return *st->foreground;
+            if (role == Qt::BackgroundRole && st->background)
+                return *st->background;
             if (role == Qt::FontRole && st->bold) {
                 QFont font;
                 font.setBold(*st->bold);
@@ -111,9 +123,12 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= int(columns_.size())) return {};
-    if (role == Qt::DisplayRole) return columns_[section].title;
-    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(columns_.size()))
+        return {};
+    if (role == Qt::DisplayRole)
+        return columns_[section].title;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     if (role == Qt::FontRole) {
         QFont f;
         f.setBold(true);
@@ -145,7 +160,8 @@ void DbGrid::setColumns(std::vector<ColumnDef> columns) {
     delete old;
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) {
-                if (syncing_ || !model_->dataset() || !cur.isValid()) return;
+                if (syncing_ || !model_->dataset() || !cur.isValid())
+                    return;
                 syncing_ = true;
                 model_->dataset()->setCurrentRow(cur.row());
                 syncing_ = false;
@@ -158,31 +174,39 @@ void DbGrid::applyColumnSettings() {
     const auto& cols = model_->columns();
     for (int c = 0; c < int(cols.size()); ++c) {
         setColumnHidden(c, !cols[c].visible);
-        if (cols[c].width > 0) setColumnWidth(c, cols[c].width);
+        if (cols[c].width > 0)
+            setColumnWidth(c, cols[c].width);
     }
 }
 
 void DbGrid::setDataset(Dataset* ds) {
-    if (dsConn_) disconnect(dsConn_);
-    if (dsResetConn_) disconnect(dsResetConn_);
+    if (dsConn_)
+        disconnect(dsConn_);
+    if (dsResetConn_)
+        disconnect(dsResetConn_);
     model_->setDataset(ds);
     if (ds) {
         dsConn_ = connect(ds, &Dataset::currentChanged, this, &DbGrid::syncFromDataset);
-        dsResetConn_ = connect(ds, &Dataset::reset, this,
-                               [this, ds] { syncFromDataset(ds->currentRow()); });
+        dsResetConn_ =
+            connect(ds, &Dataset::reset, this, [this, ds] { syncFromDataset(ds->currentRow()); });
         syncFromDataset(ds->currentRow());
     }
     applyColumnSettings();
 }
 
-Dataset* DbGrid::dataset() const { return model_->dataset(); }
+Dataset* DbGrid::dataset() const {
+    return model_->dataset();
+}
 
 void DbGrid::syncFromDataset(int row) {
-    if (syncing_) return;
+    if (syncing_)
+        return;
     syncing_ = true;
     if (row >= 0 && row < model_->rowCount()) {
-        const QModelIndex idx = model_->index(row, currentIndex().isValid() ? currentIndex().column() : 0);
-        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const QModelIndex idx =
+            model_->index(row, currentIndex().isValid() ? currentIndex().column() : 0);
+        selectionModel()->setCurrentIndex(
+            idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(idx);
     } else {
         selectionModel()->clearSelection();
@@ -193,19 +217,22 @@ void DbGrid::syncFromDataset(int row) {
 void DbGrid::fitColumns() {
     const auto& cols = model_->columns();
     for (int c = 0; c < int(cols.size()); ++c)
-        if (cols[c].visible && cols[c].width <= 0) resizeColumnToContents(c);
+        if (cols[c].visible && cols[c].width <= 0)
+            resizeColumnToContents(c);
 }
 
 int DbGrid::contentWidth() const {
     int w = verticalHeader()->width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < model_->columnCount(); ++c)
-        if (!isColumnHidden(c)) w += columnWidth(c);
+        if (!isColumnHidden(c))
+            w += columnWidth(c);
     return w;
 }
 
 void DbGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     QTableView::mouseDoubleClickEvent(e);
-    if (indexAt(e->position().toPoint()).isValid()) emit rowDoubleClicked();
+    if (indexAt(e->position().toPoint()).isValid())
+        emit rowDoubleClicked();
 }
 
 }  // namespace korvet

@@ -19,7 +19,7 @@ struct ColumnDef {
     QString title;
     Qt::Alignment alignment = {};  // none: numbers right, everything else left
     bool visible = true;
-    int width = 0;                 // pixels; 0 sizes the column to its content
+    int width = 0;  // pixels; 0 sizes the column to its content
 };
 
 // How one cell is drawn when it differs from the normal look.
@@ -28,7 +28,8 @@ struct CellStyle {
     std::optional<QColor> background;
     std::optional<bool> bold;
 };
-using CellStyler = std::function<std::optional<CellStyle>(const Dataset&, int row, const QString& field)>;
+using CellStyler =
+    std::function<std::optional<CellStyle>(const Dataset&, int row, const QString& field)>;
 
 // Table model over a dataset's visible rows with fixed column definitions.
 class DatasetModel : public QAbstractTableModel {

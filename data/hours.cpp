@@ -6,12 +6,14 @@
 namespace korvet {
 
 namespace {
-QString n(qlonglong v) { return sql::num(v); }
+QString n(qlonglong v) {
+    return sql::num(v);
+}
 }  // namespace
 
 QString HoursUpkeep::rowCountSql(int w, int s, int month, int year) {
-    return QStringLiteral("select count(w_id) as cnt from accounts_dep.h_tabel where w_id=") + n(w) +
-           QStringLiteral(" and smena=") + n(s) + QStringLiteral(" and month=") + n(month) +
+    return QStringLiteral("select count(w_id) as cnt from accounts_dep.h_tabel where w_id=") +
+           n(w) + QStringLiteral(" and smena=") + n(s) + QStringLiteral(" and month=") + n(month) +
            QStringLiteral(" and year=") + n(year);
 }
 
@@ -24,7 +26,8 @@ QString HoursUpkeep::daySumSql(int w, int s, const QDate& d) {
 QString HoursUpkeep::updateSql(int w, int s, const QDate& d, qlonglong tim) {
     return QStringLiteral("update accounts_dep.h_tabel set d") + n(d.day()) + QStringLiteral("=") +
            n(tim) + QStringLiteral(" where w_id=") + n(w) + QStringLiteral(" and smena=") + n(s) +
-           QStringLiteral(" and month=") + n(d.month()) + QStringLiteral(" and year=") + n(d.year());
+           QStringLiteral(" and month=") + n(d.month()) + QStringLiteral(" and year=") +
+           n(d.year());
 }
 
 QString HoursUpkeep::insertSql(int w, int s, const QDate& d, qlonglong tim) {
@@ -59,7 +62,8 @@ qlonglong HoursUpkeep::daySum(int w, int s, const QDate& d, bool* hasRecords) {
     dm_.Control.close();
     dm_.Control.setSql(daySumSql(w, s, d));
     dm_.Control.open();
-    if (hasRecords) *hasRecords = !dm_.Control.isEmpty();
+    if (hasRecords)
+        *hasRecords = !dm_.Control.isEmpty();
     const qlonglong tim = dm_.Control.asLongLong(QStringLiteral("tim"));
     dm_.Control.close();
     return tim;

@@ -48,7 +48,9 @@ BoxSink& boxes() {
 
 Sink* current = nullptr;
 
-Sink& sink() { return current ? *current : boxes(); }
+Sink& sink() {
+    return current ? *current : boxes();
+}
 
 }  // namespace
 
@@ -76,7 +78,8 @@ void warning(const QString& text, const QString& caption) {
 
 void showException(const QString& text) {
     QString caption = QApplication::applicationDisplayName();
-    if (caption.isEmpty()) caption = QStringLiteral("Табель");
+    if (caption.isEmpty())
+        caption = QStringLiteral("Табель");
     sink().show({Icon::Error, caption, text, false});
 }
 

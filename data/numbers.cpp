@@ -6,18 +6,22 @@
 namespace korvet {
 
 double roundHalfEven(double value, int places) {
-    if (!std::isfinite(value) || places < 0) return value;
+    if (!std::isfinite(value) || places < 0)
+        return value;
     // Work on the decimal text of the number (15 significant digits), so that values such as
     // 2.4 or 1.03125 are rounded as written, not as their binary approximation.
     QString text = QString::number(std::fabs(value), 'g', 15);
     if (text.contains(QLatin1Char('e'))) {
-        if (std::fabs(value) >= 1e15) return value;  // no fractional digits to round
+        if (std::fabs(value) >= 1e15)
+            return value;  // no fractional digits to round
         text = QString::number(std::fabs(value), 'f', 17);
     }
     const int dot = text.indexOf(QLatin1Char('.'));
-    if (dot < 0) return value;
+    if (dot < 0)
+        return value;
     const QString frac = text.mid(dot + 1);
-    if (frac.size() <= places) return value;
+    if (frac.size() <= places)
+        return value;
     QString kept = text.left(dot) + frac.left(places);  // the digits scaled by 10^places
     const QString rest = frac.mid(places);
     int cmp = rest[0].digitValue() - 5;  // the dropped digits against one half
@@ -31,7 +35,8 @@ double roundHalfEven(double value, int places) {
     const bool roundUp = cmp > 0 || (cmp == 0 && kept.back().digitValue() % 2 != 0);
     if (roundUp) {
         int i = kept.size() - 1;
-        for (; i >= 0 && kept[i] == QLatin1Char('9'); --i) kept[i] = QLatin1Char('0');
+        for (; i >= 0 && kept[i] == QLatin1Char('9'); --i)
+            kept[i] = QLatin1Char('0');
         if (i < 0)
             kept.prepend(QLatin1Char('1'));
         else
@@ -43,9 +48,11 @@ double roundHalfEven(double value, int places) {
 }
 
 QString formatGeneral(double value, QChar decimalMark) {
-    if (value == 0.0) return QStringLiteral("0");
+    if (value == 0.0)
+        return QStringLiteral("0");
     QString text = QString::number(value, 'g', 15);
-    if (decimalMark != QLatin1Char('.')) text.replace(QLatin1Char('.'), decimalMark);
+    if (decimalMark != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), decimalMark);
     return text;
 }
 
@@ -54,6 +61,8 @@ QChar systemDecimalMark() {
     return p.isEmpty() ? QLatin1Char(',') : p.at(0);
 }
 
-QString formatNumber(double value) { return formatGeneral(value, systemDecimalMark()); }
+QString formatNumber(double value) {
+    return formatGeneral(value, systemDecimalMark());
+}
 
 }  // namespace korvet

@@ -16,16 +16,23 @@ QString quote(const QString& text) {
     return QLatin1Char('\'') + escape(text) + QLatin1Char('\'');
 }
 
-QString num(qlonglong value) { return QString::number(value); }
+QString num(qlonglong value) {
+    return QString::number(value);
+}
 
-QString num(double value) { return formatGeneral(value, QLatin1Char('.')); }
+QString num(double value) {
+    return formatGeneral(value, QLatin1Char('.'));
+}
 
-QString date(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+QString date(const QDate& d) {
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 qlonglong parseInt(const QString& text, bool* ok) {
     bool good = false;
     qlonglong v = text.trimmed().toLongLong(&good);
-    if (ok) *ok = good;
+    if (ok)
+        *ok = good;
     return good ? v : 0;
 }
 
@@ -34,8 +41,10 @@ double parseNumber(const QString& text, bool* ok) {
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool good = false;
     double v = t.toDouble(&good);
-    if (good && !std::isfinite(v)) good = false;
-    if (ok) *ok = good;
+    if (good && !std::isfinite(v))
+        good = false;
+    if (ok)
+        *ok = good;
     return good ? v : 0.0;
 }
 

@@ -21,7 +21,9 @@ bool isPainting(const QString& operationText) {
     return operationText.toUpper().contains(QStringLiteral("КРАСКА"));
 }
 
-bool isAccepted(const QString& ok) { return ok == QStringLiteral("ok") || ok == QStringLiteral("да"); }
+bool isAccepted(const QString& ok) {
+    return ok == QStringLiteral("ok") || ok == QStringLiteral("да");
+}
 
 QString toggledAcceptance(const QString& ok) {
     return isAccepted(ok) ? QStringLiteral("no") : QStringLiteral("ok");
@@ -38,7 +40,9 @@ QString priceText(double finalPrice) {
     return p;
 }
 
-QString shownPrice(double finalPrice) { return formatNumber(roundHalfEven(finalPrice, 4)); }
+QString shownPrice(double finalPrice) {
+    return formatNumber(roundHalfEven(finalPrice, 4));
+}
 
 QString shownSum(double quantity, double finalPrice) {
     return formatNumber(roundHalfEven(quantity * finalPrice, 4));
@@ -48,13 +52,16 @@ bool requiredFilled(const Entry& e) {
     if (e.worker.trimmed().isEmpty() || e.operation.trimmed().isEmpty() ||
         e.quantity.trimmed().isEmpty() || e.rejects.trimmed().isEmpty())
         return false;
-    if (isPainting(e.operation) && e.colour.trimmed().isEmpty()) return false;
+    if (isPainting(e.operation) && e.colour.trimmed().isEmpty())
+        return false;
     return !e.hours.trimmed().isEmpty();
 }
 
 namespace {
 
-QString n(qlonglong v) { return sql::num(v); }
+QString n(qlonglong v) {
+    return sql::num(v);
+}
 
 // The number texts of the entry as the statements write them: the trimmed digits.
 struct Numbers {
@@ -77,9 +84,11 @@ Numbers numbers(const Entry& e) {
 QString duplicateCountSql(const Entry& e, int colour) {
     QString s = QStringLiteral("select count(id) as cnt from accounts_dep.SMENA where w_id=") +
                 n(e.workerId) + QStringLiteral(" and o_id=") + n(e.operationId) +
-                QStringLiteral(" and i_id=") + n(e.productId) + QStringLiteral(" and data=to_date('") +
-                sql::date(e.date) + QStringLiteral("', 'DD.MM.YYYY') and smena=") + n(e.shift);
-    if (e.mode != Add && e.mode != Copy) s += QStringLiteral(" and id<>") + n(e.recordId);
+                QStringLiteral(" and i_id=") + n(e.productId) +
+                QStringLiteral(" and data=to_date('") + sql::date(e.date) +
+                QStringLiteral("', 'DD.MM.YYYY') and smena=") + n(e.shift);
+    if (e.mode != Add && e.mode != Copy)
+        s += QStringLiteral(" and id<>") + n(e.recordId);
     return s + QStringLiteral(" and color=") + n(colour);
 }
 
@@ -108,8 +117,9 @@ QString updateSql(const Entry& e, int colour) {
            QStringLiteral("', 'DD.MM.YYYY'), smena=") + n(e.shift) + QStringLiteral(", color=") +
            n(colour) + QStringLiteral(", time=") + v.t + QStringLiteral(", vvod='") +
            sql::date(e.today) +
-           QStringLiteral("', prize=0, id_doc=0, id_doc_item=0, f_gds_qty_use=0, id_gds_use=0, "
-                          "id_cons_use=0 where id=") +
+           QStringLiteral(
+               "', prize=0, id_doc=0, id_doc_item=0, f_gds_qty_use=0, id_gds_use=0, "
+               "id_cons_use=0 where id=") +
            n(e.recordId);
 }
 
@@ -139,15 +149,18 @@ QString recordLockSql(const Entry& e, int colour) {
 }  // namespace
 
 SaveResult save(TDataModule6& dm, const Entry& e, int* savedId) {
-    if (!requiredFilled(e)) return SaveResult::Incomplete;
+    if (!requiredFilled(e))
+        return SaveResult::Incomplete;
     bool colourOk = true;
     const int colour = e.colour.trimmed().isEmpty() ? 0 : int(sql::parseInt(e.colour, &colourOk));
-    if (!colourOk || !numbers(e).ok) return SaveResult::NotANumber;
+    if (!colourOk || !numbers(e).ok)
+        return SaveResult::NotANumber;
 
     Transaction tx(dm.ADO_DB);
     dm.ADO_DB.scalar(recordLockSql(e, colour));
     const QVariant cnt = dm.ADO_DB.scalar(duplicateCountSql(e, colour));
-    if (cnt.toLongLong() > 0) return SaveResult::Duplicate;  // rolled back: nothing was written
+    if (cnt.toLongLong() > 0)
+        return SaveResult::Duplicate;  // rolled back: nothing was written
 
     int id;
     if (e.mode == Add || e.mode == Copy) {
@@ -160,16 +173,21 @@ SaveResult save(TDataModule6& dm, const Entry& e, int* savedId) {
     }
 
     HoursUpkeep hours(dm);
-    const bool moved = (e.mode != Add && e.mode != Copy) && e.oldDate.isValid() &&
-                       (e.oldWorkerId != e.workerId || e.oldShift != e.shift || e.oldDate != e.date);
+    const bool moved =
+        (e.mode != Add && e.mode != Copy) && e.oldDate.isValid() &&
+        (e.oldWorkerId != e.workerId || e.oldShift != e.shift || e.oldDate != e.date);
     // Keys in a fixed order, so that two workstations never wait for each other in a circle.
     const auto newKey = std::make_tuple(e.workerId, e.date.year(), e.date.month(), e.shift);
-    const auto oldKey = std::make_tuple(e.oldWorkerId, e.oldDate.year(), e.oldDate.month(), e.oldShift);
-    if (moved && oldKey < newKey) hours.recomputeOnDelete(e.oldWorkerId, e.oldShift, e.oldDate);
+    const auto oldKey =
+        std::make_tuple(e.oldWorkerId, e.oldDate.year(), e.oldDate.month(), e.oldShift);
+    if (moved && oldKey < newKey)
+        hours.recomputeOnDelete(e.oldWorkerId, e.oldShift, e.oldDate);
     hours.recomputeOnSave(e.workerId, e.shift, e.date);
-    if (moved && !(oldKey < newKey)) hours.recomputeOnDelete(e.oldWorkerId, e.oldShift, e.oldDate);
+    if (moved && !(oldKey < newKey))
+        hours.recomputeOnDelete(e.oldWorkerId, e.oldShift, e.oldDate);
     tx.commit();
-    if (savedId) *savedId = id;
+    if (savedId)
+        *savedId = id;
     return SaveResult::Saved;
 }
 

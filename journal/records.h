@@ -41,20 +41,20 @@ QString shownSum(double quantity, double finalPrice);
 // What the dialog saves. Texts are as typed (trimmed here).
 struct Entry {
     int mode = Add;
-    int recordId = 0;        // change mode: the journal's current record
+    int recordId = 0;  // change mode: the journal's current record
     int workerId = 0;
     int operationId = 0;
     int productId = 0;
     double finalPrice = 0;
-    QString worker;          // Edit1
-    QString operation;       // Edit2
-    QString quantity;        // Edit3
-    QString rejects;         // Edit4
-    QString colour;          // Edit5
-    QString hours;           // Edit6
-    QDate date;              // DTimeP
-    int shift = 1;           // the journal's current shift code
-    QDate today;             // vvod
+    QString worker;     // Edit1
+    QString operation;  // Edit2
+    QString quantity;   // Edit3
+    QString rejects;    // Edit4
+    QString colour;     // Edit5
+    QString hours;      // Edit6
+    QDate date;         // DTimeP
+    int shift = 1;      // the journal's current shift code
+    QDate today;        // vvod
     // Change mode: where the record was before the change (its hours are recomputed too).
     int oldWorkerId = 0;
     int oldShift = 0;

@@ -136,7 +136,8 @@ TEST_F(DatasetTest, TypedReadsAndEmptyFields) {
     EXPECT_DOUBLE_EQ(ds.asDouble(QStringLiteral("summa")), 12.5);
     EXPECT_DOUBLE_EQ(ds.asDouble(QStringLiteral("price")), 0.1235);
     EXPECT_EQ(ds.asDate(QStringLiteral("data")), QDate(2024, 7, 22));
-    EXPECT_EQ(ds.asDateTime(QStringLiteral("vvod")), QDateTime(QDate(2024, 7, 22), QTime(10, 11, 12)));
+    EXPECT_EQ(ds.asDateTime(QStringLiteral("vvod")),
+              QDateTime(QDate(2024, 7, 22), QTime(10, 11, 12)));
     EXPECT_EQ(ds.asString(QStringLiteral("ok")), QStringLiteral("ok"));
     ds.setRecNo(3);
     EXPECT_TRUE(ds.isNull(QStringLiteral("summa")));
@@ -205,7 +206,8 @@ TEST_F(DatasetTest, TransactionRollsBackEverythingWhenAStatementFails) {
     // Autocommit again after the transaction.
     dm->ADO_DB.exec(QStringLiteral("insert into public.t(id) values(102)"));
     auto other = otherConnection();
-    EXPECT_EQ(other->scalar(QStringLiteral("select count(*) from public.t where id>=100")).toInt(), 3);
+    EXPECT_EQ(other->scalar(QStringLiteral("select count(*) from public.t where id>=100")).toInt(),
+              3);
 }
 
 TEST_F(DatasetTest, GridModelShowsFormattedCellsAndFollowsTheCurrentRow) {

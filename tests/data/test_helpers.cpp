@@ -28,14 +28,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundHalfEven,
                          ::testing::Values(RoundCase{0.123456, 4, 0.1235},
                                            RoundCase{1.03125, 4, 1.0312},  // half to even
                                            RoundCase{1.03135, 4, 1.0314},  // half to even, up
-                                           RoundCase{2.4, 4, 2.4},
-                                           RoundCase{0.85 * 1.2, 4, 1.02},
-                                           RoundCase{2.675, 2, 2.68},      // half, 7 odd: up
-                                           RoundCase{2.665, 2, 2.66},      // half, 6 even: stays
-                                           RoundCase{9.99995, 4, 10.0},    // carry through
+                                           RoundCase{2.4, 4, 2.4}, RoundCase{0.85 * 1.2, 4, 1.02},
+                                           RoundCase{2.675, 2, 2.68},    // half, 7 odd: up
+                                           RoundCase{2.665, 2, 2.66},    // half, 6 even: stays
+                                           RoundCase{9.99995, 4, 10.0},  // carry through
                                            RoundCase{-1.03125, 4, -1.0312},
-                                           RoundCase{12.5, 4, 12.5},
-                                           RoundCase{0.0, 4, 0.0}));
+                                           RoundCase{12.5, 4, 12.5}, RoundCase{0.0, 4, 0.0}));
 
 TEST(NumberText, GeneralFormatDropsTrailingZerosAndUsesTheGivenMark) {
     EXPECT_EQ(formatGeneral(12.5, QLatin1Char(',')), QStringLiteral("12,5"));
@@ -75,8 +73,8 @@ TEST(Parameters, NamesOutsideLiteralsAndCastsBecomeMarkers) {
     const ParsedSql p = parseParameters(QStringLiteral(
         "select s_code::t_id, to_char(x, 'HH24:MI:SS') from t where data=:data and ok<>:OK "
         "and y=':notme' and z=:data"));
-    EXPECT_EQ(p.order, (QStringList{QStringLiteral("data"), QStringLiteral("ok"),
-                                    QStringLiteral("data")}));
+    EXPECT_EQ(p.order,
+              (QStringList{QStringLiteral("data"), QStringLiteral("ok"), QStringLiteral("data")}));
     EXPECT_EQ(p.positional,
               QStringLiteral("select s_code::t_id, to_char(x, 'HH24:MI:SS') from t where data=? "
                              "and ok<>? and y=':notme' and z=?"));
@@ -106,12 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Filters,
     ::testing::Values(FilterCase{"fio like 'Ив%'", true}, FilterCase{"fio like 'ив%'", true},
                       FilterCase{"fio like 'Пет%'", false}, FilterCase{"fio like 'Иван'", false},
-                      FilterCase{"marka like '%2''0%'", true}, FilterCase{"marka like '%x%'", false},
-                      FilterCase{"marka like '%%'", true}, FilterCase{"naimen=0", true},
-                      FilterCase{"naimen=1", false}, FilterCase{"o_id=5", true},
-                      FilterCase{"o_id = 5 and naimen=0", true},
-                      FilterCase{"b_excluded=0", false},
-                      FilterCase{"b_excluded=0 or o_id=5", true},
+                      FilterCase{"marka like '%2''0%'", true},
+                      FilterCase{"marka like '%x%'", false}, FilterCase{"marka like '%%'", true},
+                      FilterCase{"naimen=0", true}, FilterCase{"naimen=1", false},
+                      FilterCase{"o_id=5", true}, FilterCase{"o_id = 5 and naimen=0", true},
+                      FilterCase{"b_excluded=0", false}, FilterCase{"b_excluded=0 or o_id=5", true},
                       FilterCase{"id_level=2 and b_excluded=0", false},
                       FilterCase{"empty like '%'", false}, FilterCase{"ITEM.O_ID<>5", false}));
 
@@ -134,13 +131,12 @@ TEST_P(Normalisation, ReplacesTheFirstDecimalMark) {
     dm.decimalSeparator = QString::fromUtf8(GetParam().separator);
     EXPECT_EQ(dm.normalizeDecimal(QString::fromUtf8(GetParam().input)),
               QString::fromUtf8(GetParam().expected));
-    EXPECT_EQ(dm.decimalSeparator,
-              *GetParam().separator ? QString::fromUtf8(GetParam().separator) : QStringLiteral("."));
+    EXPECT_EQ(dm.decimalSeparator, *GetParam().separator ? QString::fromUtf8(GetParam().separator)
+                                                         : QStringLiteral("."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Normalisation,
                          ::testing::Values(NormCase{".", "0,7", "0.7"},
                                            NormCase{".", "1,234.5", "1.234.5"},
-                                           NormCase{".", "15", "15"},
-                                           NormCase{",", "12.5", "12,5"},
+                                           NormCase{".", "15", "15"}, NormCase{",", "12.5", "12,5"},
                                            NormCase{"", "0,7", "0.7"}));  // empty: a point

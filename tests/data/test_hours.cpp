@@ -32,7 +32,9 @@ protected:
                           .arg(hours))
             .toInt();
     }
-    void removeRecord(int id) { exec(QStringLiteral("delete from accounts_dep.smena where id=%1").arg(id)); }
+    void removeRecord(int id) {
+        exec(QStringLiteral("delete from accounts_dep.smena where id=%1").arg(id));
+    }
     // The day column (invalid when empty or when there is no row), and the number of rows.
     QVariant day(int w, int s, const QDate& d) {
         return scalar(QStringLiteral("select d%1 from accounts_dep.h_tabel where w_id=%2 and "
@@ -84,7 +86,9 @@ TEST_F(HoursTest, SaveCreatesTheRowThenUpdatesTheDay) {
     hours.recomputeOnSave(5004, 1, d);
     EXPECT_EQ(day(5004, 1, d).toInt(), 3);
     EXPECT_TRUE(day(5004, 1, d.addDays(1)).isNull());  // only that day's column is set
-    EXPECT_EQ(scalar(QStringLiteral("select i_type from accounts_dep.h_tabel where w_id=5004")).toInt(), 0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select i_type from accounts_dep.h_tabel where w_id=5004")).toInt(),
+        0);
 
     addRecord(5004, 1, d, 5);
     hours.recomputeOnSave(5004, 1, d);
@@ -151,18 +155,23 @@ TEST_F(HoursTest, DeleteOfARecordWithZeroHoursKeepsTheOtherRecordsOfTheDay) {
 TEST_F(HoursTest, MaintenanceRowsAreNeverTouched) {
     HoursUpkeep hours(*dm);
     const QDate d(2024, 7, 22);
-    exec(QStringLiteral("insert into accounts_dep.h_tabel(w_id, month, year, i_type, i_night, d22) "
-                        "values(9, 7, 2024, 7777, 0, 11)"));
+    exec(
+        QStringLiteral("insert into accounts_dep.h_tabel(w_id, month, year, i_type, i_night, d22) "
+                       "values(9, 7, 2024, 7777, 0, 11)"));
     const int r = addRecord(9, 1, d, 2);
     hours.recomputeOnSave(9, 1, d);
     removeRecord(r);
     hours.recomputeOnDelete(9, 1, d);
-    EXPECT_EQ(scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=9 and smena=0")).toInt(), 11);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=9 and smena=0"))
+            .toInt(),
+        11);
 }
 
 TEST_F(HoursTest, TwoWorkstationsSavingTheFirstRecordAtOnceMakeOneRow) {
     constexpr int kMonths = 12;
-    for (int m = 1; m <= kMonths; ++m) addRecord(77, 1, QDate(2023, m, 10), 4);
+    for (int m = 1; m <= kMonths; ++m)
+        addRecord(77, 1, QDate(2023, m, 10), 4);
 
     std::barrier sync(2);
     std::atomic<int> failures{0};
@@ -185,10 +194,12 @@ TEST_F(HoursTest, TwoWorkstationsSavingTheFirstRecordAtOnceMakeOneRow) {
     t1.join();
     t2.join();
     EXPECT_EQ(failures.load(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel where w_id=77")).toInt(),
-              kMonths);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel where w_id=77")).toInt(),
+        kMonths);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel where w_id=77 and "
-                                    "d10=4")).toInt(),
+                                    "d10=4"))
+                  .toInt(),
               kMonths);
 }
 

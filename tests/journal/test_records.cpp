@@ -39,13 +39,14 @@ records::Entry example() {
 
 TEST(RecordStatements, InsertUpdateAndDuplicateCountAreSentAsWritten) {
     records::Entry e = example();
-    EXPECT_EQ(records::insertSql(e, 0),
-              QStringLiteral(
-                  "insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, "
-                  "color, time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, "
-                  "id_cons_use) values(5004, 1195, 1264, 0.161,0, 0, to_date('22.07.2024', "
-                  "'DD.MM.YYYY HH24:MI:SS'), 1, 0, 0, '22.07.2024', 'no', 0, 0, 0, 0, 0, 0) "
-                  "returning id as cur_id"));
+    EXPECT_EQ(
+        records::insertSql(e, 0),
+        QStringLiteral(
+            "insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, "
+            "color, time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, "
+            "id_cons_use) values(5004, 1195, 1264, 0.161,0, 0, to_date('22.07.2024', "
+            "'DD.MM.YYYY HH24:MI:SS'), 1, 0, 0, '22.07.2024', 'no', 0, 0, 0, 0, 0, 0) "
+            "returning id as cur_id"));
     EXPECT_EQ(records::duplicateCountSql(e, 0),
               QStringLiteral("select count(id) as cnt from accounts_dep.SMENA where w_id=5004 and "
                              "o_id=1264 and i_id=1195 and data=to_date('22.07.2024', 'DD.MM.YYYY') "
@@ -72,9 +73,12 @@ TEST(RecordPrices, AreRoundedToFourPlacesHalfToEven) {
         double price;
         const char* sql;
         const char* shown;
-    } cases[] = {{0.123456, "0.1235", "0,1235"}, {1.03125, "1.0312", "1,0312"},
-                 {2.4, "2.4", "2,4"},           {0.85 * 1.2, "1.02", "1,02"},
-                 {0.0, "0", "0"},               {12.0, "12", "12"}};
+    } cases[] = {{0.123456, "0.1235", "0,1235"},
+                 {1.03125, "1.0312", "1,0312"},
+                 {2.4, "2.4", "2,4"},
+                 {0.85 * 1.2, "1.02", "1,02"},
+                 {0.0, "0", "0"},
+                 {12.0, "12", "12"}};
     for (const auto& c : cases) {
         EXPECT_EQ(records::priceText(c.price), QString::fromLatin1(c.sql)) << c.price;
         EXPECT_EQ(records::shownPrice(c.price), QString::fromLatin1(c.shown)) << c.price;
@@ -87,9 +91,11 @@ TEST(RecordRules, AcceptanceToggleAndPaintingAndSpecialOperations) {
     const struct {
         const char* before;
         const char* after;
-    } toggles[] = {{"no", "ok"}, {"ok", "no"}, {"да", "no"}, {"", "ok"}, {"OK", "ok"}, {"Да", "ok"}};
+    } toggles[] = {{"no", "ok"}, {"ok", "no"}, {"да", "no"},
+                   {"", "ok"},   {"OK", "ok"}, {"Да", "ok"}};
     for (const auto& t : toggles)
-        EXPECT_EQ(records::toggledAcceptance(QString::fromUtf8(t.before)), QString::fromUtf8(t.after))
+        EXPECT_EQ(records::toggledAcceptance(QString::fromUtf8(t.before)),
+                  QString::fromUtf8(t.after))
             << t.before;
     EXPECT_TRUE(records::isPainting(QStringLiteral("КМ-1; Покраска порошковая; Заготовки")));
     EXPECT_TRUE(records::isPainting(QStringLiteral("x; ПОДКРАСКА; y")));
@@ -115,7 +121,8 @@ TEST(RecordRules, EveryRequiredFieldMustBeFilled) {
         {"no rejects", [](records::Entry& e) { e.rejects = QStringLiteral(" "); }, false},
         {"no hours", [](records::Entry& e) { e.hours.clear(); }, false},
         {"painting without colour",
-         [](records::Entry& e) { e.operation = QStringLiteral("КМ-2; покраска; Заготовки"); }, false},
+         [](records::Entry& e) { e.operation = QStringLiteral("КМ-2; покраска; Заготовки"); },
+         false},
         {"painting with colour",
          [](records::Entry& e) {
              e.operation = QStringLiteral("КМ-2; покраска; Заготовки");
@@ -137,12 +144,15 @@ protected:
         exec(QStringLiteral(
             "insert into accounts_dep.person(id, fio) values (11,'Иванов Иван'),(12,'Петров Пётр'),"
             "(13,'Сидоров Олег'),(14,'О''Коннор Шон')"));
+        exec(
+            QStringLiteral("insert into cmn_gds_and_srv.gds_and_srv(id, s_caption) values "
+                           "(101,'КМ-2'),(102,'ШР-15')"));
         exec(QStringLiteral(
-            "insert into cmn_gds_and_srv.gds_and_srv(id, s_caption) values (101,'КМ-2'),(102,'ШР-15')"));
-        exec(QStringLiteral("insert into accounts_dep.vid_oper(id, vid) values (201,'СВАРКА'),(202,'ПОКРАСКА')"));
-        exec(QStringLiteral(
-            "insert into accounts_dep.oper(id, vid, naimen, i_id) values (301,201,0,101),(302,202,0,101),"
-            "(303,201,1,102)"));
+            "insert into accounts_dep.vid_oper(id, vid) values (201,'СВАРКА'),(202,'ПОКРАСКА')"));
+        exec(
+            QStringLiteral("insert into accounts_dep.oper(id, vid, naimen, i_id) values "
+                           "(301,201,0,101),(302,202,0,101),"
+                           "(303,201,1,102)"));
     }
     records::Entry entry(int worker, int op, int product, const QDate& d, int shift, int hours,
                          const QString& colour = QString()) {
@@ -165,11 +175,13 @@ protected:
         return e;
     }
     int count(const QString& where = QStringLiteral("true")) {
-        return scalar(QStringLiteral("select count(*) from accounts_dep.smena where ") + where).toInt();
+        return scalar(QStringLiteral("select count(*) from accounts_dep.smena where ") + where)
+            .toInt();
     }
     // Turns an entry into a change of record id (as the journal prepares it).
     records::Entry changeOf(int id, records::Entry e) {
-        Dataset r(&dm->ADO_DB, QStringLiteral("select * from accounts_dep.smena where id=%1").arg(id));
+        Dataset r(&dm->ADO_DB,
+                  QStringLiteral("select * from accounts_dep.smena where id=%1").arg(id));
         r.open();
         e.mode = records::Change;
         e.recordId = id;
@@ -185,22 +197,39 @@ TEST_F(RecordsTest, AddWritesTheRecordAndItsHoursAndRefusesADuplicate) {
     int id = 0;
     ASSERT_EQ(records::save(*dm, entry(11, 301, 101, d, 1, 6), &id), records::SaveResult::Saved);
     EXPECT_GT(id, 0);
-    EXPECT_EQ(scalar(QStringLiteral("select cena from accounts_dep.smena where id=%1").arg(id)).toDouble(), 1.25);
-    EXPECT_EQ(scalar(QStringLiteral("select ok from accounts_dep.smena where id=%1").arg(id)).toString(), QStringLiteral("no"));
-    EXPECT_EQ(scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11 and smena=1")).toInt(), 6);
+    EXPECT_EQ(scalar(QStringLiteral("select cena from accounts_dep.smena where id=%1").arg(id))
+                  .toDouble(),
+              1.25);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select ok from accounts_dep.smena where id=%1").arg(id)).toString(),
+        QStringLiteral("no"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11 and smena=1"))
+            .toInt(),
+        6);
 
     int again = 0;
-    EXPECT_EQ(records::save(*dm, entry(11, 301, 101, d, 1, 2), &again), records::SaveResult::Duplicate);
+    EXPECT_EQ(records::save(*dm, entry(11, 301, 101, d, 1, 2), &again),
+              records::SaveResult::Duplicate);
     EXPECT_EQ(again, 0);
     EXPECT_EQ(count(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11 and smena=1")).toInt(), 6);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11 and smena=1"))
+            .toInt(),
+        6);
 
     // Another colour, shift or date is another record.
-    EXPECT_EQ(records::save(*dm, entry(11, 302, 101, d, 1, 1, QStringLiteral("3020")), nullptr), records::SaveResult::Saved);
-    EXPECT_EQ(records::save(*dm, entry(11, 302, 101, d, 1, 1, QStringLiteral("9016")), nullptr), records::SaveResult::Saved);
-    EXPECT_EQ(records::save(*dm, entry(11, 301, 101, d, 2, 1), nullptr), records::SaveResult::Saved);
+    EXPECT_EQ(records::save(*dm, entry(11, 302, 101, d, 1, 1, QStringLiteral("3020")), nullptr),
+              records::SaveResult::Saved);
+    EXPECT_EQ(records::save(*dm, entry(11, 302, 101, d, 1, 1, QStringLiteral("9016")), nullptr),
+              records::SaveResult::Saved);
+    EXPECT_EQ(records::save(*dm, entry(11, 301, 101, d, 2, 1), nullptr),
+              records::SaveResult::Saved);
     EXPECT_EQ(count(), 4);
-    EXPECT_EQ(scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11 and smena=1")).toInt(), 8);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11 and smena=1"))
+            .toInt(),
+        8);
     EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, d), QString());
 }
 
@@ -223,11 +252,15 @@ TEST_F(RecordsTest, ChangeAndCopyFollowTheDuplicateRule) {
     records::save(*dm, entry(12, 301, 101, d, 1, 4), &b);
 
     // Changing b into a's values is refused; saving b unchanged is allowed.
-    EXPECT_EQ(records::save(*dm, changeOf(b, entry(11, 301, 101, d, 1, 4)), nullptr), records::SaveResult::Duplicate);
+    EXPECT_EQ(records::save(*dm, changeOf(b, entry(11, 301, 101, d, 1, 4)), nullptr),
+              records::SaveResult::Duplicate);
     int saved = 0;
-    EXPECT_EQ(records::save(*dm, changeOf(b, entry(12, 301, 101, d, 1, 5)), &saved), records::SaveResult::Saved);
+    EXPECT_EQ(records::save(*dm, changeOf(b, entry(12, 301, 101, d, 1, 5)), &saved),
+              records::SaveResult::Saved);
     EXPECT_EQ(saved, b);
-    EXPECT_EQ(scalar(QStringLiteral("select time from accounts_dep.smena where id=%1").arg(b)).toInt(), 5);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select time from accounts_dep.smena where id=%1").arg(b)).toInt(),
+        5);
 
     // A copy with unchanged values is a duplicate; with another date it is a new record.
     records::Entry copy = entry(11, 301, 101, d, 1, 4);
@@ -246,14 +279,21 @@ TEST_F(RecordsTest, ChangingWorkerOrDateRecomputesTheDayTheRecordLeft) {
     records::save(*dm, entry(11, 303, 102, d.addDays(1), 1, 3), nullptr);
 
     // Moved to another worker: worker 11 keeps only the 23rd.
-    ASSERT_EQ(records::save(*dm, changeOf(a, entry(12, 301, 101, d, 1, 4)), nullptr), records::SaveResult::Saved);
+    ASSERT_EQ(records::save(*dm, changeOf(a, entry(12, 301, 101, d, 1, 4)), nullptr),
+              records::SaveResult::Saved);
     EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, d), QString());
-    EXPECT_TRUE(scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11 and smena=1")).isNull());
+    EXPECT_TRUE(
+        scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11 and smena=1"))
+            .isNull());
 
     // Moved to another month and shift: worker 12's July row goes.
-    ASSERT_EQ(records::save(*dm, changeOf(a, entry(12, 301, 101, QDate(2024, 8, 1), 3, 4)), nullptr),
-              records::SaveResult::Saved);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel where w_id=12 and month=7")).toInt(), 0);
+    ASSERT_EQ(
+        records::save(*dm, changeOf(a, entry(12, 301, 101, QDate(2024, 8, 1), 3, 4)), nullptr),
+        records::SaveResult::Saved);
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "select count(*) from accounts_dep.h_tabel where w_id=12 and month=7"))
+                  .toInt(),
+              0);
     EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, d), QString());
     EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, QDate(2024, 8, 1)), QString());
 }
@@ -265,23 +305,32 @@ TEST_F(RecordsTest, DeleteRemovesTheRecordWithItsHoursAndAcceptanceToggles) {
     records::save(*dm, entry(11, 303, 102, d, 1, 3), &b);
     records::remove(*dm, a, 11, 1, d);
     EXPECT_EQ(count(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11")).toInt(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11")).toInt(),
+              3);
     records::remove(*dm, b, 11, 1, d);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel where w_id=11")).toInt(), 0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel where w_id=11")).toInt(),
+        0);
 
     int c = 0;
     records::save(*dm, entry(12, 301, 101, d, 1, 4), &c);
     records::setAcceptance(*dm, c, records::toggledAcceptance(QStringLiteral("no")));
-    EXPECT_EQ(scalar(QStringLiteral("select ok from accounts_dep.smena where id=%1").arg(c)).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select ok from accounts_dep.smena where id=%1").arg(c)).toString(),
+        QStringLiteral("ok"));
     records::setAcceptance(*dm, c, records::toggledAcceptance(QStringLiteral("ok")));
-    EXPECT_EQ(scalar(QStringLiteral("select ok from accounts_dep.smena where id=%1").arg(c)).toString(), QStringLiteral("no"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select ok from accounts_dep.smena where id=%1").arg(c)).toString(),
+        QStringLiteral("no"));
 }
 
 TEST_F(RecordsTest, AFailingHoursUpkeepLeavesNoRecordBehind) {
     // The hours row cannot take the day's sum: the insert of the record is undone as well.
-    exec(QStringLiteral("insert into accounts_dep.smena(w_id, i_id, o_id, data, smena, time) "
-                        "values (13, 101, 303, '2024-07-22', 1, 2147483647)"));
-    EXPECT_THROW(records::save(*dm, entry(13, 301, 101, QDate(2024, 7, 22), 1, 5), nullptr), DbError);
+    exec(
+        QStringLiteral("insert into accounts_dep.smena(w_id, i_id, o_id, data, smena, time) "
+                       "values (13, 101, 303, '2024-07-22', 1, 2147483647)"));
+    EXPECT_THROW(records::save(*dm, entry(13, 301, 101, QDate(2024, 7, 22), 1, 5), nullptr),
+                 DbError);
     EXPECT_EQ(count(QStringLiteral("w_id=13")), 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel")).toInt(), 0);
 }
@@ -297,17 +346,21 @@ TEST_F(RecordsTest, TwoWorkstationsSavingTheSameRecordAtOnceSaveItOnce) {
         for (int r = 0; r < kRounds; ++r) {
             sync.arrive_and_wait();
             try {
-                const auto res = records::save(other, entry(11 + n, 301, 101, QDate(2024, 5, 1 + r), 1, 2), nullptr);
+                const auto res = records::save(
+                    other, entry(11 + n, 301, 101, QDate(2024, 5, 1 + r), 1, 2), nullptr);
                 (res == records::SaveResult::Saved ? saved : duplicates)++;
                 // Both workstations also save one record of the same worker each round.
-                records::save(other, entry(14, 303, 102, QDate(2024, 5, 1 + r), 2, 1 + n, QString::number(n)), nullptr);
+                records::save(
+                    other, entry(14, 303, 102, QDate(2024, 5, 1 + r), 2, 1 + n, QString::number(n)),
+                    nullptr);
             } catch (const std::exception& e) {
                 ++errors;
                 ADD_FAILURE() << e.what();
             }
             sync.arrive_and_wait();
             try {
-                const auto res = records::save(other, entry(13, 301, 101, QDate(2024, 6, 1 + r), 1, 2), nullptr);
+                const auto res =
+                    records::save(other, entry(13, 301, 101, QDate(2024, 6, 1 + r), 1, 2), nullptr);
                 (res == records::SaveResult::Saved ? saved : duplicates)++;
             } catch (const std::exception& e) {
                 ++errors;
@@ -329,9 +382,7 @@ TEST_F(RecordsTest, TwoWorkstationsSavingTheSameRecordAtOnceSaveItOnce) {
 TEST_F(RecordsTest, AnySequenceOfAddsChangesCopiesAndDeletesKeepsTheHoursInStep) {
     QRandomGenerator rng(20240722);
     const int workers[] = {11, 12, 13, 14};
-    const struct {
-        int op, product;
-    } ops[] = {{301, 101}, {302, 101}, {303, 102}};
+    const struct { int op, product; } ops[] = {{301, 101}, {302, 101}, {303, 102}};
     const QDate first(2024, 2, 1);
     std::vector<int> ids;
     for (int step = 0; step < 300; ++step) {
@@ -344,16 +395,18 @@ TEST_F(RecordsTest, AnySequenceOfAddsChangesCopiesAndDeletesKeepsTheHoursInStep)
         if (what < 4 || ids.empty()) {  // add or copy
             e.mode = rng.bounded(2) ? records::Add : records::Copy;
             int id = 0;
-            if (records::save(*dm, e, &id) == records::SaveResult::Saved) ids.push_back(id);
+            if (records::save(*dm, e, &id) == records::SaveResult::Saved)
+                ids.push_back(id);
         } else if (what < 7) {  // change
             const int id = ids[rng.bounded(quint32(ids.size()))];
             records::save(*dm, changeOf(id, e), nullptr);
         } else {  // delete, as the journal does: the record's worker, shift and date
             const size_t k = rng.bounded(quint32(ids.size()));
-            Dataset r(&dm->ADO_DB, QStringLiteral("select * from accounts_dep.smena where id=%1").arg(ids[k]));
+            Dataset r(&dm->ADO_DB,
+                      QStringLiteral("select * from accounts_dep.smena where id=%1").arg(ids[k]));
             r.open();
-            records::remove(*dm, ids[k], r.asInt(QStringLiteral("w_id")), r.asInt(QStringLiteral("smena")),
-                            r.asDate(QStringLiteral("data")));
+            records::remove(*dm, ids[k], r.asInt(QStringLiteral("w_id")),
+                            r.asInt(QStringLiteral("smena")), r.asDate(QStringLiteral("data")));
             ids.erase(ids.begin() + long(k));
         }
     }

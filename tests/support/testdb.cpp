@@ -57,8 +57,8 @@ void DbTest::SetUp() {
 
 void DbTest::TearDown() {
     for (const auto& m : messages.shown())
-        ADD_FAILURE() << "unexpected message box \"" << m.caption.toStdString() << "\": "
-                      << m.text.toStdString();
+        ADD_FAILURE() << "unexpected message box \"" << m.caption.toStdString()
+                      << "\": " << m.text.toStdString();
     dm.reset();
     db.reset();
 }
@@ -71,7 +71,9 @@ void DbTest::exec(const QString& sql) {
     }
 }
 
-QVariant DbTest::scalar(const QString& sql) { return dm->ADO_DB.scalar(sql); }
+QVariant DbTest::scalar(const QString& sql) {
+    return dm->ADO_DB.scalar(sql);
+}
 
 std::unique_ptr<Database> DbTest::otherConnection() {
     auto other = std::make_unique<Database>(QString());
