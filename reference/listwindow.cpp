@@ -75,11 +75,11 @@ void ListWindow::setListButtons(bool addDefault) {
     addButton()->setDefault(addDefault);
 }
 
-void ListWindow::setPickButtons(bool keepAdd) {
+void ListWindow::setPickButtons(bool keepAdd, bool chooseDefault) {
     changeButton()->setText(QStringLiteral("Выбрать"));
     changeButton()->setVisible(true);
     addButton()->setDefault(false);
-    changeButton()->setDefault(true);
+    changeButton()->setDefault(chooseDefault);
     removeButton()->setVisible(false);
     if (!keepAdd) addButton()->setVisible(false);
 }

@@ -81,9 +81,9 @@ protected:
     // The list-mode buttons: "Изменить" not default; "Добавить" (default when addDefault) and
     // "Удалить" visible.
     void setListButtons(bool addDefault);
-    // The pick-mode buttons: "Выбрать" the default; "Удалить" hidden; "Добавить" hidden unless
-    // keepAdd.
-    void setPickButtons(bool keepAdd);
+    // The pick-mode buttons: "Выбрать" (the default button when chooseDefault); "Удалить"
+    // hidden; "Добавить" hidden unless keepAdd.
+    void setPickButtons(bool keepAdd, bool chooseDefault = true);
 
     // A condition that stays in force whatever is searched (empty: none).
     void setBaseFilter(const QString& condition);

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QChar>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace korvet {
+
+class TDataModule6;
+
+// Products (cmn_gds_and_srv.gds_and_srv, read through accounts_dep.izdel): the statements and
+// checks behind the products list and the product dialog.
+namespace products {
+
+inline const QString kEmpty = QStringLiteral("Все поля должны быть заполнены!");
+inline const QString kDuplicate = QStringLiteral("Такая марка изделия уже заведена!");
+inline const QString kNotNumber = QStringLiteral("В поле \"Расценка\" должно быть число!");
+inline const QString kAskOperations = QStringLiteral("По изделию есть расценки они будут удалены!!!");
+inline const QString kAskWithRecords = QStringLiteral(
+    "По изделию есть операции в текущем, предыдущем месяцах и ранее, они будут удалены. Удалить "
+    "изделие? ");
+inline const QString kAskProduct = QStringLiteral("Удалить изделие? ");
+
+// The fixed products of maintenance works and average piece-rate work: never changed, picked or
+// deleted through the list.
+constexpr bool isReserved(int id) { return id == 7777 || id == 7778; }
+
+extern const QStringList kRecordsSql;     // Izdel_Smena: cnt of records of :id_ii from :dt
+extern const QStringList kOperationsSql;  // ii_oper: cnt of operations of :id_ii
+extern const QString kGroupsSql;          // the groups table of the product dialog
+inline const QString kGroupsFilter = QStringLiteral("id_level=2 and b_excluded=0");
+
+// Duplicate mark checks (letter case ignored): a new product, and a product being changed.
+QString duplicateSql(const QString& mark);
+QString duplicateSql(const QString& mark, int exceptId);
+QString insertSql(const QString& mark, double massa, qlonglong group);
+QString updateSql(const QString& mark, double massa, qlonglong group, int id);
+
+// The key filter of the number field: digits pass, a point or a comma becomes a point, any
+// other character is dropped (a null QChar).
+QChar massaKey(QChar typed);
+
+// The date from which a product's production records are counted before its deletion: the
+// first day of the month before today's month, in the year 2000 (December for January).
+QDate recordsBound(const QDate& today);
+
+QString deleteOperationsSql(int id);
+QString deleteRecordsSql(int id);
+QString deleteProductSql(int id);
+
+// What the user agreed to delete with a product.
+struct Deletion {
+    bool operations = false;  // the product's operations
+    bool records = false;     // its production records
+    bool product = false;     // the product itself
+};
+// Runs the agreed deletions of one product in one transaction: on any error nothing is
+// deleted.
+void remove(TDataModule6& dm, int id, const Deletion& what);
+
+enum class Mode { Add = 1, Change = 2 };
+
+// The product dialog's input.
+struct Input {
+    QString mark;      // as typed
+    QString massa;     // as typed
+    qlonglong group = 0;  // the chosen group's id, 0 when none
+};
+// Saves a product: refuses missing fields, a text that is not a number and a mark another
+// product has (with their messages) and returns false; otherwise writes it and returns true.
+bool save(TDataModule6& dm, Mode mode, const Input& in, int id);
+
+}  // namespace products
+}  // namespace korvet

@@ -1,0 +1,63 @@
+#include "reference/tform132.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "data/messages.h"
+#include "reference/listwindow.h"
+#include "reference/workers.h"
+
+namespace korvet {
+
+TForm132::TForm132(Forms& /*forms*/, QWidget* parent) : Form(parent) {
+    setWindowTitle(QStringLiteral("Ввод данных (132)"));
+    Label1 = new QLabel(this);
+    Label1->setMinimumWidth(300);
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    Edit1 = new QLineEdit(this);
+    Edit1->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), Edit1));
+    Edit1->setMaximumWidth(120);
+    Button1 = new QPushButton(QStringLiteral("Запись"), this);
+    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
+    setDialogButtons(Button1, Button2);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(Label1, 0, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Отработано (ч.)"), this), 1, 0);
+    grid->addWidget(Edit1, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(grid);
+    top->addLayout(buttons);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button1Click(); }); });
+}
+
+double TForm132::hours() const {
+    bool ok = false;
+    return workers::parseHours(Edit1->text(), &ok);
+}
+
+void TForm132::Button1Click() {
+    bool ok = false;
+    workers::parseHours(Edit1->text(), &ok);
+    if (!ok) {
+        msg::error(workers::kHoursNotPositive);
+        reject();
+        return;
+    }
+    accept();
+}
+
+void TForm132::FormActivate() { Edit1->setFocus(); }
+
+}  // namespace korvet

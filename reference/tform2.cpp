@@ -1,0 +1,107 @@
+#include "reference/tform2.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "data/datamodule.h"
+#include "data/messages.h"
+#include "reference/workers.h"
+
+namespace korvet {
+
+TForm2::TForm2(Forms& forms, QWidget* parent)
+    : Form(parent),
+      staffpos(&forms.DataModule6->ADO_DB,
+               QStringLiteral("select * from hrms_staffpos.staffpos order by s_caption")),
+      department(&forms.DataModule6->ADO_DB,
+                 QStringLiteral("select * from cmn_department.department order by s_caption")),
+      roles(&forms.DataModule6->ADO_DB, QStringLiteral("select * from adm_role.roles order by s_caption")),
+      cmd_person(&forms.DataModule6->ADO_DB) {
+    auto* box = new QGroupBox(QStringLiteral("Данные о работнике"), this);
+    Edit1 = new QLineEdit(box);
+    Edit1->setMaxLength(254);
+    LCB_department = new LookupCombo(box);
+    LCB_staffpos = new LookupCombo(box);
+    LCB_roles = new LookupCombo(box);
+    auto* grid = new QVBoxLayout(box);
+    grid->addWidget(new QLabel(QStringLiteral("ФИО"), box));
+    grid->addWidget(Edit1);
+    grid->addWidget(new QLabel(QStringLiteral("Подразделение"), box));
+    grid->addWidget(LCB_department);
+    grid->addWidget(new QLabel(QStringLiteral("Должность"), box));
+    grid->addWidget(LCB_staffpos);
+    grid->addWidget(new QLabel(QStringLiteral("Роль"), box));
+    grid->addWidget(LCB_roles);
+    box->setMinimumWidth(420);
+
+    Button1 = new QPushButton(QStringLiteral("Записать"), this);
+    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
+    setDialogButtons(Button1, Button2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(box);
+    top->addLayout(buttons);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+
+    LCB_department->setSource(&department, QStringLiteral("id"), QStringLiteral("s_caption"));
+    LCB_staffpos->setSource(&staffpos, QStringLiteral("id"), QStringLiteral("s_caption"));
+    LCB_roles->setSource(&roles, QStringLiteral("id"), QStringLiteral("s_caption"));
+
+    // The mouse wheel anywhere over the dialog moves the focused chooser by one row.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button1Click(); }); });
+}
+
+void TForm2::reopenReferences() {
+    for (auto [ds, combo] : {std::pair{&staffpos, LCB_staffpos}, std::pair{&roles, LCB_roles},
+                             std::pair{&department, LCB_department}}) {
+        ds->close();
+        ds->open();
+        combo->reload();
+    }
+}
+
+void TForm2::Button1Click() {
+    const QString name = Edit1->text().trimmed();
+    if (name.isEmpty()) {
+        msg::error(workers::kEmptyName);
+        return;
+    }
+    // The position text stored is the text of the "Подразделение" chooser.
+    const QString position = LCB_department->shownText();
+    cmd_person.setSql(Tag == 1 ? workers::insertSql(name, position)
+                               : workers::updateSql(name, position, editedWorkerId));
+    cmd_person.execute();
+    accept();
+}
+
+void TForm2::FormActivate() { Edit1->setFocus(); }
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Wheel) return Form::eventFilter(watched, event);
+    QWidget* focused = focusWidget();
+    LookupCombo* target = nullptr;
+    for (LookupCombo* c : {LCB_department, LCB_staffpos, LCB_roles})
+        if (focused == c) target = c;
+    if (target) {
+        const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        if (dy != 0) {
+            QKeyEvent key(QEvent::KeyPress, dy < 0 ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+            QApplication::sendEvent(target, &key);
+        }
+    }
+    return true;
+}
+
+}  // namespace korvet

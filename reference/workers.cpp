@@ -1,0 +1,31 @@
+#include "reference/workers.h"
+
+#include "data/sqltext.h"
+
+namespace korvet::workers {
+
+QString insertSql(const QString& name, const QString& position) {
+    return QStringLiteral("INSERT INTO accounts_dep.person (fio, s_staffpos_hl)VALUES('") +
+           sql::escape(name) + QStringLiteral("', '") + sql::escape(position) + QStringLiteral("'") +
+           QStringLiteral(")");
+}
+
+QString updateSql(const QString& name, const QString& position, int id) {
+    return QStringLiteral("UPDATE accounts_dep.person SET fio='") + sql::escape(name) +
+           QStringLiteral("', s_staffpos_hl='") + sql::escape(position) +
+           QStringLiteral("' where accounts_dep.person.id=") + sql::num(qlonglong(id));
+}
+
+QString deleteSql(int id) {
+    return QStringLiteral("delete from accounts_dep.person where id =") + sql::num(qlonglong(id));
+}
+
+double parseHours(const QString& text, bool* ok) {
+    bool good = false;
+    const double v = sql::parseNumber(text, &good);
+    good = good && v > 0;
+    if (ok) *ok = good;
+    return good ? v : 0.0;
+}
+
+}  // namespace korvet::workers
