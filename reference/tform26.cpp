@@ -20,6 +20,8 @@ TForm26::TForm26(Forms& forms, QWidget* parent)
               QStringLiteral("s_caption"), SearchKeys::DiscardAll, ListButtons{2, 3, 1});
     setWindowIcon(QApplication::windowIcon());
     setFixedSize(kListWidth, 520);
+    // No default button: Enter chooses or adds nothing, also after a button had the focus.
+    for (QPushButton* b : {Button1, Button2, Button3, Button4}) b->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button2Click(); }); });
     connect(Button3, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button3Click(); }); });

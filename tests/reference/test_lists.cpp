@@ -1,0 +1,248 @@
+// What the four reference lists share: the search box over the fetched rows (prefix, any letter
+// case, quotes and percent signs), its keys, the default button, and the pick mode that hands
+// the current row over to the caller and closes the list.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "data/messages.h"
+#include "tests/reference/test_lists_fixture.h"
+
+using namespace korvet;
+using korvet::test::DemoReferenceWindows;
+
+namespace {
+
+// How the tests reach one list: its window, how a caller borrows it, what it hands over.
+template <class W>
+struct List;
+
+template <>
+struct List<TForm5> {
+    static TForm5& window(Forms& f) { return *f.Form5; }
+    static bool pick(TForm5& w) { return w.showPickMode(TForm5::kPickRecordWorker); }
+    static void showList(TForm5& w) { w.showListMode(); }
+    static int chosenId(const TForm5& w) { return w.choice.id; }
+    static QString chosenName(const TForm5& w) { return w.choice.fio; }
+    static QString field() { return QStringLiteral("fio"); }
+    static QString idField() { return QStringLiteral("id"); }
+    static QString prefix() { return QStringLiteral("с"); }  // Сидоров, Смирнов, ...
+    static constexpr bool enterChooses = true;
+    static constexpr bool enterAdds = true;
+    static constexpr bool searchInListModeAfterPick = true;
+    static constexpr bool pickEmptiesSearch = true;
+    static constexpr bool keysDiscarded = true;
+    using Dialog = TForm2;
+};
+
+template <>
+struct List<TForm8> {
+    static TForm8& window(Forms& f) { return *f.Form8; }
+    static bool pick(TForm8& w) { return w.showPickMode(); }
+    static void showList(TForm8& w) { w.showListMode(); }
+    static int chosenId(const TForm8& w) { return w.choice.id; }
+    static QString chosenName(const TForm8& w) { return w.choice.vid; }
+    static QString field() { return QStringLiteral("vid"); }
+    static QString idField() { return QStringLiteral("id"); }
+    static QString prefix() { return QStringLiteral("по"); }  // ПОКРАСКА ..., ПОДСОБНЫЕ РАБОТЫ
+    static constexpr bool enterChooses = true;
+    static constexpr bool enterAdds = true;
+    static constexpr bool searchInListModeAfterPick = false;  // the box serves pick mode only
+    static constexpr bool pickEmptiesSearch = true;
+    static constexpr bool keysDiscarded = true;
+    using Dialog = TForm9;
+};
+
+template <>
+struct List<TForm26> {
+    static TForm26& window(Forms& f) { return *f.Form26; }
+    static bool pick(TForm26& w) { return w.showPickMode(); }
+    static void showList(TForm26& w) { w.showListMode(); }
+    static int chosenId(const TForm26& w) { return w.choice.id; }
+    static QString chosenName(const TForm26& w) { return w.choice.s_caption; }
+    static QString field() { return QStringLiteral("s_caption"); }
+    static QString idField() { return QStringLiteral("id"); }
+    static QString prefix() { return QStringLiteral("к"); }  // Короба монтажные, Кронштейны
+    static constexpr bool enterChooses = false;  // the groups list has no default button
+    static constexpr bool enterAdds = false;
+    static constexpr bool searchInListModeAfterPick = true;
+    static constexpr bool pickEmptiesSearch = false;  // the text stays; pick mode lists all in use
+    static constexpr bool keysDiscarded = true;
+    using Dialog = TForm29;
+};
+
+template <>
+struct List<TForm3> {
+    static TForm3& window(Forms& f) { return *f.Form3; }
+    static bool pick(TForm3& w) { return w.showPickMode(); }
+    static void showList(TForm3& w) { w.showListMode(); }
+    static int chosenId(const TForm3& w) { return w.choice.id; }
+    static QString chosenName(const TForm3& w) { return w.choice.marka; }
+    static QString field() { return QStringLiteral("marka"); }
+    static QString idField() { return QStringLiteral("id"); }
+    static QString prefix() { return QStringLiteral("кр"); }  // КР-40, КР-60, ...
+    static constexpr bool enterChooses = true;
+    static constexpr bool enterAdds = true;
+    static constexpr bool searchInListModeAfterPick = false;  // a pick hides the box for good
+    static constexpr bool pickEmptiesSearch = true;
+    static constexpr bool keysDiscarded = false;  // only Up and Down are taken from the box
+    using Dialog = TForm7;
+};
+
+template <class W>
+class ListsTest : public DemoReferenceWindows {
+protected:
+    using L = List<W>;
+    W& window() { return L::window(this->forms); }
+};
+
+using AllLists = ::testing::Types<TForm5, TForm8, TForm26, TForm3>;
+TYPED_TEST_SUITE(ListsTest, AllLists);
+
+// Typing a prefix in any letter case keeps the rows that begin with it; Down moves to the next
+// of them; the choice hands that row over and closes the list, which is then closed as a query.
+TYPED_TEST(ListsTest, PickModeSearchesMovesAndHandsTheRowOver) {
+    using L = typename TestFixture::L;
+    TypeParam& w = this->window();
+    int expectedId = 0;
+    QString expectedName;
+    this->scripts.template expect<TypeParam>([&](TypeParam& f) {
+        EXPECT_EQ(f.changeButton()->text(), QStringLiteral("Выбрать"));
+        EXPECT_TRUE(f.addButton()->isHidden());
+        EXPECT_TRUE(f.removeButton()->isHidden());
+        EXPECT_TRUE(f.Edit1->isVisible());
+        EXPECT_TRUE(f.Edit1->hasFocus() || f.focusWidget() == f.Edit1);
+        Dataset& q = f.list();
+        const int all = q.recordCount();
+
+        test::typeText(f.Edit1, L::prefix());
+        EXPECT_EQ(f.Edit1->text(), L::prefix());
+        const QStringList names = TestFixture::column(q, L::field());
+        ASSERT_GE(names.size(), 2);
+        EXPECT_LT(names.size(), all);
+        for (const QString& n : names)
+            EXPECT_TRUE(n.startsWith(L::prefix(), Qt::CaseInsensitive)) << n.toStdString();
+
+        QTest::keyClick(f.Edit1, Qt::Key_Down);
+        EXPECT_EQ(q.recNo(), 2);
+        QTest::keyClick(f.Edit1, Qt::Key_Up);
+        EXPECT_EQ(q.recNo(), 1);
+        QTest::keyClick(f.Edit1, Qt::Key_Down);
+        EXPECT_EQ(q.recNo(), 2);
+        EXPECT_EQ(f.Edit1->text(), L::prefix());  // the arrows do not edit the text
+        expectedId = q.asInt(L::idField());
+        expectedName = q.asString(L::field());
+
+        if (L::enterChooses) {
+            QTest::keyClick(f.Edit1, Qt::Key_Return);
+        } else {
+            QTest::keyClick(f.Edit1, Qt::Key_Return);
+            EXPECT_TRUE(f.isVisible()) << "Enter must not choose in a list without a default";
+            const QRect cell = f.DBGrid1->visualRect(f.DBGrid1->model()->index(1, 0));
+            QTest::mouseDClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        }
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_TRUE(L::pick(w));
+    EXPECT_EQ(w.chosen, 1);
+    EXPECT_EQ(L::chosenId(w), expectedId);
+    EXPECT_EQ(L::chosenName(w).trimmed(), expectedName.trimmed());
+    EXPECT_FALSE(w.list().isOpen());
+}
+
+// "Выход" (and Esc) hands nothing over; the next pick shows the whole list (of the groups in
+// use), with an emptied search box except in the groups list.
+TYPED_TEST(ListsTest, LeavingAPickHandsNothingOverAndTheNextPickShowsTheWholeList) {
+    using L = typename TestFixture::L;
+    TypeParam& w = this->window();
+    int all = 0;
+    this->scripts.template expect<TypeParam>([&](TypeParam& f) {
+        all = f.list().recordCount();
+        test::typeText(f.Edit1, L::prefix());
+        f.Button4->click();
+    });
+    this->scripts.template expect<TypeParam>([&](TypeParam& f) {
+        EXPECT_EQ(f.Edit1->text(), L::pickEmptiesSearch ? QString() : L::prefix());
+        EXPECT_EQ(f.list().recordCount(), all);
+        QTest::keyClick(f.Edit1, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(L::pick(w));
+    EXPECT_EQ(w.chosen, 0);
+    EXPECT_FALSE(L::pick(w));
+    EXPECT_EQ(w.chosen, 0);
+}
+
+// Quotes and percent signs in the search text filter without an error: a quote is a character
+// like any other, a percent sign stands for any run of characters.
+TYPED_TEST(ListsTest, SearchTextsWithQuotesAndPercentSigns) {
+    using L = typename TestFixture::L;
+    TypeParam& w = this->window();
+    const struct {
+        QString text;
+        bool all;  // every row matches
+    } cases[] = {
+        {QStringLiteral("О'"), false},
+        {QStringLiteral("'"), false},
+        {QStringLiteral("%"), true},
+        {QStringLiteral("''%"), false},
+    };
+    this->scripts.template expect<TypeParam>([&](TypeParam& f) {
+        Dataset& q = f.list();
+        const int all = q.recordCount();
+        for (const auto& c : cases) {
+            f.Edit1->setText(c.text);
+            EXPECT_EQ(q.recordCount() == all, c.all) << c.text.toStdString();
+            f.Edit1->clear();
+            EXPECT_EQ(q.recordCount(), all);
+        }
+        f.Button4->click();
+    });
+    L::pick(w);
+}
+
+// In the lists whose box takes every key, Left, Home and Delete do nothing there; in the
+// products list they keep their normal action.
+TYPED_TEST(ListsTest, SearchBoxKeys) {
+    using L = typename TestFixture::L;
+    TypeParam& w = this->window();
+    this->scripts.template expect<TypeParam>([&](TypeParam& f) {
+        test::typeText(f.Edit1, QStringLiteral("аб"));
+        QTest::keyClick(f.Edit1, Qt::Key_Home);
+        QTest::keyClick(f.Edit1, Qt::Key_Delete);
+        test::typeText(f.Edit1, QStringLiteral("в"));
+        EXPECT_EQ(f.Edit1->text(), L::keysDiscarded ? QStringLiteral("абв") : QStringLiteral("вб"));
+        QTest::keyClick(f.Edit1, Qt::Key_End);
+        QTest::keyClick(f.Edit1, Qt::Key_Backspace);
+        EXPECT_EQ(f.Edit1->text(), L::keysDiscarded ? QStringLiteral("аб") : QStringLiteral("в"));
+        f.Button4->click();
+    });
+    L::pick(w);
+}
+
+// List mode: "Изменить" is no default; Enter in the search box starts "Добавить" where that is
+// the default button.
+TYPED_TEST(ListsTest, ListModeButtonsAndEnter) {
+    using L = typename TestFixture::L;
+    using Dialog = typename L::Dialog;
+    TypeParam& w = this->window();
+    // After a pick, list mode shows the list-mode buttons again.
+    this->scripts.template expect<TypeParam>([](TypeParam& f) { f.Button4->click(); });
+    this->scripts.template expect<TypeParam>([&](TypeParam& f) {
+        EXPECT_EQ(f.changeButton()->text(), QStringLiteral("Изменить"));
+        EXPECT_FALSE(f.changeButton()->isDefault());
+        EXPECT_TRUE(f.addButton()->isVisible());
+        EXPECT_TRUE(f.removeButton()->isVisible());
+        EXPECT_EQ(f.Edit1->isVisible(), L::searchInListModeAfterPick);
+        EXPECT_GT(f.list().recordCount(), 0);
+        QTest::keyClick(L::searchInListModeAfterPick ? static_cast<QWidget*>(f.Edit1) : f.DBGrid1,
+                        Qt::Key_Return);
+        EXPECT_TRUE(f.isVisible());
+        f.Button4->click();
+    });
+    if (L::enterAdds) this->scripts.template expect<Dialog>([](Dialog& d) { d.reject(); });
+    L::pick(w);
+    L::showList(w);
+    EXPECT_FALSE(w.list().isOpen());
+}
+
+}  // namespace
