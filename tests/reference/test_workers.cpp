@@ -1,0 +1,325 @@
+// The workers list: add, change and delete through the worker dialog, the search of list mode,
+// the pick modes with the hours dialog, and the dialog's choosers.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWheelEvent>
+
+#include "data/messages.h"
+#include "reference/workers.h"
+#include "tests/reference/test_lists_fixture.h"
+
+using namespace korvet;
+using korvet::test::DemoReferenceWindows;
+using korvet::test::typeText;
+
+namespace {
+
+class WorkersTest : public DemoReferenceWindows {
+protected:
+    Dataset& workers() { return dm->Workers; }
+    // Puts the list's cursor on the worker of that name.
+    void locate(TForm5& f, const QString& fio) {
+        ASSERT_TRUE(f.list().locate(QStringLiteral("fio"), fio)) << fio.toStdString();
+    }
+};
+
+// A worker is added with the name trimmed and the text of the "Подразделение" chooser as
+// position, and becomes a contractor too; a change keeps the list on its row and the choosers on
+// their last choice; a delete asks first and lands on the row that took the worker's place.
+TEST_F(WorkersTest, AddChangeAndDeleteAWorker) {
+    scripts.expect<TForm5>([&](TForm5& f) {
+        scripts.expect<TForm2>([&](TForm2& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Заведение данных нового работника"));
+            EXPECT_EQ(d.Edit1->text(), QString());
+            EXPECT_EQ(d.LCB_department->count(), 6);
+            typeText(d.Edit1, QStringLiteral("  О'Коннор Шон  "));
+            d.LCB_department->setKeyValue(3);  // Сварочный участок
+            d.LCB_staffpos->setKeyValue(4);    // Маляр: not stored
+            d.Button1->click();
+            EXPECT_FALSE(d.isVisible());
+        });
+        f.Button1->click();
+        EXPECT_EQ(f.list().recNo(), 1);
+        EXPECT_EQ(f.list().recordCount(), 41);
+
+        locate(f, QStringLiteral("О'Коннор Шон"));
+        const int id = f.list().asInt(QStringLiteral("id"));
+        const int rec = f.list().recNo();
+        EXPECT_EQ(scalar(QStringLiteral("select s_staffpos_hl from accounts_dep.person where id=%1").arg(id)),
+                  QStringLiteral("Сварочный участок"));
+        EXPECT_EQ(scalar(QStringLiteral("select s_caption from cmn_contractor.person where s_code='%1'").arg(id)),
+                  QStringLiteral("О'Коннор Шон"));
+
+        scripts.expect<TForm2>([&](TForm2& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Изменение данных работника"));
+            EXPECT_EQ(d.Edit1->text(), QStringLiteral("О'Коннор Шон"));
+            EXPECT_EQ(d.LCB_department->shownText(), QStringLiteral("Сварочный участок"));
+            d.Edit1->setText(QStringLiteral("О'Коннор Шон Патрик "));
+            d.Button1->click();
+        });
+        f.Button2->click();
+        EXPECT_EQ(f.list().recNo(), rec);
+        EXPECT_EQ(f.list().asString(QStringLiteral("fio")), QStringLiteral("О'Коннор Шон Патрик"));
+        EXPECT_EQ(scalar(QStringLiteral("select s_caption from cmn_contractor.person where id=%1").arg(id)),
+                  QStringLiteral("О'Коннор Шон Патрик"));
+
+        // Cancelling the dialog writes nothing.
+        scripts.expect<TForm2>([](TForm2& d) {
+            d.Edit1->setText(QStringLiteral("Другое имя"));
+            d.Button2->click();
+        });
+        f.Button2->click();
+        EXPECT_EQ(f.list().asString(QStringLiteral("fio")), QStringLiteral("О'Коннор Шон Патрик"));
+
+        const QString next = [&] {
+            f.list().next();
+            const QString n = f.list().asString(QStringLiteral("fio"));
+            f.list().prior();
+            return n;
+        }();
+        f.Button3->click();  // answered No
+        EXPECT_EQ(f.list().recordCount(), 41);
+        messages.answer(true);
+        f.Button3->click();
+        EXPECT_EQ(f.list().recordCount(), 40);
+        EXPECT_EQ(f.list().recNo(), rec);
+        EXPECT_EQ(f.list().asString(QStringLiteral("fio")), next);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from accounts_dep.person where id=%1").arg(id)), 0);
+        f.Button4->click();
+    });
+    forms.Form5->showListMode();
+    const auto shown = messages.take();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& m : shown) {
+        EXPECT_TRUE(m.question);
+        EXPECT_EQ(m.caption, QStringLiteral("Удаление"));
+        EXPECT_EQ(m.text, QStringLiteral("Удалить работника?"));
+    }
+    EXPECT_FALSE(workers().isOpen());
+}
+
+TEST_F(WorkersTest, AWorkerWithoutANameIsRefused) {
+    for (const QString& typed : {QString(), QStringLiteral("   ")}) {
+        scripts.expect<TForm5>([&](TForm5& f) {
+            scripts.expect<TForm2>([&](TForm2& d) {
+                d.Edit1->setText(typed);
+                d.Button1->click();
+                EXPECT_TRUE(d.isVisible());
+                d.Button2->click();
+            });
+            f.Button1->click();
+            f.Button4->click();
+        });
+        forms.Form5->showListMode();
+        const auto shown = messages.take();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, QStringLiteral("ФИО нужно заполнить!"));
+        EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(shown[0].icon, msg::Icon::Error);
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from accounts_dep.person")), 40);
+}
+
+// List mode keeps the search text and its filter from one showing to the next; a pick empties
+// it.
+TEST_F(WorkersTest, ListModeKeepsItsSearchAndAPickEmptiesIt) {
+    scripts.expect<TForm5>([&](TForm5& f) {
+        typeText(f.Edit1, QStringLiteral("Ив"));
+        EXPECT_EQ(column(f.list(), QStringLiteral("fio")),
+                  QStringList{QStringLiteral("Иванов Иван Иванович")});
+        f.Button4->click();
+    });
+    scripts.expect<TForm5>([&](TForm5& f) {
+        EXPECT_EQ(f.Edit1->text(), QStringLiteral("Ив"));
+        EXPECT_EQ(f.list().recordCount(), 1);
+        f.Edit1->clear();
+        EXPECT_EQ(f.list().recordCount(), 40);
+        typeText(f.Edit1, QStringLiteral("ив"));
+        f.Button4->click();
+    });
+    scripts.expect<TForm5>([&](TForm5& f) {
+        EXPECT_EQ(f.Edit1->text(), QString());
+        EXPECT_EQ(f.list().recordCount(), 40);
+        f.Button4->click();
+    });
+    forms.Form5->showListMode();
+    forms.Form5->showListMode();
+    forms.Form5->showPickMode(TForm5::kPickMaintenance);
+}
+
+// Which buttons each pick mode shows, and what "Выбрать" hands over: the name without its blanks
+// and the id; a mode nobody uses hands nothing over.
+TEST_F(WorkersTest, PickModesShowTheirButtonsAndHandTheWorkerOver) {
+    exec(QStringLiteral("insert into accounts_dep.person (fio) values ('Аавик Тоомас   ')"));
+    const int id = scalar(QStringLiteral("select id from accounts_dep.person where fio like 'Аавик%'")).toInt();
+    const struct {
+        int tag;
+        bool addVisibleAfterListMode;
+        bool chosen;
+    } cases[] = {
+        {TForm5::kPickRecordWorker, false, true},
+        {TForm5::kPickMaintenance, false, true},
+        {TForm5::kPickPainting, false, true},
+        {5, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        scripts.expect<TForm5>([](TForm5& f) { f.Button4->click(); });
+        forms.Form5->showListMode();
+        forms.Form5->choice = {};
+        scripts.expect<TForm5>([&](TForm5& f) {
+            EXPECT_EQ(f.Button1->isVisible(), c.addVisibleAfterListMode);
+            EXPECT_FALSE(f.Button3->isVisible());
+            EXPECT_TRUE(f.Button2->isDefault());
+            EXPECT_EQ(f.list().asString(QStringLiteral("fio")), QStringLiteral("Аавик Тоомас   "));
+            QTest::keyClick(f.Edit1, Qt::Key_Return);
+            EXPECT_FALSE(f.isVisible());
+        });
+        EXPECT_EQ(forms.Form5->showPickMode(c.tag), c.chosen);
+        EXPECT_EQ(forms.Form5->chosen, c.chosen ? 1 : 0);
+        if (c.chosen) {
+            EXPECT_EQ(forms.Form5->choice.id, id);
+            EXPECT_EQ(forms.Form5->choice.fio, QStringLiteral("Аавик Тоомас"));
+        } else {
+            EXPECT_EQ(forms.Form5->choice.id, 0);
+        }
+    }
+}
+
+// Pick mode 11 asks for the hours: hours that are not above 0 are refused and leave the list
+// open, as does "Отмена"; a number hands the worker over with the hours and closes the list.
+TEST_F(WorkersTest, AnAuxiliaryWorkerIsHandedOverWithTheHours) {
+    exec(QStringLiteral("insert into accounts_dep.person (fio) values ('Аавик Тоомас   ')"));
+    const int id = scalar(QStringLiteral("select id from accounts_dep.person where fio like 'Аавик%'")).toInt();
+    // "Добавить" keeps the visibility list mode gave it.
+    scripts.expect<TForm5>([](TForm5& f) { f.Button4->click(); });
+    forms.Form5->showListMode();
+
+    const struct {
+        QString typed;
+        bool refused;
+    } refusals[] = {{QString(), true}, {QStringLiteral("0"), true}, {QStringLiteral("000"), true}};
+    scripts.expect<TForm5>([&](TForm5& f) {
+        EXPECT_TRUE(f.Button1->isVisible());
+        EXPECT_FALSE(f.Button3->isVisible());
+        for (const auto& r : refusals) {
+            scripts.expect<TForm132>([&](TForm132& d) {
+                EXPECT_EQ(d.windowTitle(), QStringLiteral("Ввод данных (132)"));
+                EXPECT_EQ(d.Label1->text(), QStringLiteral("Аавик Тоомас   "));
+                EXPECT_EQ(d.Edit1->text(), QString());
+                d.Edit1->setText(r.typed);
+                d.Button1->click();
+            });
+            f.Button2->click();
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(f.chosen, 0);
+            EXPECT_EQ(messages.takeTexts(), std::vector<QString>{QStringLiteral("Значение должно быть больше 0!")});
+        }
+        scripts.expect<TForm132>([](TForm132& d) {
+            d.Edit1->setText(QStringLiteral("5"));
+            d.Button2->click();
+        });
+        f.Button2->click();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.chosen, 0);
+
+        scripts.expect<TForm132>([](TForm132& d) {
+            typeText(d.Edit1, QStringLiteral("1x2,5"));  // digits only
+            EXPECT_EQ(d.Edit1->text(), QStringLiteral("125"));
+            d.Edit1->setText(QStringLiteral("8"));
+            QTest::keyClick(d.Edit1, Qt::Key_Return);
+        });
+        f.Button2->click();
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_TRUE(forms.Form5->showPickMode(TForm5::kPickAuxiliary));
+    EXPECT_EQ(forms.Form5->chosen, 1);
+    EXPECT_EQ(forms.Form5->choice.id, id);
+    EXPECT_EQ(forms.Form5->choice.hours, 8.0);
+
+    // Cancelling the hours and leaving the list hands nothing over.
+    scripts.expect<TForm5>([&](TForm5& f) {
+        scripts.expect<TForm132>([](TForm132& d) { d.Button2->click(); });
+        f.Button2->click();
+        f.Button4->click();
+    });
+    EXPECT_FALSE(forms.Form5->showPickMode(TForm5::kPickAuxiliary));
+    EXPECT_EQ(forms.Form5->chosen, 0);
+}
+
+// An empty list hands nothing over, and the chosen flag stays 0.
+TEST_F(WorkersTest, AnEmptyListHandsNothingOver) {
+    scripts.expect<TForm5>([&](TForm5& f) {
+        typeText(f.Edit1, QStringLiteral("Щщщ"));
+        EXPECT_EQ(f.list().recordCount(), 0);
+        f.Button2->click();
+        EXPECT_TRUE(f.isVisible());
+        f.Button3->click();  // hidden in pick mode; nothing to delete anyway
+        f.Button4->click();
+    });
+    EXPECT_FALSE(forms.Form5->showPickMode(TForm5::kPickAuxiliary));
+    EXPECT_EQ(forms.Form5->chosen, 0);
+}
+
+// The mouse wheel anywhere over the worker dialog moves the chooser that has the focus by one
+// row; with the focus in the name field it moves nothing.
+TEST_F(WorkersTest, TheMouseWheelMovesTheFocusedChooser) {
+    TForm2& d = *forms.Form2;
+    d.reopenReferences();
+    d.show();
+    d.LCB_staffpos->setCurrentIndex(2);
+    d.LCB_roles->setCurrentIndex(0);
+    auto wheel = [&](QWidget* over, int dy) {
+        QWheelEvent e(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, dy),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &e);
+    };
+    const struct {
+        QWidget* focus;
+        QWidget* over;
+        int dy;
+        int staffpos;
+        int roles;
+    } cases[] = {
+        {d.LCB_staffpos, d.Edit1, -120, 3, 0},
+        {d.LCB_staffpos, d.LCB_roles, -120, 4, 0},
+        {d.LCB_staffpos, &d, 120, 3, 0},
+        {d.LCB_roles, d.LCB_staffpos, -120, 3, 1},
+        {d.Edit1, d.LCB_staffpos, -120, 3, 1},
+        {d.Edit1, d.LCB_roles, 120, 3, 1},
+    };
+    for (const auto& c : cases) {
+        c.focus->setFocus();
+        wheel(c.over, c.dy);
+        EXPECT_EQ(d.LCB_staffpos->currentIndex(), c.staffpos);
+        EXPECT_EQ(d.LCB_roles->currentIndex(), c.roles);
+    }
+    d.hide();
+}
+
+// The three choosers show the current rows of their tables each time the dialog is opened and
+// keep their choice.
+TEST_F(WorkersTest, ChoosersShowTheCurrentRowsAndKeepTheirChoice) {
+    TForm2& d = *forms.Form2;
+    d.reopenReferences();
+    d.LCB_department->setKeyValue(4);
+    exec(QStringLiteral("insert into cmn_department.department (id, s_caption) values (7, 'Склад')"));
+    d.reopenReferences();
+    EXPECT_EQ(d.LCB_department->count(), 7);
+    EXPECT_EQ(d.LCB_department->shownText(), QStringLiteral("Участок покраски"));
+    EXPECT_EQ(d.LCB_roles->count(), 5);
+    EXPECT_EQ(d.LCB_staffpos->count(), 10);
+}
+
+TEST(WorkerStatements, NamesAreQuotedAndTheTextsAreAsSent) {
+    EXPECT_EQ(workers::insertSql(QStringLiteral("О'Коннор"), QStringLiteral("Цех 'А'")),
+              QStringLiteral("INSERT INTO accounts_dep.person (fio, s_staffpos_hl)VALUES('О''Коннор', "
+                             "'Цех ''А''')"));
+    EXPECT_EQ(workers::updateSql(QStringLiteral("Иванов"), QString(), 12),
+              QStringLiteral("UPDATE accounts_dep.person SET fio='Иванов', s_staffpos_hl='' where "
+                             "accounts_dep.person.id=12"));
+    EXPECT_EQ(workers::deleteSql(12), QStringLiteral("delete from accounts_dep.person where id =12"));
+}
+
+}  // namespace
