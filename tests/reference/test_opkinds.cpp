@@ -1,0 +1,173 @@
+// The operation kinds list: add and rename with the duplicate check that ignores letter case
+// (Cyrillic included), delete, and the reserved kinds 7777 and 7778.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "data/messages.h"
+#include "reference/opkinds.h"
+#include "tests/reference/test_lists_fixture.h"
+
+using namespace korvet;
+using korvet::test::DemoReferenceWindows;
+using korvet::test::typeText;
+
+namespace {
+
+class OpKindsTest : public DemoReferenceWindows {
+protected:
+    qlonglong kinds(const QString& vid) {
+        return count(QStringLiteral("select count(*) from accounts_dep.vid_oper where vid='%1'")
+                         .arg(QString(vid).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    }
+    // Shows the list in list mode and runs body on it.
+    void inListMode(const std::function<void(TForm8&)>& body) {
+        scripts.expect<TForm8>([&](TForm8& f) {
+            body(f);
+            f.Button4->click();
+        });
+        forms.Form8->showListMode();
+    }
+    // Opens the dialog from the list with the given button and types the name.
+    void save(QPushButton* button, const QString& name, bool staysOpen) {
+        scripts.expect<TForm9>([&](TForm9& d) {
+            d.Edit1->setText(name);
+            d.Button1->click();
+            EXPECT_EQ(d.isVisible(), staysOpen) << name.toStdString();
+            if (d.isVisible()) d.Button2->click();
+        });
+        button->click();
+    }
+};
+
+// A new kind is stored without its surrounding blanks; the same name in other letters is refused
+// and the dialog stays open; a kind may be renamed to its own name in other letters; quotes are
+// stored as typed.
+TEST_F(OpKindsTest, AddAndRenameWithTheDuplicateCheck) {
+    const struct {
+        const char* step;
+        bool add;               // add, else rename the current kind
+        QString typed;
+        bool refused;
+        QString stored;         // the name found afterwards
+    } steps[] = {
+        {"new kind", true, QStringLiteral("  Правка листа  "), false, QStringLiteral("Правка листа")},
+        {"same in capitals", true, QStringLiteral("ПРАВКА ЛИСТА"), true, {}},
+        {"same in small letters", true, QStringLiteral("покраска порошковая"), true, {}},
+        {"quote", true, QStringLiteral("Гибка 'П'"), false, QStringLiteral("Гибка 'П'")},
+        {"quote again", true, QStringLiteral("ГИБКА 'п'"), true, {}},
+        {"rename to itself", false, QStringLiteral("гибка 'п'"), false, QStringLiteral("гибка 'п'")},
+        {"rename to another", false, QStringLiteral("Сварка"), true, {}},
+    };
+    QString renamed = QStringLiteral("Гибка 'П'");
+    inListMode([&](TForm8& f) {
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.step);
+            if (!s.add) {
+                ASSERT_TRUE(f.list().locate(QStringLiteral("vid"), renamed));
+            }
+            scripts.expect<TForm9>([&](TForm9& d) {
+                EXPECT_EQ(d.windowTitle(), s.add ? QStringLiteral("Заведение нового вида операций")
+                                                 : QStringLiteral("Изменение данных вида операции"));
+                EXPECT_EQ(d.Edit1->text(), s.add ? QString() : renamed);
+                d.Edit1->setText(s.typed);
+                QTest::keyClick(d.Edit1, Qt::Key_Return);
+                EXPECT_EQ(d.isVisible(), s.refused);
+                if (s.refused) {
+                    EXPECT_EQ(d.Edit1->text(), s.typed);
+                    d.Button2->click();
+                }
+            });
+            (s.add ? f.Button1 : f.Button2)->click();
+            const auto shown = messages.take();
+            if (s.refused) {
+                ASSERT_EQ(shown.size(), 1u);
+                EXPECT_EQ(shown[0].text, QStringLiteral("Такая операция уже заведена!"));
+                EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
+            } else {
+                EXPECT_TRUE(shown.empty());
+                EXPECT_EQ(kinds(s.stored), 1);
+                if (!s.add) renamed = s.stored;
+            }
+        }
+    });
+    EXPECT_EQ(count(QStringLiteral("select count(*) from accounts_dep.vid_oper")), 16);
+}
+
+TEST_F(OpKindsTest, AnEmptyNameIsRefused) {
+    inListMode([&](TForm8& f) {
+        for (const QString& typed : {QString(), QStringLiteral("   ")}) {
+            save(f.Button1, typed, true);
+            EXPECT_EQ(messages.takeTexts(), std::vector<QString>{QStringLiteral("Все поля должны быть заполнены!")});
+        }
+    });
+    EXPECT_EQ(count(QStringLiteral("select count(*) from accounts_dep.vid_oper")), 14);
+}
+
+// A deletion asks first; afterwards the list is back on its first row.
+TEST_F(OpKindsTest, DeleteAsksAndReturnsToTheFirstRow) {
+    inListMode([&](TForm8& f) {
+        ASSERT_TRUE(f.list().locate(QStringLiteral("vid"), QStringLiteral("СБОРКА")));
+        f.Button3->click();
+        EXPECT_EQ(kinds(QStringLiteral("СБОРКА")), 1);
+        messages.answer(true);
+        f.Button3->click();
+        EXPECT_EQ(kinds(QStringLiteral("СБОРКА")), 0);
+        EXPECT_EQ(f.list().recNo(), 1);
+    });
+    const auto shown = messages.take();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, QStringLiteral("Удалить вид операции?"));
+    EXPECT_EQ(shown[1].caption, QStringLiteral("Удаление"));
+    EXPECT_TRUE(shown[1].question);
+}
+
+// The reserved kinds are neither changed, deleted nor handed over, silently; the picker stays
+// open on them.
+TEST_F(OpKindsTest, ReservedKindsAreLeftAlone) {
+    for (const int id : {7777, 7778}) {
+        SCOPED_TRACE(id);
+        inListMode([&](TForm8& f) {
+            ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
+            f.Button2->click();  // an unexpected dialog would fail the test
+            messages.answer(true);
+            f.Button3->click();
+        });
+        EXPECT_EQ(count(QStringLiteral("select count(*) from accounts_dep.vid_oper where id=%1").arg(id)), 1);
+        scripts.expect<TForm8>([&](TForm8& f) {
+            ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
+            const QRect cell = f.DBGrid1->visualRect(f.DBGrid1->model()->index(f.list().currentRow(), 0));
+            QTest::mouseDClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+            EXPECT_TRUE(f.isVisible());
+            f.Button4->click();
+        });
+        EXPECT_FALSE(forms.Form8->showPickMode());
+    }
+    EXPECT_TRUE(messages.take().empty());
+}
+
+// The search box belongs to pick mode: list mode hides it and lists every kind, whatever a pick
+// left in it.
+TEST_F(OpKindsTest, ListModeShowsEveryKindAfterAPick) {
+    scripts.expect<TForm8>([&](TForm8& f) {
+        typeText(f.Edit1, QStringLiteral("ПОКР"));
+        EXPECT_EQ(f.list().recordCount(), 2);
+        f.Button4->click();
+    });
+    forms.Form8->showPickMode();
+    inListMode([&](TForm8& f) {
+        EXPECT_FALSE(f.Edit1->isVisible());
+        EXPECT_EQ(f.list().recordCount(), 14);
+        EXPECT_TRUE(f.Button1->isDefault());
+    });
+}
+
+TEST(OpKindStatements, TheDuplicateChecksAreAsSent) {
+    EXPECT_EQ(opkinds::duplicateSql(QStringLiteral("Ёлка'с")),
+              QStringLiteral("select count(*) as cnt from accounts_dep.vid_oper where upper(vid)='ЁЛКА''С'"));
+    EXPECT_EQ(opkinds::duplicateSql(QStringLiteral("резка"), 10003),
+              QStringLiteral("select count(*) as cnt from accounts_dep.vid_oper where upper(vid)='РЕЗКА' and "
+                             "id<>10003"));
+}
+
+}  // namespace
