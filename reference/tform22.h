@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPushButton>
+
+#include "data/form.h"
+#include "data/forms.h"
+#include "reference/norms.h"
+
+namespace korvet {
+
+// "Норматив": the norm rows of one operation in an editable grid (norm, price, premium). A
+// changed cell is saved when the cell is left; a new row gets the operation's o_id; the last
+// norm row cannot be deleted. "Сохранить" (also Enter and Esc) saves what is pending, refreshes
+// the prices list on the same row and closes.
+class TForm22 : public Form {
+    Q_OBJECT
+public:
+    explicit TForm22(Forms& forms, QWidget* parent = nullptr);
+
+    norms::NormGrid* DBGrid1 = nullptr;
+    QPushButton* Button1 = nullptr;  // "Сохранить"
+    QPushButton* Button2 = nullptr;  // "Удалить"
+
+    // The norm rows shown (those of one operation).
+    norms::NormTable norm;
+    norms::NormModel* model = nullptr;
+
+    // Set when entering a cell started a new row, cleared when it put an existing row into
+    // editing.
+    bool newRow = false;
+
+    // From the prices list: shows the norms of the operation modally (from the given window).
+    void showForOperation(int operationId, Form* from = nullptr);
+
+    // Handlers.
+    void DBGrid1ColEnter();
+    void DBGrid1ColExit();
+    void Button1Click();  // "Сохранить"
+    void Button2Click();  // "Удалить"
+
+    // Esc saves and closes, as "Сохранить" does.
+    void reject() override;
+
+private:
+    void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+    void appendRow();
+    // Shows the table's current row as the grid's current cell in the given column.
+    void showCurrent(int column);
+
+    Forms& forms_;
+    bool syncing_ = false;
+};
+
+}  // namespace korvet

@@ -1,0 +1,521 @@
+// The prices list: lowest norm price and number of norms, search anywhere in the mark, the
+// operation dialog with its pickers and duplicate checks, deletion, the reserved operations,
+// the operation picker with the day-off and shift factors, and the export to a workbook.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <memory>
+
+#include "data/datamodule.h"
+#include "data/forms.h"
+#include "data/numbers.h"
+#include "data/sqltext.h"
+#include "reference/prices.h"
+#include "reference/tform10.h"
+#include "reference/tform22.h"
+#include "reference/tform3.h"
+#include "reference/tform4.h"
+#include "reference/tform7.h"
+#include "reference/tform8.h"
+#include "tests/reports/workbook_reader.h"
+#include "tests/support/modal.h"
+#include "tests/support/testdb.h"
+
+using namespace korvet;
+using korvet::test::ModalScripts;
+
+namespace {
+
+class PricesTest : public korvet::test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        forms.DataModule6 = dm.get();
+        // The products list needs its product dialog (it closes the dialog's groups after a
+        // choice).
+        f7 = std::make_unique<TForm7>(forms);
+        forms.Form7 = f7.get();
+        f3 = std::make_unique<TForm3>(forms);
+        f8 = std::make_unique<TForm8>(forms);
+        f10 = std::make_unique<TForm10>(forms);
+        f22 = std::make_unique<TForm22>(forms);
+        f4 = std::make_unique<TForm4>(forms);
+        forms.Form3 = f3.get();
+        forms.Form8 = f8.get();
+        forms.Form10 = f10.get();
+        forms.Form22 = f22.get();
+        forms.Form4 = f4.get();
+    }
+    void TearDown() override {
+        f4.reset();
+        f22.reset();
+        f10.reset();
+        f8.reset();
+        f3.reset();
+        f7.reset();
+        DbTest::TearDown();
+    }
+
+    int product(const QString& mark, const QString& group = QStringLiteral("Мебель")) {
+        return scalar(QStringLiteral("insert into accounts_dep.izdel(marka, nom) values (%1, %2) returning id")
+                          .arg(sql::quote(mark), sql::quote(group)))
+            .toInt();
+    }
+    int kind(const QString& name) {
+        return scalar(QStringLiteral("insert into accounts_dep.vid_oper(vid) values (%1) returning id")
+                          .arg(sql::quote(name)))
+            .toInt();
+    }
+    int operation(int kindId, int stage, int productId, const std::vector<double>& normPrices,
+                  double cenaNew = 0) {
+        const int id = scalar(QStringLiteral("insert into accounts_dep.oper(vid, naimen, i_id, cena_new) "
+                                             "values (%1, %2, %3, %4) returning id")
+                                  .arg(kindId)
+                                  .arg(stage)
+                                  .arg(productId)
+                                  .arg(sql::num(cenaNew)))
+                           .toInt();
+        int norma = 10;
+        for (double p : normPrices) {
+            exec(QStringLiteral("insert into accounts_dep.norm(o_id, norma, price, prize) values (%1, %2, %3, 0)")
+                     .arg(id)
+                     .arg(norma)
+                     .arg(sql::num(p)));
+            norma += 10;
+        }
+        return id;
+    }
+    // The row of the list for an operation (-1 when not listed).
+    int rowOf(int operationId) {
+        Dataset& q = dm->Oper;
+        for (int r = 0; r < q.recordCount(); ++r)
+            if (q.cell(r, q.fieldIndex(QStringLiteral("id"))).toInt() == operationId) return r;
+        return -1;
+    }
+    QString shown(const TForm4& f, int row, const QString& field) {
+        const DatasetModel* m = f.DBGrid1->datasetModel();
+        for (int c = 0; c < int(m->columns().size()); ++c)
+            if (m->columns()[size_t(c)].field == field) return m->displayText(row, c);
+        return QStringLiteral("<no column>");
+    }
+
+    Forms forms;
+    std::unique_ptr<TForm7> f7;
+    std::unique_ptr<TForm3> f3;
+    std::unique_ptr<TForm8> f8;
+    std::unique_ptr<TForm10> f10;
+    std::unique_ptr<TForm22> f22;
+    std::unique_ptr<TForm4> f4;
+    ModalScripts scripts;
+};
+
+}  // namespace
+
+TEST_F(PricesTest, TheListShowsTheLowestNormPriceAndTheNumberOfNorms) {
+    const int table = product(QStringLiteral("Стол-1"));
+    const int chair = product(QStringLiteral("Кресло"), QStringLiteral("Кресла"));
+    const int assembly = kind(QStringLiteral("Сборка"));
+    const int priced = operation(assembly, 0, table, {1.50, 1.20});
+    const int noNorms = operation(assembly, 1, chair, {});
+    scripts.expect<TForm4>([&](TForm4& f) {
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Цены (4)"));
+        EXPECT_EQ(f.Tag, TForm4::kListMode);
+        EXPECT_EQ(f.Button2->text(), QStringLiteral("Изменить"));
+        EXPECT_FALSE(f.Button2->isDefault());
+        EXPECT_TRUE(f.Button1->isVisible());
+        EXPECT_TRUE(f.Button1->isDefault());
+        EXPECT_TRUE(f.Button3->isVisible());
+        EXPECT_EQ(f.focusWidget(), f.Edit1);  // the search box has the focus
+        // The visible columns, in order.
+        QStringList titles;
+        const DatasetModel* m = f.DBGrid1->datasetModel();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (!f.DBGrid1->isColumnHidden(c)) titles << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_EQ(titles, (QStringList{QStringLiteral("Марка"), QStringLiteral("Ном. гр. "), QStringLiteral("Опреция"),
+                                       QStringLiteral("Цена (min)"), QStringLiteral("Вид"), QStringLiteral("Нормы (шт.)")}));
+        const int r = rowOf(priced);
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(shown(f, r, QStringLiteral("cena")), QStringLiteral("1,2"));
+        EXPECT_EQ(shown(f, r, QStringLiteral("norma")), QStringLiteral("2"));
+        EXPECT_EQ(shown(f, r, QStringLiteral("marka")), QStringLiteral("Стол-1"));
+        EXPECT_EQ(shown(f, r, QStringLiteral("s_caption")), QStringLiteral("Мебель"));
+        EXPECT_EQ(shown(f, r, QStringLiteral("nmn")), QStringLiteral("Готовая продукция"));
+        // Without norm rows an operation is not listed.
+        EXPECT_EQ(rowOf(noNorms), -1);
+        f.Button4->click();
+    });
+    f4->showListMode();
+    EXPECT_FALSE(dm->Oper.isOpen());
+}
+
+TEST_F(PricesTest, SearchFindsTheTextAnywhereInTheMarkAndArrowsMoveTheList) {
+    const int k = kind(QStringLiteral("Сборка"));
+    struct Mark {
+        const char* mark;
+        int id = 0;
+    };
+    std::vector<Mark> marks = {{"Стол-1"}, {"Кресло СТ"}, {"Шкаф"}, {"О'Хара 100%"}, {"Табурет"}};
+    for (auto& m : marks) m.id = operation(k, 0, product(QString::fromUtf8(m.mark)), {1.0});
+    const std::vector<std::pair<const char*, std::vector<const char*>>> cases = {
+        {"тол", {"Стол-1"}},                  // not only at the start
+        {"СТ", {"Кресло СТ", "Стол-1"}},      // letter case ignored
+        {"аф", {"Шкаф"}},
+        {"'Ха", {"О'Хара 100%"}},             // a quote is only a character
+        {"0%", {"О'Хара 100%"}},
+        {"  ", {}},                           // blanks only: no filter
+        {"нет такого", {"—"}},
+    };
+    scripts.expect<TForm4>([&](TForm4& f) {
+        Dataset& q = dm->Oper;
+        for (const auto& [text, expected] : cases) {
+            SCOPED_TRACE(text);
+            f.Edit1->setText(QString::fromUtf8(text));
+            QStringList got;
+            for (int r = 0; r < q.recordCount(); ++r) got << q.cell(r, q.fieldIndex(QStringLiteral("marka"))).toString();
+            if (expected.empty()) {
+                EXPECT_FALSE(q.filtered());
+                continue;
+            }
+            QStringList want;
+            for (const char* m : expected)
+                if (QString::fromUtf8(m) != QStringLiteral("—")) want << QString::fromUtf8(m);
+            EXPECT_EQ(got, want);
+        }
+        // Up and Down in the search box move the list; other keys that only move the caret do
+        // nothing there; typed characters edit.
+        f.Edit1->setText(QStringLiteral("с"));
+        ASSERT_GE(q.recordCount(), 2);
+        q.first();
+        QTest::keyClick(f.Edit1, Qt::Key_Down);
+        EXPECT_EQ(q.recNo(), 2);
+        QTest::keyClick(f.Edit1, Qt::Key_Up);
+        EXPECT_EQ(q.recNo(), 1);
+        QTest::keyClick(f.Edit1, Qt::Key_Home);
+        QTest::keyClick(f.Edit1, Qt::Key_T);
+        EXPECT_EQ(f.Edit1->text(), QStringLiteral("сt"));
+        QTest::keyClick(f.Edit1, Qt::Key_Backspace);
+        EXPECT_EQ(f.Edit1->text(), QStringLiteral("с"));
+        f.Edit1->setText(QStringLiteral("шк"));
+        f.Button4->click();
+    });
+    f4->showListMode();
+    // The search survives until the next showing in list mode.
+    scripts.expect<TForm4>([&](TForm4& f) {
+        EXPECT_EQ(f.Edit1->text(), QStringLiteral("шк"));
+        EXPECT_EQ(dm->Oper.recordCount(), 1);
+        f.Button4->click();
+    });
+    f4->showListMode();
+}
+
+TEST_F(PricesTest, APickedOperationCarriesTheDayOffAndShiftFactorsAndItsDescription) {
+    const int table = product(QStringLiteral("Стол-1"));
+    const int k = kind(QStringLiteral("Сборка"));
+    const int first = operation(k, 0, product(QStringLiteral("Акула")), {3.0});
+    const int blank = operation(k, 1, table, {1.50, 1.20});
+    struct Case {
+        bool dayOff;
+        int shift;
+        double price;
+    };
+    const std::vector<Case> cases = {
+        {false, 1, 1.2}, {false, 2, 1.2}, {true, 1, 2.4}, {false, 3, 1.44},
+        {true, 3, 2.88}, {false, 4, 1.8}, {true, 4, 3.6}, {true, 2, 2.4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "day off " << c.dayOff << ", shift " << c.shift);
+        scripts.expect<TForm4>([&](TForm4& f) {
+            EXPECT_EQ(f.Tag, TForm4::kPickMode);
+            EXPECT_EQ(f.Button2->text(), QStringLiteral("Выбрать"));
+            EXPECT_TRUE(f.Button2->isDefault());
+            EXPECT_FALSE(f.Button1->isVisible());
+            EXPECT_FALSE(f.Button3->isVisible());
+            EXPECT_TRUE(f.Edit1->isVisible());
+            // Changing a record: the list stands on the record's operation.
+            EXPECT_EQ(dm->Oper.asInt(QStringLiteral("id")), blank);
+            f.Button2->click();
+        });
+        const auto pick = f4->pickForRecord(nullptr, 2, blank, c.dayOff, c.shift);
+        ASSERT_TRUE(pick.has_value());
+        EXPECT_EQ(pick->operationId, blank);
+        EXPECT_EQ(pick->productId, table);
+        EXPECT_EQ(pick->stage, 1);
+        EXPECT_DOUBLE_EQ(pick->finalPrice, c.price);
+        EXPECT_EQ(pick->description, QStringLiteral("Стол-1; Сборка; Заготовки"));
+    }
+    // Adding a record: the list starts on its first row; a double-click chooses; the search
+    // typed before is cleared and the filter is off afterwards.
+    scripts.expect<TForm4>([&](TForm4& f) {
+        EXPECT_EQ(f.Edit1->text(), QString());
+        EXPECT_EQ(dm->Oper.recNo(), 1);
+        f.Edit1->setText(QStringLiteral("акул"));
+        emit f.DBGrid1->rowDoubleClicked();
+    });
+    auto pick = f4->pickForRecord(nullptr, 1, blank, false, 1);
+    ASSERT_TRUE(pick.has_value());
+    EXPECT_EQ(pick->operationId, first);
+    EXPECT_EQ(pick->description, QStringLiteral("Акула; Сборка; Готовая продукция"));
+    EXPECT_FALSE(dm->Oper.filtered());
+    EXPECT_FALSE(f4->Button2->isDefault());
+
+    // The reserved operations cannot be chosen; closing the list hands nothing over.
+    scripts.expect<TForm4>([&](TForm4& f) {
+        ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), 7777));
+        f.Button2->click();
+        EXPECT_TRUE(f.isVisible());
+        f.Button4->click();
+    });
+    pick = f4->pickForRecord(nullptr, 1, 0, false, 1);
+    EXPECT_FALSE(pick.has_value());
+}
+
+TEST_F(PricesTest, TheOperationDialogAddsWithAFirstNormRowAndRefusesDuplicates) {
+    const int table = product(QStringLiteral("Стол-1"));
+    const int chair = product(QStringLiteral("Кресло"));
+    const int assembly = kind(QStringLiteral("Сборка"));
+    const int painting = kind(QStringLiteral("Покраска"));
+    const int existing = operation(assembly, 0, chair, {2.0});
+    const int opersBefore = scalar(QStringLiteral("select count(*) from accounts_dep.oper")).toInt();
+
+    auto pickProduct = [&](int id) {
+        scripts.expect<TForm3>([&, id](TForm3& f) {
+            ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
+            f.Button2->click();
+        });
+    };
+    auto pickKind = [&](int id) {
+        scripts.expect<TForm8>([&, id](TForm8& f) {
+            ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
+            f.Button2->click();
+        });
+    };
+
+    scripts.expect<TForm4>([&](TForm4& f) {
+        // Add: both pickers must have been used.
+        scripts.expect<TForm10>([&](TForm10& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Заведение новой цены за операцию"));
+            EXPECT_EQ(d.Tag, TForm10::kAdd);
+            EXPECT_EQ(d.ComboBox1->currentIndex(), 0);
+            d.Button1->click();
+            auto shownBoxes = messages.take();
+            ASSERT_EQ(shownBoxes.size(), 1u);
+            EXPECT_EQ(shownBoxes[0].text, QStringLiteral("Все поля должны быть заполнены!"));
+            EXPECT_EQ(shownBoxes[0].caption, QStringLiteral("Ошибка"));
+            pickProduct(table);
+            d.Button3->click();
+            EXPECT_EQ(d.Edit1->text(), QStringLiteral("Стол-1"));
+            pickKind(painting);
+            d.Button4->click();
+            EXPECT_EQ(d.Edit2->text(), QStringLiteral("Покраска"));
+            d.ComboBox1->setCurrentIndex(1);
+            d.Button1->click();
+            EXPECT_FALSE(d.isVisible());
+        });
+        f.Button1->click();
+        EXPECT_EQ(dm->Oper_ins.sql(),
+                  QStringLiteral("insert into accounts_dep.oper(vid, naimen, i_id, cena_new)values (%1, 1, %2, 0)")
+                      .arg(painting)
+                      .arg(table));
+        const int added = f10->savedOperationId;
+        ASSERT_GT(added, 0);
+        // Listed at once with its first norm row, and the list stands on it.
+        EXPECT_EQ(dm->Oper.asInt(QStringLiteral("id")), added);
+        EXPECT_EQ(dm->Oper.asDouble(QStringLiteral("cena")), 0.0);
+        EXPECT_EQ(dm->Oper.asInt(QStringLiteral("norma")), 1);
+        EXPECT_EQ(scalar(QStringLiteral("select cena_new from accounts_dep.oper where id=%1").arg(added)).toDouble(), 0.0);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.norm where o_id=%1 and norma=0 and price=0 and prize=0")
+                             .arg(added))
+                      .toInt(),
+                  1);
+
+        // Adding the same kind, stage and product again is refused; the ids chosen before
+        // are kept by the dialog.
+        scripts.expect<TForm10>([&](TForm10& d) {
+            d.Edit1->setText(QStringLiteral("Стол-1"));
+            d.Edit2->setText(QStringLiteral("Покраска"));
+            d.ComboBox1->setCurrentIndex(1);
+            d.Button1->click();
+            auto shownBoxes = messages.take();
+            ASSERT_EQ(shownBoxes.size(), 1u);
+            EXPECT_EQ(shownBoxes[0].text, QStringLiteral("Операция с такими параметрами уже заведена!"));
+            EXPECT_TRUE(d.isVisible());
+            d.Button2->click();
+        });
+        f.Button1->click();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.oper")).toInt(), opersBefore + 1);
+
+        // Changing an operation to its own values is allowed.
+        ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), existing));
+        scripts.expect<TForm10>([&](TForm10& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Изменение данных о цене за операцию"));
+            EXPECT_EQ(d.Tag, TForm10::kChange);
+            EXPECT_EQ(d.Edit1->text(), QStringLiteral("Кресло"));
+            EXPECT_EQ(d.Edit2->text(), QStringLiteral("Сборка"));
+            EXPECT_EQ(d.productId, chair);
+            EXPECT_EQ(d.kindId, assembly);
+            d.Button1->click();
+            EXPECT_FALSE(d.isVisible());
+        });
+        f.Button2->click();
+        EXPECT_EQ(dm->Oper_ed.sql(),
+                  QStringLiteral("update accounts_dep.oper set vid=%1, naimen=0,  i_id=%2 where id=%3")
+                      .arg(assembly)
+                      .arg(chair)
+                      .arg(existing));
+        // Changing it into the operation added above is refused.
+        ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), existing));
+        scripts.expect<TForm10>([&](TForm10& d) {
+            d.Edit1->setText(QStringLiteral("Стол-1"));
+            d.productId = table;
+            d.Edit2->setText(QStringLiteral("Покраска"));
+            d.kindId = painting;
+            d.ComboBox1->setCurrentIndex(1);
+            d.Button1->click();
+            EXPECT_EQ(messages.takeTexts(), std::vector<QString>{QStringLiteral("Операция с такими параметрами уже заведена!")});
+            d.Button2->click();
+        });
+        f.Button2->click();
+        EXPECT_EQ(scalar(QStringLiteral("select vid::text||'/'||naimen::text||'/'||i_id::text from accounts_dep.oper where id=%1")
+                             .arg(existing))
+                      .toString(),
+                  QStringLiteral("%1/0/%2").arg(assembly).arg(chair));
+        f.Button4->click();
+    });
+    f4->showListMode();
+}
+
+TEST_F(PricesTest, DeletingAsksFirstAndTheReservedOperationsAreLeftAlone) {
+    const int k = kind(QStringLiteral("Сборка"));
+    const int op = operation(k, 0, product(QStringLiteral("Стол-1")), {1.0, 2.0});
+    scripts.expect<TForm4>([&](TForm4& f) {
+        Dataset& q = dm->Oper;
+        // Reserved: no question, no dialog, nothing deleted.
+        for (int reserved : {7777, 7778}) {
+            ASSERT_TRUE(q.locate(QStringLiteral("id"), reserved));
+            f.Button3->click();
+            f.Button2->click();
+        }
+        EXPECT_TRUE(messages.take().empty());
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.oper where id in (7777, 7778)")).toInt(), 2);
+
+        ASSERT_TRUE(q.locate(QStringLiteral("id"), op));
+        messages.answer(false);
+        f.Button3->click();
+        auto asked = messages.take();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_TRUE(asked[0].question);
+        EXPECT_EQ(asked[0].text, QStringLiteral("Удалить операцию?"));
+        EXPECT_EQ(asked[0].caption, QStringLiteral("Удаление"));
+        EXPECT_GE(rowOf(op), 0);
+
+        messages.answer(true);
+        f.Button3->click();
+        messages.take();
+        EXPECT_EQ(rowOf(op), -1);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.oper where id=%1").arg(op)).toInt(), 0);
+        // Its norm rows are left as they are.
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.norm where o_id=%1").arg(op)).toInt(), 2);
+        f.Button4->click();
+    });
+    f4->showListMode();
+}
+
+TEST_F(PricesTest, ADoubleClickOpensTheChangeDialogOrWithPricesCheckedTheNorms) {
+    const int k = kind(QStringLiteral("Сборка"));
+    const int op = operation(k, 0, product(QStringLiteral("Стол-1")), {1.5, 1.2});
+    scripts.expect<TForm4>([&](TForm4& f) {
+        ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), op));
+        scripts.expect<TForm10>([&](TForm10& d) {
+            EXPECT_EQ(d.Tag, TForm10::kChange);
+            d.Button2->click();
+        });
+        emit f.DBGrid1->rowDoubleClicked();
+        f.CheckBox1->setChecked(true);
+        scripts.expect<TForm22>([&](TForm22& n) {
+            EXPECT_EQ(n.norm.operationId(), op);
+            EXPECT_EQ(n.norm.rowCount(), 2);
+            n.Button1->click();
+        });
+        emit f.DBGrid1->rowDoubleClicked();
+        f.Button4->click();
+    });
+    f4->showListMode();
+}
+
+TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
+    korvet::test::OpenedWorkbooks opened;
+    const int k = kind(QStringLiteral("Сборка"));
+    operation(k, 0, product(QStringLiteral("007")), {1.5}, 12.5);
+    operation(k, 1, product(QStringLiteral("Стол-1")), {}, 0);  // no norm rows: still exported
+    scripts.expect<TForm4>([&](TForm4& f) {
+        f.Button5->click();
+        f.Button4->click();
+    });
+    f4->showListMode();
+    ASSERT_EQ(opened.paths.size(), 1u);
+    EXPECT_FALSE(f4->XLS_Rep.isOpen());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    const auto book = korvet::test::readWorkbook(opened.paths[0]);
+    ASSERT_EQ(book.error, QString());
+    const QStringList heading = {QStringLiteral("Марка"), QStringLiteral("Операция"), QStringLiteral("Цена"),
+                                 QStringLiteral("Вид")};
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(book.at(QString(QChar('A' + c)) + QStringLiteral("1")).value.toString(), heading[c]);
+    // Rows in the order of mark, kind and stage: "007" first, the reserved operations among
+    // the others.
+    struct Row {
+        const char* mark;
+        const char* kind;
+        double price;
+        const char* stage;
+    };
+    std::map<QString, Row> expected = {
+        {QStringLiteral("007"), {"007", "Сборка", 12.5, "Готовая продукция"}},
+        {QStringLiteral("Стол-1"), {"Стол-1", "Сборка", 0, "Заготовки"}},
+        {QStringLiteral("ХОЗ. РАБОТЫ"), {"ХОЗ. РАБОТЫ", "ПОДСОБНЫЕ РАБОТЫ", 0, "Готовая продукция"}},
+    };
+    EXPECT_EQ(book.at(QStringLiteral("A2")).value.toString(), QStringLiteral("007"));
+    int found = 0;
+    for (int r = 2; book.cells.contains(QStringLiteral("A%1").arg(r)); ++r) {
+        const auto& mark = book.at(QStringLiteral("A%1").arg(r));
+        EXPECT_EQ(mark.type, QStringLiteral("s"));
+        EXPECT_EQ(book.at(QStringLiteral("C%1").arg(r)).type, QStringLiteral("n"));
+        auto it = expected.find(mark.value.toString());
+        if (it == expected.end()) continue;
+        if (mark.value.toString() == QStringLiteral("ХОЗ. РАБОТЫ") &&
+            book.at(QStringLiteral("B%1").arg(r)).value.toString() != QStringLiteral("ПОДСОБНЫЕ РАБОТЫ"))
+            continue;
+        ++found;
+        SCOPED_TRACE(it->second.mark);
+        EXPECT_EQ(book.at(QStringLiteral("B%1").arg(r)).value.toString(), QString::fromUtf8(it->second.kind));
+        EXPECT_EQ(book.at(QStringLiteral("C%1").arg(r)).value.toDouble(), it->second.price);
+        EXPECT_EQ(book.at(QStringLiteral("D%1").arg(r)).value.toString(), QString::fromUtf8(it->second.stage));
+    }
+    EXPECT_EQ(found, 3);
+    EXPECT_GE(book.widths.value(QStringLiteral("B")), 16.0);  // "ПОДСОБНЫЕ РАБОТЫ" fits
+
+    // Without a program for workbooks the writer says so and nothing is written.
+    opened.available = false;
+    scripts.expect<TForm4>([&](TForm4& f) {
+        f.Button5->click();
+        EXPECT_EQ(messages.takeTexts(), (std::vector<QString>{QStringLiteral("Невозможно открыть Microsoft Excel."),
+                                                              QStringLiteral("Ошибка открытия файла Microsoft Excel.")}));
+        f.Button4->click();
+    });
+    f4->showListMode();
+    EXPECT_EQ(opened.paths.size(), 1u);
+    EXPECT_EQ(opened.files().size(), 1);
+    EXPECT_FALSE(f4->XLS_Rep.isOpen());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(PriceRules, PickedPriceAndStageAndSearchFilter) {
+    EXPECT_EQ(prices::stageText(0), QStringLiteral("Готовая продукция"));
+    EXPECT_EQ(prices::stageText(2), QStringLiteral("Заготовки"));
+    EXPECT_EQ(prices::searchFilter(QStringLiteral(" ")), QString());
+    EXPECT_EQ(prices::searchFilter(QStringLiteral("О'Х")), QStringLiteral("marka like '%О''Х%'"));
+    EXPECT_TRUE(prices::isReservedOperation(7777));
+    EXPECT_TRUE(prices::isReservedOperation(7778));
+    EXPECT_FALSE(prices::isReservedOperation(7779));
+}
