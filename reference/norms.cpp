@@ -320,6 +320,14 @@ void NormGrid::commitPendingEdit() {
     }
 }
 
+void NormGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (hint == QAbstractItemDelegate::EditNextItem)
+        setCurrentIndex(moveCursor(MoveNext, Qt::NoModifier));
+    else if (hint == QAbstractItemDelegate::EditPreviousItem)
+        setCurrentIndex(moveCursor(MovePrevious, Qt::NoModifier));
+}
+
 void NormGrid::keyPressEvent(QKeyEvent* e) {
     const bool lastRow = currentIndex().isValid() && currentIndex().row() == model()->rowCount() - 1;
     if ((e->key() == Qt::Key_Down && lastRow && e->modifiers() == Qt::NoModifier) ||

@@ -142,6 +142,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // Tab and Shift+Tab out of an editor move to the next or previous cell without opening
+    // it: leaving the cell may save the row and read the rows anew.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 };
 
 }  // namespace norms

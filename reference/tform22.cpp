@@ -91,6 +91,8 @@ void TForm22::onCurrentChanged(const QModelIndex& current, const QModelIndex& pr
         else if (norm.hasNewRow() && previous.isValid() && previous.row() != current.row())
             model->change([&] { norm.dropEmptyNewRow(); });  // nothing typed: the row goes
         int row = std::min(targetRow, norm.rowCount() - 1);
+        // Within one row the cursor stays on that row, wherever saving put it.
+        if (previous.isValid() && current.isValid() && previous.row() == current.row()) row = norm.current();
         if (targetId > 0)
             for (int r = 0; r < norm.rowCount(); ++r)
                 if (norm.row(r).id == targetId) row = r;
