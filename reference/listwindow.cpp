@@ -1,6 +1,7 @@
 #include "reference/listwindow.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -35,6 +36,7 @@ void ListWindow::buildList(const QString& caption, std::vector<ColumnDef> column
     DBGrid1 = new DbGrid(this);
     DBGrid1->setColumns(std::move(columns));
     DBGrid1->setDataset(list_);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     Edit1 = new QLineEdit(this);
     Edit1->setClearButtonEnabled(false);
     Edit1->setPlaceholderText(QStringLiteral("Поиск"));

@@ -18,7 +18,7 @@ const QStringList kDependantsSql = {
 };
 
 namespace {
-QString flag(bool excluded) { return excluded ? QStringLiteral("1") : QStringLiteral("0"); }
+QString flag(bool excluded) { return sql::num(qlonglong(excluded ? 1 : 0)); }
 }  // namespace
 
 QString insertSql(const QString& name, bool excluded) {
