@@ -13,7 +13,10 @@
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "data/messages.h"
 #include "data/numbers.h"
@@ -71,6 +74,8 @@ QString cellErrorText(int sheet, int column, int row) {
 }
 
 double charWidth(char32_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? 1.25 : 1.0;
+    if (c >= 0x400 && c <= 0x45F) return (c <= 0x42F) ? 1.25 : 1.0;  // Cyrillic
     // East Asian wide characters take two columns.
     if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
@@ -113,52 +118,61 @@ SpreadsheetError::SpreadsheetError(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
 
 bool readsAsNumber(const QString& text, QChar decimalMark, double* value) {
-    const QString t = text.trimmed();
-    int i = 0;
-    const int n = int(t.size());
-    QString plain;  // the number with a point as its decimal mark
-    plain.reserve(n);
-    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) plain += t[i++];
-    int digits = 0;
-    while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) {
-        plain += t[i++];
-        ++digits;
-    }
-    if (i < n && t[i] == decimalMark) {
-        plain += QLatin1Char('.');
+    // Blanks around the number are allowed.
+    qsizetype i = 0, n = text.size();
+    auto blank = [&](qsizetype k) {
+        const char16_t c = text[k].unicode();
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0xA0;
+    };
+    while (i < n && blank(i)) ++i;
+    while (n > i && blank(n - 1)) --n;
+    std::string plain;  // the number with a point as its decimal mark
+    plain.reserve(size_t(n - i));
+    auto digit = [&](qsizetype k) { return k < n && text[k] >= QLatin1Char('0') && text[k] <= QLatin1Char('9'); };
+    auto sign = [&](qsizetype k) { return k < n && (text[k] == QLatin1Char('+') || text[k] == QLatin1Char('-')); };
+    if (sign(i)) {
+        if (text[i] == QLatin1Char('-')) plain += '-';
         ++i;
-        while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) {
-            plain += t[i++];
-            ++digits;
-        }
+    }
+    int digits = 0;
+    for (; digit(i); ++i, ++digits) plain += char(text[i].unicode());
+    if (i < n && text[i] == decimalMark) {
+        plain += '.';
+        for (++i; digit(i); ++i, ++digits) plain += char(text[i].unicode());
     }
     if (digits == 0) return false;
-    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
-        plain += QLatin1Char('e');
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        plain += 'e';
         ++i;
-        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) plain += t[i++];
+        if (sign(i)) plain += char(text[i++].unicode());
         int expDigits = 0;
-        while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) {
-            plain += t[i++];
-            ++expDigits;
-        }
+        for (; digit(i); ++i, ++expDigits) plain += char(text[i].unicode());
         if (expDigits == 0) return false;
     }
     if (i != n) return false;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(plain, &ok);
-    if (!ok || !std::isfinite(v)) return false;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), v);
+    if (ec != std::errc() || end != plain.data() + plain.size() || !std::isfinite(v)) return false;
     if (value) *value = v;
     return true;
 }
 
 double fittedColumnWidth(const QString& text, bool bold) {
-    double widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        double w = 0;
-        for (char32_t c : line.toUcs4()) w += charWidth(c);
-        widest = std::max(widest, w);
+    double widest = 0, w = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = text[i];
+        if (ch == QLatin1Char('\n')) {
+            widest = std::max(widest, w);
+            w = 0;
+            continue;
+        }
+        char32_t c = ch.unicode();
+        if (ch.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(ch, text[++i]);
+        w += charWidth(c);
     }
+    widest = std::max(widest, w);
     if (bold) widest *= 1.1;
     const double width = std::ceil((widest + 1.0) * 10.0) / 10.0;  // a margin either side
     return std::min(width, kMaxColumnWidth);
@@ -178,6 +192,7 @@ QString workbookFileName(const QString& title, const QDateTime& when, int n) {
 // The workbook being filled, held in memory until it is saved.
 struct SpreadsheetWriter::Workbook {
     struct Cell {
+        int column = 0;
         QString text;         // as written (numbers: the text they were read from)
         double number = 0;
         bool isNumber = false;
@@ -185,16 +200,32 @@ struct SpreadsheetWriter::Workbook {
         bool bold = false;
         int widthTenths = 0;      // the width this cell needs, in tenths of a character
     };
+    using Row = std::vector<Cell>;  // ordered by column
     struct Column {
         std::map<int, int> widths;  // width in tenths -> number of cells needing it
         double fitted = -1;         // the width set by fit_column, -1 for the default
     };
     struct Sheet {
-        std::map<quint64, Cell> cells;  // by row, then column
+        std::vector<Row> rows;  // by row number - 1
         std::map<int, Column> columns;
-    };
 
-    static quint64 key(int row, int column) { return (quint64(row) << 15) | quint64(column); }
+        Cell& cell(int row, int column) {
+            if (int(rows.size()) < row) rows.resize(size_t(row));
+            Row& r = rows[size_t(row - 1)];
+            if (r.empty() || r.back().column < column) {
+                r.push_back(Cell{});
+                r.back().column = column;
+                return r.back();
+            }
+            auto it = std::lower_bound(r.begin(), r.end(), column,
+                                       [](const Cell& c, int col) { return c.column < col; });
+            if (it == r.end() || it->column != column) {
+                it = r.insert(it, Cell{});
+                it->column = column;
+            }
+            return *it;
+        }
+    };
 
     Sheet sheets[kSheetCount];
     QString title = QString::fromUtf8(kDefaultTitle);
@@ -274,25 +305,24 @@ int SpreadsheetWriter::WriteCell(int sheet, int column, int row, const QString& 
 int SpreadsheetWriter::writeCell(int sheet, int column, int row, const QString& text,
                                  const CellOptions* formatted) {
     if (text.isEmpty()) return 1;
-    const QString where = cellErrorText(sheet, column, row);
     if (!book_ || sheet < 1 || sheet > kSheetCount) {
-        msg::error(where, QStringLiteral("Ошибочный номер листа Microsoft Excel"));
+        msg::error(cellErrorText(sheet, column, row), QStringLiteral("Ошибочный номер листа Microsoft Excel"));
         return -1;
     }
     if (column < 1 || column > kMaxColumn || row < 1 || row > kMaxRow) {
-        msg::error(where, QStringLiteral("Ошибка Microsoft Excel"));
+        msg::error(cellErrorText(sheet, column, row), QStringLiteral("Ошибка Microsoft Excel"));
         return -1;
     }
     Workbook& book = *book_;
     book.unsaved = true;
     Workbook::Sheet& s = book.sheets[sheet - 1];
-    Workbook::Cell& cell = s.cells[Workbook::key(row, column)];
+    Workbook::Cell& cell = s.cell(row, column);
     Workbook::Column& col = s.columns[column];
 
     if (formatted && formatted->asText) cell.textFormat = true;
     if (text.size() > kMaxTextLength) {
         // The value cannot be stored; the format given before it stays, as in a spreadsheet.
-        msg::error(where, QStringLiteral("Ошибка Microsoft Excel"));
+        msg::error(cellErrorText(sheet, column, row), QStringLiteral("Ошибка Microsoft Excel"));
         return -1;
     }
     // The width the column needs for this cell is taken out and put back with the new content.
@@ -321,7 +351,7 @@ QString SpreadsheetWriter::saveWorkbook() {
         QStringLiteral(".~%1.xlsx.part").arg(QUuid::createUuid().toString(QUuid::Id128)));
     const QByteArray partName = QFile::encodeName(part);
     lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
+    options.constant_memory = LXW_FALSE;
     lxw_workbook* wb = workbook_new_opt(partName.constData(), &options);
     if (!wb)
         throw SpreadsheetError(QStringLiteral("Не удалось создать файл в папке %1")
@@ -353,9 +383,10 @@ QString SpreadsheetWriter::saveWorkbook() {
         for (const auto& [c, col] : s.columns)
             if (col.fitted > 0) worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), col.fitted, nullptr);
         QByteArray utf8;
-        for (const auto& [key, cell] : s.cells) {
-            const auto r = lxw_row_t((key >> 15) - 1);
-            const auto c = lxw_col_t((key & 0x7FFF) - 1);
+        for (size_t ri = 0; ri < s.rows.size() && err == LXW_NO_ERROR; ++ri)
+        for (const Workbook::Cell& cell : s.rows[ri]) {
+            const auto r = lxw_row_t(ri);
+            const auto c = lxw_col_t(cell.column - 1);
             lxw_format* f = formats[cell.textFormat][cell.bold];
             if (cell.text.isEmpty())
                 err = f ? worksheet_write_blank(ws, r, c, f) : LXW_NO_ERROR;
