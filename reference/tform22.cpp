@@ -22,6 +22,7 @@ TForm22::TForm22(Forms& forms, QWidget* parent)
     bold.setBold(true);
     h->setFont(bold);
     for (int c = 0; c < 3; ++c) DBGrid1->setColumnWidth(c, 120);
+    h->setStretchLastSection(true);
     DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DBGrid1->verticalHeader()->setFixedWidth(24);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QTest>
 #include <memory>
@@ -28,11 +29,12 @@ using korvet::test::ModalScripts;
 
 namespace {
 
-class PricesTest : public korvet::test::DbTest {
+template <class Base>
+class PricesFixture : public Base {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        forms.DataModule6 = dm.get();
+        Base::SetUp();
+        forms.DataModule6 = this->dm.get();
         // The products list needs its product dialog (it closes the dialog's groups after a
         // choice).
         f7 = std::make_unique<TForm7>(forms);
@@ -55,22 +57,22 @@ protected:
         f8.reset();
         f3.reset();
         f7.reset();
-        DbTest::TearDown();
+        Base::TearDown();
     }
 
     int product(const QString& mark, const QString& group = QStringLiteral("Мебель")) {
-        return scalar(QStringLiteral("insert into accounts_dep.izdel(marka, nom) values (%1, %2) returning id")
+        return this->scalar(QStringLiteral("insert into accounts_dep.izdel(marka, nom) values (%1, %2) returning id")
                           .arg(sql::quote(mark), sql::quote(group)))
             .toInt();
     }
     int kind(const QString& name) {
-        return scalar(QStringLiteral("insert into accounts_dep.vid_oper(vid) values (%1) returning id")
+        return this->scalar(QStringLiteral("insert into accounts_dep.vid_oper(vid) values (%1) returning id")
                           .arg(sql::quote(name)))
             .toInt();
     }
     int operation(int kindId, int stage, int productId, const std::vector<double>& normPrices,
                   double cenaNew = 0) {
-        const int id = scalar(QStringLiteral("insert into accounts_dep.oper(vid, naimen, i_id, cena_new) "
+        const int id = this->scalar(QStringLiteral("insert into accounts_dep.oper(vid, naimen, i_id, cena_new) "
                                              "values (%1, %2, %3, %4) returning id")
                                   .arg(kindId)
                                   .arg(stage)
@@ -79,7 +81,7 @@ protected:
                            .toInt();
         int norma = 10;
         for (double p : normPrices) {
-            exec(QStringLiteral("insert into accounts_dep.norm(o_id, norma, price, prize) values (%1, %2, %3, 0)")
+            this->exec(QStringLiteral("insert into accounts_dep.norm(o_id, norma, price, prize) values (%1, %2, %3, 0)")
                      .arg(id)
                      .arg(norma)
                      .arg(sql::num(p)));
@@ -89,7 +91,7 @@ protected:
     }
     // The row of the list for an operation (-1 when not listed).
     int rowOf(int operationId) {
-        Dataset& q = dm->Oper;
+        Dataset& q = this->dm->Oper;
         for (int r = 0; r < q.recordCount(); ++r)
             if (q.cell(r, q.fieldIndex(QStringLiteral("id"))).toInt() == operationId) return r;
         return -1;
@@ -110,6 +112,9 @@ protected:
     std::unique_ptr<TForm4> f4;
     ModalScripts scripts;
 };
+
+using PricesTest = PricesFixture<korvet::test::DbTest>;
+using DemoPricesTest = PricesFixture<korvet::test::DemoDbTest>;
 
 }  // namespace
 
@@ -518,4 +523,63 @@ TEST(PriceRules, PickedPriceAndStageAndSearchFilter) {
     EXPECT_TRUE(prices::isReservedOperation(7777));
     EXPECT_TRUE(prices::isReservedOperation(7778));
     EXPECT_FALSE(prices::isReservedOperation(7779));
+}
+
+TEST_F(DemoPricesTest, AnAdministratorSetsANormPriceSeesTheLowestPriceAndExportsTheList) {
+    korvet::test::OpenedWorkbooks opened;
+    int op = 0, rec = 0;
+    double lowest = 0;
+    scripts.expect<TForm4>([&](TForm4& f) {
+        Dataset& q = dm->Oper;
+        // An operation with several norm rows, not on the first row.
+        for (q.setRecNo(2); !q.eof(); q.next())
+            if (q.asInt(QStringLiteral("norma")) >= 2 && !prices::isReservedOperation(q.asInt(QStringLiteral("id")))) break;
+        ASSERT_FALSE(q.eof());
+        op = q.asInt(QStringLiteral("id"));
+        rec = q.recNo();
+        lowest = roundHalfEven(q.asDouble(QStringLiteral("cena")) - 0.25, 2);
+        ASSERT_GT(lowest, 0);
+        f.CheckBox1->setChecked(true);
+        scripts.expect<TForm22>([&](TForm22& n) {
+            ASSERT_GE(n.norm.rowCount(), 2);
+            const QModelIndex price = n.model->index(n.norm.rowCount() - 1, 1);
+            n.DBGrid1->setCurrentIndex(price);
+            n.DBGrid1->edit(price);
+            auto* editor = qobject_cast<QLineEdit*>(n.DBGrid1->indexWidget(price));
+            ASSERT_NE(editor, nullptr);
+            editor->setText(formatNumber(lowest));
+            QTest::keyClick(editor, Qt::Key_Tab);
+            QTest::keyClick(&n, Qt::Key_Return);  // "Сохранить"
+            EXPECT_FALSE(n.isVisible());
+        });
+        emit f.DBGrid1->rowDoubleClicked();
+        EXPECT_EQ(q.recNo(), rec);
+        EXPECT_EQ(q.asInt(QStringLiteral("id")), op);
+        EXPECT_DOUBLE_EQ(q.asDouble(QStringLiteral("cena")), lowest);
+        EXPECT_EQ(shown(f, q.currentRow(), QStringLiteral("cena")), formatNumber(lowest));
+        f.Button5->click();
+        f.Button4->click();
+    });
+    f4->showListMode();
+
+    ASSERT_EQ(opened.paths.size(), 1u);
+    const auto book = korvet::test::readWorkbook(opened.paths[0]);
+    ASSERT_EQ(book.error, QString());
+    EXPECT_EQ(book.at(QStringLiteral("A1")).value.toString(), QStringLiteral("Марка"));
+    EXPECT_EQ(book.at(QStringLiteral("D1")).value.toString(), QStringLiteral("Вид"));
+    // One row per operation, texts and numbers in place, in the order of the export query.
+    Dataset all(&dm->ADO_DB, prices::kXlsRep.join(QLatin1Char('\n')));
+    all.open();
+    ASSERT_GT(all.recordCount(), 100);
+    EXPECT_FALSE(book.cells.contains(QStringLiteral("A%1").arg(all.recordCount() + 2)));
+    int r = 2;
+    for (all.first(); !all.eof(); all.next(), ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(book.at(QStringLiteral("A%1").arg(r)).value.toString(), all.asString(QStringLiteral("marka")));
+        EXPECT_EQ(book.at(QStringLiteral("B%1").arg(r)).value.toString(), all.asString(QStringLiteral("vid")));
+        EXPECT_EQ(book.at(QStringLiteral("C%1").arg(r)).type, QStringLiteral("n"));
+        EXPECT_DOUBLE_EQ(book.at(QStringLiteral("C%1").arg(r)).value.toDouble(), all.asDouble(QStringLiteral("cena")));
+        EXPECT_EQ(book.at(QStringLiteral("D%1").arg(r)).value.toString(), all.asString(QStringLiteral("nmn")));
+        if (HasFailure()) break;
+    }
 }
