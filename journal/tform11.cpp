@@ -1,0 +1,367 @@
+#include "journal/tform11.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "data/datamodule.h"
+#include "data/messages.h"
+#include "data/numbers.h"
+#include "journal/records.h"
+#include "journal/tform1.h"
+#include "reference/tform4.h"
+#include "reference/tform5.h"
+
+namespace korvet {
+
+namespace {
+QLineEdit* digitsEdit(QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    // Only the digits 0 to 9 (and Backspace) get in, also when pasted.
+    e->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    return e;
+}
+QLineEdit* readOnlyEdit(QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);  // skipped by Tab
+    return e;
+}
+}  // namespace
+
+TForm11::TForm11(Forms& forms, QWidget* parent)
+    : Form(parent),
+      person(
+          &forms.DataModule6->ADO_DB,
+          QStringLiteral("select pt.id as pt_id, pt.f_time, pt.f_time*pt.f_count as f_count,  p.* "
+                         "from accounts_dep.person p, accounts_dep.person_temp pt where "
+                         "p.id=pt.id_person and pt.id_smena =:s_id")),
+      forms_(forms) {
+    buildLayout();
+}
+
+void TForm11::buildLayout() {
+    setWindowTitle(QStringLiteral("Заведение новой позиции (11)"));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Закрыто мастером"), this);
+    Edit1 = readOnlyEdit(GroupBox1);
+    Edit1->setMinimumWidth(320);
+    Button3 = new QPushButton(QStringLiteral("..."), GroupBox1);
+    Edit2 = readOnlyEdit(GroupBox1);
+    Button4 = new QPushButton(QStringLiteral("..."), GroupBox1);
+    for (QPushButton* b : {Button3, Button4})
+        b->setFixedWidth(32);
+    Edit3 = digitsEdit(GroupBox1);
+    Edit6 = digitsEdit(GroupBox1);
+    Edit6->setText(QStringLiteral("0"));
+    Edit5 = digitsEdit(GroupBox1);
+    Label5 = new QLabel(QStringLiteral("Цвет"), GroupBox1);
+    DTimeP = new QDateEdit(QDate::currentDate(), GroupBox1);
+    DTimeP->setCalendarPopup(true);
+    DTimeP->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    Edit4 = digitsEdit(GroupBox1);
+    Edit4->setText(QStringLiteral("0"));
+    Edit8 = readOnlyEdit(GroupBox1);
+    Edit7 = readOnlyEdit(GroupBox1);
+    Edit9 = readOnlyEdit(GroupBox1);
+
+    auto* g = new QGridLayout(GroupBox1);
+    g->addWidget(new QLabel(QStringLiteral("ФИО"), GroupBox1), 0, 0);
+    g->addWidget(Edit1, 0, 1, 1, 4);
+    g->addWidget(Button3, 0, 5);
+    g->addWidget(new QLabel(QStringLiteral("Операция"), GroupBox1), 1, 0);
+    g->addWidget(Edit2, 1, 1, 1, 4);
+    g->addWidget(Button4, 1, 5);
+    g->addWidget(new QLabel(QStringLiteral("Кол-во"), GroupBox1), 2, 0);
+    g->addWidget(Edit3, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Время"), GroupBox1), 2, 2);
+    g->addWidget(Edit6, 2, 3);
+    g->addWidget(Label5, 3, 0);
+    g->addWidget(Edit5, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("Дата"), GroupBox1), 3, 2);
+    g->addWidget(DTimeP, 3, 3);
+    g->addWidget(new QLabel(QStringLiteral("Брак"), GroupBox1), 4, 0);
+    g->addWidget(Edit4, 4, 1);
+    g->addWidget(new QLabel(QStringLiteral("Цена база"), GroupBox1), 5, 0);
+    g->addWidget(Edit8, 5, 1);
+    g->addWidget(new QLabel(QStringLiteral("Цена итог"), GroupBox1), 5, 2);
+    g->addWidget(Edit7, 5, 3);
+    g->addWidget(new QLabel(QStringLiteral("Сумма"), GroupBox1), 6, 2);
+    g->addWidget(Edit9, 6, 3);
+
+    GroupBox2 = new QGroupBox(this);
+    CheckBox1 = new QCheckBox(QStringLiteral("Подсобные рабочие"), GroupBox2);
+    QFont bold = CheckBox1->font();
+    bold.setBold(true);
+    CheckBox1->setFont(bold);
+    DBGrid1 = new DbGrid(GroupBox2);
+    DBGrid1->setColumns(
+        {{QStringLiteral("fio"), QStringLiteral("ФИО"), {}, true, 220},
+         {QStringLiteral("s_staffpos_hl"), QStringLiteral("Должность"), {}, true, 140},
+         {QStringLiteral("f_time"), QStringLiteral("Время (ч.)"), {}, true, 80},
+         {QStringLiteral("f_count"), QStringLiteral("Сумма (р.)"), {}, true, 90}});
+    DBGrid1->setDataset(&person);
+    DBGrid1->setMinimumHeight(120);
+    Button5 = new QPushButton(QStringLiteral("Добавить"), GroupBox2);
+    Button7 = new QPushButton(QStringLiteral("Удалить"), GroupBox2);
+    Button6 = new QPushButton(QStringLiteral("Сохранить"), GroupBox2);
+    auto* a = new QGridLayout(GroupBox2);
+    a->addWidget(CheckBox1, 0, 0, 1, 2);
+    a->addWidget(DBGrid1, 1, 0, 3, 1);
+    a->addWidget(Button5, 1, 1);
+    a->addWidget(Button7, 2, 1);
+    a->addWidget(Button6, 3, 1, Qt::AlignTop);
+
+    Button1 = new QPushButton(QStringLiteral("Запись"), this);
+    Button8 = new QPushButton(QStringLiteral("Новый"), this);
+    Button2 = new QPushButton(QStringLiteral("Выход"), this);
+    Button1->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button8);
+    buttons->addStretch();
+    buttons->addWidget(Button2);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(GroupBox1);
+    v->addWidget(GroupBox2);
+    v->addLayout(buttons);
+    v->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(Button3, Button4);
+    setTabOrder(Button4, Edit3);
+    setTabOrder(Edit3, Edit6);
+    setTabOrder(Edit6, Edit5);
+    setTabOrder(Edit5, DTimeP);
+    setTabOrder(DTimeP, Edit4);
+
+    for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2),
+                       static_cast<QWidget*>(Edit3), static_cast<QWidget*>(Edit6)})
+        w->installEventFilter(this);
+
+    connect(Button3, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button3Click(); }); });
+    connect(Button4, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button4Click(); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button1Click(); }); });
+    connect(Button8, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button8Click(); }); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button2Click(); }); });
+    setAuxiliaryEnabled(false);
+}
+
+bool TForm11::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == Edit1 && Edit1->isEnabled()) {
+            msg::guarded([this] { Button3Click(); });
+            return true;
+        }
+        if (watched == Edit2 && Edit2->isEnabled()) {
+            msg::guarded([this] { Button4Click(); });
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut && (watched == Edit3 || watched == Edit6))
+        msg::guarded([this] { Edit6Exit(); });
+    return Form::eventFilter(watched, event);
+}
+
+void TForm11::setRecordFieldsEnabled(bool on) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3),
+          static_cast<QWidget*>(Edit4), static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Edit6),
+          static_cast<QWidget*>(Edit7), static_cast<QWidget*>(Edit8), static_cast<QWidget*>(Edit9),
+          static_cast<QWidget*>(DTimeP), static_cast<QWidget*>(Button1),
+          static_cast<QWidget*>(Button3), static_cast<QWidget*>(Button4)})
+        w->setEnabled(on);
+    if (on)
+        updateColourField();
+}
+
+void TForm11::setAuxiliaryEnabled(bool on) {
+    for (QWidget* w : {static_cast<QWidget*>(DBGrid1), static_cast<QWidget*>(CheckBox1),
+                       static_cast<QWidget*>(Button5), static_cast<QWidget*>(Button6),
+                       static_cast<QWidget*>(Button7)})
+        w->setEnabled(on);
+}
+
+void TForm11::setEntryPhase() {
+    setRecordFieldsEnabled(true);
+    setAuxiliaryEnabled(false);
+    CheckBox1->setChecked(false);
+    Button3->setFocus();
+}
+
+void TForm11::FormActivate() {
+    setEntryPhase();
+}
+
+void TForm11::updateColourField() {
+    const bool painting = records::isPainting(Edit2->text());
+    if (!painting)
+        Edit5->clear();
+    Edit5->setEnabled(painting && Edit2->isEnabled());
+    Label5->setEnabled(painting);
+}
+
+void TForm11::prepareAdd(const QDate& date) {
+    DTimeP->setDate(date);
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    Edit5->clear();
+    Edit4->setText(QStringLiteral("0"));
+    Edit6->setText(QStringLiteral("0"));
+    person.close();
+    setWindowTitle(QStringLiteral("Заведение новой позиции (11)"));
+    Tag = records::Add;
+    savedId = 0;
+    updateColourField();
+}
+
+void TForm11::prepareChange(const Dataset& r) {
+    setWindowTitle(QStringLiteral("Изменение данных о позиции (11)"));
+    if (Tag != records::Copy)
+        Tag = records::Change;
+    finalPrice = r.asDouble(QStringLiteral("cena"));
+    const double kolVo = r.asDouble(QStringLiteral("kol_vo"));
+    Edit7->setText(records::shownPrice(finalPrice));
+    Edit9->setText(records::shownSum(kolVo, finalPrice));
+    DTimeP->setDate(r.asDate(QStringLiteral("data")));
+    Edit1->setText(r.asString(QStringLiteral("fio")));
+    Edit2->setText(records::operationText(r.asString(QStringLiteral("marka")),
+                                          r.asString(QStringLiteral("vid")),
+                                          r.asInt(QStringLiteral("naimen"))));
+    Edit3->setText(formatGeneral(kolVo, QLatin1Char('.')));
+    Edit4->setText(QString::number(r.asInt(QStringLiteral("brak"))));
+    workerId = r.asInt(QStringLiteral("w_id"));
+    productId = r.asInt(QStringLiteral("i_id"));
+    operationId = r.asInt(QStringLiteral("o_id"));
+    Edit6->setText(QString::number(r.asInt(QStringLiteral("time"))));
+    if (records::isPainting(r.asString(QStringLiteral("vid")))) {
+        Edit5->setEnabled(true);
+        Label5->setEnabled(true);
+        Edit5->setText(QString::number(r.asInt(QStringLiteral("color"))));
+    } else {
+        Edit5->clear();
+        Edit5->setEnabled(false);
+        Label5->setEnabled(false);
+    }
+}
+
+void TForm11::Edit6Exit() {
+    if (Edit6->text().isEmpty())
+        Edit6->setText(QStringLiteral("0"));
+    if (Edit3->text().isEmpty())
+        Edit3->setText(QStringLiteral("0"));
+    Edit7->setText(records::shownPrice(finalPrice));
+    Edit8->setText(
+        formatNumber(roundHalfEven(forms_.DataModule6->Oper.asDouble(QStringLiteral("cena")), 4)));
+    Edit9->setText(records::shownSum(Edit3->text().trimmed().toDouble(), finalPrice));
+}
+
+void TForm11::Button3Click() {
+    TForm5& list = *forms_.Form5;
+    if (list.showPickMode(TForm5::kPickRecordWorker, this)) {
+        Edit1->setText(list.choice.fio);
+        workerId = list.choice.id;
+    }
+}
+
+void TForm11::Button4Click() {
+    TForm1& journal = *forms_.Form1;
+    const int current = (Tag != records::Add && journal.currentQuery)
+                            ? journal.currentQuery->asInt(QStringLiteral("o_id"))
+                            : 0;
+    const auto pick = forms_.Form4->pickForRecord(this, Tag, current, journal.CBox1->isChecked(),
+                                                  journal.currentShift);
+    if (pick) {
+        productId = pick->productId;
+        operationId = pick->operationId;
+        stage = pick->stage;
+        finalPrice = pick->finalPrice;
+        Edit2->setText(pick->description);
+    }
+    updateColourField();
+    Edit6Exit();
+}
+
+void TForm11::Button1Click() {
+    TForm1& journal = *forms_.Form1;
+    TDataModule6& dm = *forms_.DataModule6;
+    records::Entry e;
+    e.mode = Tag == records::Add || Tag == records::Copy ? Tag : records::Change;
+    e.workerId = workerId;
+    e.operationId = operationId;
+    e.productId = productId;
+    e.finalPrice = finalPrice;
+    e.worker = Edit1->text();
+    e.operation = Edit2->text();
+    e.quantity = Edit3->text();
+    e.rejects = Edit4->text();
+    e.colour = Edit5->text();
+    e.hours = Edit6->text();
+    e.date = DTimeP->date();
+    e.shift = journal.currentShift;
+    e.today = journal.today();
+    Dataset& query = dm.smenaQuery(journal.currentShift);
+    if (e.mode == records::Change) {
+        Dataset& current = journal.currentQuery ? *journal.currentQuery : query;
+        e.recordId = current.asInt(QStringLiteral("id"));
+        e.oldWorkerId = current.asInt(QStringLiteral("w_id"));
+        e.oldShift = current.asInt(QStringLiteral("smena"));
+        e.oldDate = current.asDate(QStringLiteral("data"));
+    }
+    int id = 0;
+    switch (records::save(dm, e, &id)) {
+        case records::SaveResult::Incomplete:
+            msg::error(QStringLiteral("Все поля должны быть заполнены!"));
+            return;
+        case records::SaveResult::NotANumber:
+            msg::error(QStringLiteral("Кол-во, брак, время и цвет должны быть целыми числами!"));
+            return;
+        case records::SaveResult::Duplicate:
+            msg::error(QStringLiteral("Позиция с такими параметрами уже заведена!"));
+            return;
+        case records::SaveResult::Saved:
+            break;
+    }
+    savedId = id;
+    colour = e.colour.trimmed().isEmpty() ? 0 : e.colour.trimmed().toInt();
+    query.reopenKeepingPosition();
+    dm.H_Tabel_1.close();
+    dm.H_Tabel_2.close();
+    dm.H_Tabel_3.close();
+    setRecordFieldsEnabled(false);
+    person.close();
+    person.setParam(QStringLiteral("s_id"), savedId);
+    person.open();
+}
+
+void TForm11::Button8Click() {
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    Edit5->clear();
+    Edit4->setText(QStringLiteral("0"));
+    Edit6->setText(QStringLiteral("0"));
+    person.close();
+    setWindowTitle(QStringLiteral("Заведение новой позиции (11)"));
+    Tag = records::Add;
+    workerId = operationId = productId = stage = colour = savedId = 0;
+    finalPrice = 0;
+    setEntryPhase();
+}
+
+void TForm11::Button2Click() {
+    reject();
+}
+
+}  // namespace korvet

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "data/dataset.h"
+#include "data/form.h"
+#include "data/forms.h"
+#include "data/grid.h"
+
+namespace korvet {
+
+// The record entry dialog: adds a production record, changes one, or adds a copy of one, in
+// the shift the journal shows. Tag: 1 add, 2 change, 3 copy (any other value saves as change).
+class TForm11 : public Form {
+    Q_OBJECT
+public:
+    explicit TForm11(Forms& forms, QWidget* parent = nullptr);
+
+    // "Закрыто мастером": the record fields.
+    QGroupBox* GroupBox1;
+    QLineEdit* Edit1;  // "ФИО" (read-only; a click opens the workers list)
+    QPushButton* Button3;
+    QLineEdit* Edit2;  // "Операция" (read-only; a click opens the prices list)
+    QPushButton* Button4;
+    QLineEdit* Edit3;   // "Кол-во"
+    QLineEdit* Edit6;   // "Время"
+    QLabel* Label5;     // "Цвет"
+    QLineEdit* Edit5;   // "Цвет"
+    QDateEdit* DTimeP;  // "Дата"
+    QLineEdit* Edit4;   // "Брак"
+    QLineEdit* Edit8;   // "Цена база"
+    QLineEdit* Edit7;   // "Цена итог"
+    QLineEdit* Edit9;   // "Сумма"
+
+    // Auxiliary workers of the saved record.
+    QGroupBox* GroupBox2;
+    DbGrid* DBGrid1;
+    QCheckBox* CheckBox1;  // "Подсобные рабочие"
+    QPushButton* Button5;  // "Добавить"
+    QPushButton* Button7;  // "Удалить"
+    QPushButton* Button6;  // "Сохранить"
+    Dataset person;        // the auxiliary list of the saved record (:s_id)
+
+    QPushButton* Button1;  // "Запись"
+    QPushButton* Button8;  // "Новый"
+    QPushButton* Button2;  // "Выход"
+
+    // Members set by the pickers and by the journal's change and copy preparation.
+    int workerId = 0;
+    int operationId = 0;
+    int productId = 0;
+    int stage = 0;
+    double finalPrice = 0;
+    int colour = 0;
+    int savedId = 0;
+
+    // What the journal prepares before showing the dialog.
+    void prepareAdd(const QDate& date);
+    // Change (Tag 2 unless already 3) and copy (Tag 3), from the current row of a journal query.
+    void prepareChange(const Dataset& record);
+
+    void FormActivate() override;
+    void Edit6Exit();     // recompute of the shown prices
+    void Button3Click();  // worker picker
+    void Button4Click();  // operation picker
+    void Button1Click();  // "Запись"
+    void Button8Click();  // "Новый"
+    void Button2Click();  // "Выход"
+
+    // True in the saved phase (after a successful save, until a picker or "Новый").
+    bool isSaved() const { return !Button1->isEnabled(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    void setEntryPhase();
+    void setRecordFieldsEnabled(bool on);
+    void setAuxiliaryEnabled(bool on);
+    void updateColourField();
+    Forms& forms_;
+};
+
+}  // namespace korvet
