@@ -1,0 +1,78 @@
+#include "app/shell.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "app/tform23.h"
+#include "data/datamodule.h"
+#include "data/messages.h"
+#include "journal/tform1.h"
+
+namespace korvet {
+
+QString startupConnectionString(const QStringList& arguments) {
+    const QString database = arguments.value(0);
+    const QString server = arguments.value(1);
+    if (server.isEmpty()) return QString::fromUtf8(kDefaultConnectionString);
+    return connectionString(database, server);
+}
+
+void setupApplication(QApplication& app) {
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    auto* qtbase = new QTranslator(&app);
+    if (qtbase->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qtbase);
+    QApplication::setApplicationName(QStringLiteral("korvet"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Табель"));
+    // The login window decides when the process ends, not the last window closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+Shell::Shell(QStringList arguments, const QString& connectionName)
+    : arguments_(std::move(arguments)), connectionName_(connectionName) {}
+
+Shell::~Shell() = default;
+
+template <class W>
+void Shell::create(W*& slot) {
+    auto w = std::make_unique<W>(forms);
+    slot = w.get();
+    windows_.push_back(std::move(w));
+}
+
+bool Shell::start() {
+    dataModule_ = std::make_unique<TDataModule6>(connectionName_);
+    forms.DataModule6 = dataModule_.get();
+    dataModule_->ADO_DB.setConnectionString(startupConnectionString(arguments_));
+    try {
+        dataModule_->ADO_DB.open();
+    } catch (const DbError&) {
+        msg::error(QString::fromUtf8(kNoConnectionMessage), QString::fromUtf8(kNoConnectionCaption));
+        end(kExitNoConnection);
+        return false;
+    }
+
+    form1_ = std::make_unique<TForm1>(forms);
+    forms.Form1 = form1_.get();
+    form23_ = std::make_unique<TForm23>(forms);
+    forms.Form23 = form23_.get();
+    connect(form23_.get(), &TForm23::endRequested, this, [this](int code) { end(code); });
+    form1_->versionGuard = [this] { form23_->VersionGuardTick(); };
+    form23_->show();
+
+    // The other windows, in their order of creation.
+
+    form1_->connectWindows();
+    return true;
+}
+
+void Shell::end(int exitCode) {
+    if (endRequested_) return;
+    endRequested_ = true;
+    exitCode_ = exitCode;
+    if (onEnd) onEnd(exitCode);
+}
+
+}  // namespace korvet

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QApplication>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "data/forms.h"
+
+namespace korvet {
+
+class Form;
+
+// The connection string of the command line (the arguments after the program name): the
+// database name and the server inserted unchanged; without a server the built-in connection.
+QString startupConnectionString(const QStringList& arguments);
+
+// The message of a failed connection at start-up (caption "Ошибка!").
+inline const char* const kNoConnectionMessage = "Подключение к БД отсутсвует!!!";
+inline const char* const kNoConnectionCaption = "Ошибка!";
+
+// Russian throughout: Qt's own translations, the Russian locale, the program's name.
+void setupApplication(QApplication& app);
+
+// The running client: the data module with the one connection and every window, created once
+// at start-up and kept until the process ends.
+class Shell : public QObject {
+    Q_OBJECT
+public:
+    explicit Shell(QStringList arguments, const QString& connectionName = QStringLiteral("ADO_DB"));
+    ~Shell() override;
+
+    // Start-up: opens the connection, creates the windows in their order and shows the login
+    // window. False when the connection failed: the message has been shown, no window exists
+    // and exitCode() tells the failure.
+    bool start();
+
+    Forms forms;
+
+    // What happens when the end of the process is requested; by default the event loop ends.
+    std::function<void(int exitCode)> onEnd = [](int code) { QCoreApplication::exit(code); };
+    bool endIsRequested() const { return endRequested_; }
+    int exitCode() const { return exitCode_; }
+
+private:
+    void end(int exitCode);
+    template <class W>
+    void create(W*& slot);
+
+    QStringList arguments_;
+    QString connectionName_;
+    std::unique_ptr<TDataModule6> dataModule_;
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<TForm23> form23_;
+    std::vector<std::unique_ptr<Form>> windows_;  // the others, in the order of creation
+    bool endRequested_ = false;
+    int exitCode_ = 0;
+};
+
+}  // namespace korvet

@@ -1,0 +1,127 @@
+#include "app/tform23.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QScopedValueRollback>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "app/login.h"
+#include "app/versionguard.h"
+#include "data/datamodule.h"
+#include "data/messages.h"
+#include "journal/tform1.h"
+
+namespace korvet {
+
+TForm23::TForm23(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
+    setWindowTitle(QStringLiteral("Авторизация"));
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setEchoMode(QLineEdit::Password);
+    Edit1->setMinimumWidth(QFontMetrics(Edit1->font()).averageCharWidth() * 32);
+    Button1 = new QPushButton(QStringLiteral("Вход"), this);
+    Button1->setDefault(true);
+    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
+    Button2->setAutoDefault(false);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(5000);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(16, 16, 16, 12);
+    root->setSpacing(12);
+    root->addWidget(Edit1);
+    root->addLayout(buttons);
+
+    // The title carries the build stamp (a window manager may add the program's name and set it
+    // in bold): the window keeps room for it beside the title bar's buttons.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleWidth =
+        QFontMetrics(titleFont).horizontalAdvance(loginTitle(BuildStamp{20000101, 86399}) +
+                                                  QStringLiteral(" — ") +
+                                                  QApplication::applicationDisplayName()) +
+        140;
+    setMinimumWidth(titleWidth);
+    setFixedHeight(sizeHint().height());
+}
+
+void TForm23::requestEnd(int exitCode) {
+    if (endRequested_) return;
+    endRequested_ = true;
+    emit endRequested(exitCode);
+}
+
+void TForm23::VersionGuard() {
+    if (endRequested_) return;
+    TForm1& journal = *forms_.Form1;
+    const BuildStamp build = buildStampOf(buildTexts.date, buildTexts.time);
+    journal.buildDate = build.date;
+    journal.buildTime = build.time;
+    if (versionguard::check(*forms_.DataModule6, journal.ver, build) ==
+        versionguard::Result::Current)
+        return;
+    Timer1->start();
+    msg::error(QString::fromUtf8(versionguard::kOutdatedMessage));
+    requestEnd(kExitOutdatedBuild);
+}
+
+void TForm23::VersionGuardTick() {
+    // A tick that comes while the guard's message or error is still on screen does nothing:
+    // one message per failure.
+    if (guardBusy_) return;
+    QScopedValueRollback<bool> busy(guardBusy_, true);
+    msg::guarded([this] { VersionGuard(); });
+}
+
+void TForm23::FormActivate() {
+    QScopedValueRollback<bool> busy(guardBusy_, true);
+    // A database error keeps the previous title.
+    if (!msg::guarded([this] { VersionGuard(); })) return;
+    setWindowTitle(loginTitle({forms_.Form1->buildDate, forms_.Form1->buildTime}));
+}
+
+void TForm23::showEvent(QShowEvent* e) {
+    Form::showEvent(e);
+    if (e->spontaneous()) return;
+    // The window is activated once it is on screen.
+    QMetaObject::invokeMethod(this, [this] { msg::guarded([this] { FormActivate(); }); },
+                              Qt::QueuedConnection);
+}
+
+void TForm23::Button1Click() {
+    msg::guarded([this] {
+        if (!login::apply(forms_, Edit1->text())) {
+            msg::error(QString::fromUtf8(login::kRefusedMessage));
+            return;
+        }
+        showingJournal_ = true;
+        hide();
+        forms_.Form1->showModal();
+        showingJournal_ = false;
+        // The journal closed: so does the login window, and with it the process.
+        close();
+        requestEnd(kExitNormal);
+    });
+}
+
+void TForm23::Button2Click() { close(); }
+
+void TForm23::Timer1Timer() { requestEnd(kExitOutdatedBuild); }
+
+void TForm23::done(int r) {
+    Form::done(r);
+    // Esc, "Отмена" and the close box end the process: this is the main window.
+    if (!showingJournal_) requestEnd(kExitNormal);
+}
+
+}  // namespace korvet

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/buildstamp.h"
+#include "data/form.h"
+#include "data/forms.h"
+
+namespace korvet {
+
+// The login window ("Авторизация (build: …)"), the application's main window: an access code
+// selects a role, then the journal is shown; closing this window ends the process. It also
+// runs the version guard, on each activation and on the journal's 30-second timer.
+class TForm23 : public Form {
+    Q_OBJECT
+public:
+    explicit TForm23(Forms& forms, QWidget* parent = nullptr);
+
+    QLineEdit* Edit1;      // the access code, shown as "*"
+    QPushButton* Button1;  // "Вход" (Enter)
+    QPushButton* Button2;  // "Отмена" (Esc)
+    // Armed by a failing version guard: ends the process 5 seconds later.
+    QTimer* Timer1;
+
+    // The compile date and time texts the build stamp is computed from.
+    BuildTexts buildTexts = programBuildTexts();
+
+    // The version guard. Runs the check (database errors are thrown); when a newer build has
+    // connected, arms Timer1, shows the message and requests the end of the process. Does
+    // nothing once the end is requested.
+    void VersionGuard();
+    // The guard as the journal's timer runs it: errors go to the standard error display; a
+    // tick that comes while the previous run's message is on screen does nothing.
+    void VersionGuardTick();
+
+    void FormActivate() override;
+    void Button1Click();
+    void Button2Click();
+    void Timer1Timer();
+
+    // True once the end of the process has been requested.
+    bool endIsRequested() const { return endRequested_; }
+
+signals:
+    // The process is to end with the given exit code (0 for a normal end).
+    void endRequested(int exitCode);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+
+private:
+    void requestEnd(int exitCode);
+
+    Forms& forms_;
+    bool guardBusy_ = false;
+    bool endRequested_ = false;
+    bool showingJournal_ = false;
+};
+
+// Exit codes of the process.
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitNoConnection = 1;
+inline constexpr int kExitOutdatedBuild = 2;
+inline constexpr int kExitStartupError = 3;
+
+}  // namespace korvet

@@ -1,0 +1,47 @@
+#include "app/versionguard.h"
+
+#include "data/datamodule.h"
+
+namespace korvet::versionguard {
+
+namespace {
+
+bool older(const BuildStamp& a, const BuildStamp& b) {
+    return a.date < b.date || (a.date == b.date && a.time < b.time);
+}
+
+BuildStamp storedStamp(const Dataset& ver) {
+    return {ver.asInt(QStringLiteral("d")), ver.asInt(QStringLiteral("t"))};
+}
+
+// Closes the dataset when the check leaves, also by an error.
+struct Closer {
+    Dataset& ds;
+    ~Closer() { ds.close(); }
+};
+
+}  // namespace
+
+Result check(TDataModule6& dm, Dataset& ver, const BuildStamp& build) {
+    Closer closer{ver};
+    ver.close();
+    ver.open();
+    ver.first();
+    dm.decimalSeparator = ver.asString(QStringLiteral("delim"));
+
+    const bool hasRow = !ver.isEmpty();
+    if (!hasRow || older(storedStamp(ver), build)) {
+        Command write(&dm.ADO_DB, QString::fromUtf8(hasRow ? kRaiseSql : kInsertSql));
+        write.setParam(QStringLiteral("d"), build.date);
+        write.setParam(QStringLiteral("t"), build.time);
+        write.execute();
+        // Read the stored stamp again: another workstation may have written a newer one.
+        ver.close();
+        ver.open();
+        ver.first();
+    }
+
+    return older(build, storedStamp(ver)) ? Result::Outdated : Result::Current;
+}
+
+}  // namespace korvet::versionguard

@@ -1,0 +1,260 @@
+// The login window: access codes with the trimming rule, the role table of the journal's and
+// the reports' controls, the state a refused code leaves, and the end of the process.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+
+#include "app/login.h"
+#include "app/tform23.h"
+#include "data/datamodule.h"
+#include "journal/tform1.h"
+#include "tests/support/modal.h"
+#include "tests/support/testdb.h"
+
+using namespace korvet;
+using korvet::login::Role;
+using korvet::test::DbTest;
+using korvet::test::ModalScripts;
+
+namespace {
+const QString kRefused = QString::fromUtf8(login::kRefusedMessage);
+}
+
+class LoginTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        forms.DataModule6 = dm.get();
+        form1 = std::make_unique<TForm1>(forms);
+        forms.Form1 = form1.get();
+        form23 = std::make_unique<TForm23>(forms);
+        forms.Form23 = form23.get();
+        end = std::make_unique<QSignalSpy>(form23.get(), &TForm23::endRequested);
+    }
+    void TearDown() override {
+        end.reset();
+        form23.reset();
+        form1.reset();
+        DbTest::TearDown();
+    }
+    QString okParam(int shift) { return dm->smenaQuery(shift).param(QStringLiteral("ok")).toString(); }
+
+    Forms forms;
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm23> form23;
+    std::unique_ptr<QSignalSpy> end;
+};
+
+bool on(const QWidget* w) { return w->isEnabled(); }
+// A hidden action reads as disabled; what counts is the state it shows once it is visible.
+bool on(QAction* a) {
+    const bool visible = a->isVisible();
+    a->setVisible(true);
+    const bool enabled = a->isEnabled();
+    a->setVisible(visible);
+    return enabled;
+}
+bool on(const QMenu* m) { return on(m->menuAction()); }
+
+// ---- Access codes ------------------------------------------------------------------------
+
+struct CodeCase {
+    const char* name;
+    const char* typed;
+    std::optional<Role> role;
+    const char* entered;  // the journal's entered access code afterwards
+};
+
+class LoginCodes : public LoginTest, public ::testing::WithParamInterface<CodeCase> {};
+
+TEST_P(LoginCodes, AcceptsTheTrimmedCodeExactlyAndRefusesAnyOther) {
+    const CodeCase& c = GetParam();
+    const QString typed = QString::fromUtf8(c.typed);
+    form1->currentShift = 3;
+    form23->Edit1->setText(typed);
+    ModalScripts scripts;
+    bool journalShown = false;
+    if (c.role) {
+        scripts.expect<TForm1>([&](TForm1& j) {
+            journalShown = true;
+            EXPECT_FALSE(form23->isVisible());
+            EXPECT_EQ(j.currentShift, 1);
+            j.Button4->click();  // "Выход"
+        });
+    }
+
+    form23->Button1->click();
+
+    EXPECT_EQ(form1->accessCode, QString::fromUtf8(c.entered));
+    EXPECT_EQ(form1->currentShift, 1);
+    for (int s = 1; s <= 4; ++s) EXPECT_EQ(okParam(s), QStringLiteral("ta"));
+    if (c.role) {
+        EXPECT_TRUE(journalShown);
+        EXPECT_TRUE(messages.take().empty());
+        // Closing the journal ends the process, normally.
+        ASSERT_EQ(end->count(), 1);
+        EXPECT_EQ(end->at(0).at(0).toInt(), kExitNormal);
+    } else {
+        const auto shown = messages.take();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, kRefused);
+        EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(shown[0].icon, msg::Icon::Error);
+        // The window waits for another try with the typed text.
+        EXPECT_EQ(form23->Edit1->text(), typed);
+        EXPECT_FALSE(on(form1->TabelMenu));
+        EXPECT_EQ(end->count(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, LoginCodes,
+    ::testing::Values(
+        CodeCase{"Administrator", "63175280", Role::Administrator, "63175280"},
+        CodeCase{"Administrator2", "3846", Role::Administrator, "3846"},
+        CodeCase{"Analyst", "plutav", Role::Analyst, "plutav"},
+        CodeCase{"Foreman", "kribonu", Role::Foreman, "kribonu"},
+        CodeCase{"Warehouse", "vetun", Role::Warehouse, "vetun"},
+        CodeCase{"BlanksAround", "   vetun  ", Role::Warehouse, "vetun"},
+        CodeCase{"ControlCharactersAround", "\t\x01kribonu\r\n\x7f", Role::Foreman, "kribonu"},
+        CodeCase{"Capitals", "VETUN", std::nullopt, "VETUN"},
+        CodeCase{"CapitalInitial", " Plutav ", std::nullopt, "Plutav"},
+        CodeCase{"Empty", "", std::nullopt, ""},
+        CodeCase{"OnlyBlanks", "  \t ", std::nullopt, ""},
+        CodeCase{"BlankInside", "38 46", std::nullopt, "38 46"},
+        CodeCase{"Longer", "38461", std::nullopt, "38461"},
+        CodeCase{"NoBreakSpaceIsNotABlank", "\xc2\xa0vetun", std::nullopt, "\xc2\xa0vetun"},
+        CodeCase{"Quote", "' or 1=1 --", std::nullopt, "' or 1=1 --"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoginTest, TheCodeIsTypedHidden) {
+    EXPECT_EQ(form23->Edit1->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(form23->Button1->isDefault());
+    EXPECT_EQ(form23->Button1->text(), QStringLiteral("Вход"));
+    EXPECT_EQ(form23->Button2->text(), QStringLiteral("Отмена"));
+}
+
+TEST_F(LoginTest, EnterLogsInAndTheJournalClosesWithEsc) {
+    form23->show();
+    form23->Edit1->setText(QStringLiteral("3846"));
+    ModalScripts scripts;
+    scripts.expect<TForm1>([&](TForm1& j) { QTest::keyClick(j.DBGrid2, Qt::Key_Escape); });
+    QTest::keyClick(form23->Edit1, Qt::Key_Return);
+    EXPECT_TRUE(scripts.allShown());
+    EXPECT_FALSE(form1->isVisible());
+    EXPECT_FALSE(form23->isVisible());
+    ASSERT_EQ(end->count(), 1);
+    EXPECT_EQ(end->at(0).at(0).toInt(), kExitNormal);
+}
+
+TEST_F(LoginTest, TheJournalsMenuItemExitAlsoEndsTheProcess) {
+    form23->Edit1->setText(QStringLiteral("plutav"));
+    ModalScripts scripts;
+    scripts.expect<TForm1>([&](TForm1& j) { j.ExitItem->trigger(); });
+    form23->Button1->click();
+    EXPECT_EQ(end->count(), 1);
+}
+
+TEST_F(LoginTest, CancelEscAndTheCloseBoxEndTheProcessWithoutTheJournal) {
+    const std::vector<std::pair<const char*, std::function<void(TForm23&)>>> ways = {
+        {"Отмена", [](TForm23& w) { w.Button2->click(); }},
+        {"Esc", [](TForm23& w) { QTest::keyClick(w.Edit1, Qt::Key_Escape); }},
+        {"close box", [](TForm23& w) { w.close(); }},
+    };
+    for (const auto& [name, way] : ways) {
+        TForm23 login(forms);
+        QSignalSpy ended(&login, &TForm23::endRequested);
+        login.show();
+        ModalScripts scripts;  // the journal must not be shown
+        way(login);
+        EXPECT_FALSE(login.isVisible()) << name;
+        ASSERT_EQ(ended.count(), 1) << name;
+        EXPECT_EQ(ended.at(0).at(0).toInt(), kExitNormal) << name;
+        EXPECT_EQ(scripts.shownCount(), 0) << name;
+    }
+}
+
+TEST_F(LoginTest, AnAdministratorCodeAfterARefusedOneEnablesTabelAgain) {
+    form23->Edit1->setText(QStringLiteral("wrong"));
+    form23->Button1->click();
+    EXPECT_EQ(messages.takeTexts(), std::vector<QString>{kRefused});
+    EXPECT_FALSE(on(form1->TabelMenu));
+
+    form23->Edit1->setText(QStringLiteral("63175280"));
+    ModalScripts scripts;
+    scripts.expect<TForm1>([&](TForm1& j) {
+        EXPECT_TRUE(on(j.TabelMenu));
+        EXPECT_EQ(j.accessCode, QStringLiteral("63175280"));
+        j.Button4->click();
+    });
+    form23->Button1->click();
+}
+
+// ---- The role table ----------------------------------------------------------------------
+
+struct Control {
+    const char* name;
+    std::function<bool(const TForm1&)> enabled;
+};
+
+const std::vector<Control>& controls() {
+    static const std::vector<Control> list = {
+        {"menu Справочники", [](const TForm1& j) { return on(j.ReferenceMenu); }},
+        {"menu Табель", [](const TForm1& j) { return on(j.TabelMenu); }},
+        {"Добавить", [](const TForm1& j) { return on(j.Button1); }},
+        {"Изменить", [](const TForm1& j) { return on(j.Button2); }},
+        {"Удалить", [](const TForm1& j) { return on(j.Button3); }},
+        {"Смена №1", [](const TForm1& j) { return on(j.RadioButton1); }},
+        {"Смена №2", [](const TForm1& j) { return on(j.RadioButton2); }},
+        {"Смена №3", [](const TForm1& j) { return on(j.RadioButton3); }},
+        {"Переработка", [](const TForm1& j) { return on(j.RadioButton4); }},
+        {"Выходной", [](const TForm1& j) { return on(j.CBox1); }},
+        {"date picker", [](const TForm1& j) { return on(j.DateT); }},
+        {"Обновить", [](const TForm1& j) { return on(j.Button8); }},
+        {"grid", [](const TForm1& j) { return on(j.DBGrid2); }},
+        {"Покраска", [](const TForm1& j) { return on(j.Button7); }},
+        {"Ср.сд./хоз. работы", [](const TForm1& j) { return on(j.Button5); }},
+        {"Выход", [](const TForm1& j) { return on(j.Button4); }},
+        {"menu Отчеты", [](const TForm1& j) { return on(j.ReportsMenu); }},
+        {"menu Выход", [](const TForm1& j) { return on(j.ExitItem); }},
+        {"reports Button1", [](const TForm1& j) { return j.reportsAccess.detailedByWorkers; }},
+        {"reports Button2", [](const TForm1& j) { return j.reportsAccess.byProducts; }},
+        {"reports Button4", [](const TForm1& j) { return j.reportsAccess.byWorkers; }},
+        {"reports Button6", [](const TForm1& j) { return j.reportsAccess.excel; }},
+        {"reports Вид продукции", [](const TForm1& j) { return j.reportsAccess.productKindEnabled; }},
+    };
+    return list;
+}
+
+struct RoleCase {
+    const char* name;
+    const char* code;
+    // One letter per control of controls(), in order: 1 enabled, 0 disabled.
+    const char* enabled;
+    int productKind;
+};
+
+class RoleTable : public LoginTest, public ::testing::WithParamInterface<RoleCase> {};
+
+TEST_P(RoleTable, LeavesExactlyTheRolesControlsEnabled) {
+    const RoleCase& c = GetParam();
+    ASSERT_EQ(std::strlen(c.enabled), controls().size());
+    ASSERT_TRUE(login::apply(forms, QString::fromUtf8(c.code)).has_value());
+    for (size_t i = 0; i < controls().size(); ++i)
+        EXPECT_EQ(controls()[i].enabled(*form1), c.enabled[i] == '1')
+            << c.name << ": " << controls()[i].name;
+    EXPECT_EQ(form1->reportsAccess.productKind, c.productKind);
+}
+
+//                                     menus  add chg del radios  day date upd grid paint avg exit rep.menu exit.menu  r1 r2 r4 r6 kind
+INSTANTIATE_TEST_SUITE_P(
+    Roles, RoleTable,
+    ::testing::Values(
+        RoleCase{"Administrator", "63175280", "11" "1" "1" "1" "1111" "1" "1" "1" "1" "1" "1" "1" "1" "1" "1111" "1", 0},
+        RoleCase{"Administrator2", "3846", "11" "1" "1" "1" "1111" "1" "1" "1" "1" "1" "1" "1" "1" "1" "1111" "1", 0},
+        RoleCase{"Analyst", "plutav", "00" "0" "0" "0" "0000" "0" "0" "0" "0" "1" "1" "1" "1" "1" "1111" "1", 0},
+        RoleCase{"Foreman", "kribonu", "00" "1" "0" "0" "1111" "1" "1" "1" "1" "1" "1" "1" "1" "1" "0000" "1", 0},
+        RoleCase{"Warehouse", "vetun", "00" "0" "0" "0" "1111" "1" "1" "1" "1" "1" "1" "1" "1" "1" "0000" "0", 1}),
+    [](const auto& info) { return std::string(info.param.name); });

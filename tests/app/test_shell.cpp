@@ -1,0 +1,89 @@
+// Start-up: the connection of the command line, the windows created once with the login window
+// on screen, the version guard on activation and on the journal's timer, and a failed
+// connection: one message, no login, a non-zero exit code.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include "app/shell.h"
+#include "app/tform23.h"
+#include "data/datamodule.h"
+#include "journal/tform1.h"
+#include "tests/support/modal.h"
+#include "tests/support/testdb.h"
+
+using namespace korvet;
+using korvet::test::DbTest;
+
+class ShellTest : public DbTest {
+protected:
+    std::unique_ptr<Shell> makeShell(const QStringList& args) {
+        auto shell = std::make_unique<Shell>(args, QStringLiteral("ADO_DB_shell"));
+        shell->onEnd = [this](int code) { ends.push_back(code); };
+        return shell;
+    }
+    std::vector<int> ends;
+};
+
+TEST_F(ShellTest, AFailedConnectionShowsOneMessageAndEndsWithAFailureCode) {
+    auto shell = makeShell({QStringLiteral("korvet_no_such_db"), korvet::test::testServer()});
+    EXPECT_FALSE(shell->start());
+
+    const auto shown = messages.take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Подключение к БД отсутсвует!!!"));
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка!"));
+    EXPECT_EQ(shown[0].icon, msg::Icon::Error);
+    EXPECT_EQ(shell->forms.Form23, nullptr);  // no login offered
+    EXPECT_EQ(shell->forms.Form1, nullptr);
+    EXPECT_TRUE(shell->endIsRequested());
+    EXPECT_EQ(shell->exitCode(), kExitNoConnection);
+    EXPECT_NE(shell->exitCode(), 0);
+    EXPECT_EQ(ends, std::vector<int>{kExitNoConnection});
+}
+
+TEST_F(ShellTest, StartsWithTheLoginWindowOnScreenAndTheJournalHidden) {
+    auto shell = makeShell({db->name(), korvet::test::testServer()});
+    ASSERT_TRUE(shell->start());
+    Forms& f = shell->forms;
+    ASSERT_NE(f.DataModule6, nullptr);
+    ASSERT_NE(f.Form1, nullptr);
+    ASSERT_NE(f.Form23, nullptr);
+    EXPECT_TRUE(f.DataModule6->ADO_DB.isOpen());
+    EXPECT_EQ(f.DataModule6->ADO_DB.connectionString(), db->connectionString());
+    EXPECT_TRUE(f.Form23->isVisible());
+    EXPECT_FALSE(f.Form1->isVisible());
+    EXPECT_TRUE(f.Form1->Timer1->isActive());
+
+    // The login window is activated once it is on screen: the guard runs and sets the title.
+    f.Form23->buildTexts = {QStringLiteral("Jul 29 2024"), QStringLiteral("19:36:09")};
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.Form23->windowTitle(), QStringLiteral("Авторизация (build: 20240729.70569)"));
+    EXPECT_EQ(scalar(QStringLiteral("select d::text || '/' || t::text from accounts_dep.ver")).toString(),
+              QStringLiteral("20240729/70569"));
+    EXPECT_TRUE(ends.empty());
+}
+
+TEST_F(ShellTest, TheJournalsTimerRunsTheGuardAndAnOlderBuildEndsTheProcess) {
+    auto shell = makeShell({db->name(), korvet::test::testServer()});
+    ASSERT_TRUE(shell->start());
+    shell->forms.Form23->buildTexts = {QStringLiteral("Jul 29 2024"), QStringLiteral("19:36:09")};
+    exec(QStringLiteral("update accounts_dep.ver set d=20240801, t=0"));
+
+    shell->forms.Form1->Timer1Timer();
+    EXPECT_EQ(messages.takeTexts(),
+              std::vector<QString>{QStringLiteral(
+                  "Версия программы не соответсвует БД! Запустите программу через 5 мин.")});
+    EXPECT_EQ(ends, std::vector<int>{kExitOutdatedBuild});
+    EXPECT_EQ(shell->exitCode(), kExitOutdatedBuild);
+}
+
+TEST_F(ShellTest, ClosingTheLoginWindowEndsTheProcessNormally) {
+    auto shell = makeShell({db->name(), korvet::test::testServer()});
+    ASSERT_TRUE(shell->start());
+    QCoreApplication::processEvents();
+    shell->forms.Form23->close();
+    EXPECT_EQ(ends, std::vector<int>{kExitNormal});
+    EXPECT_EQ(shell->exitCode(), 0);
+}

@@ -1,0 +1,211 @@
+// The version guard against a real database: the stored stamp only moves forward, an older
+// build is refused with one message and ends the process, the decimal separator is copied from
+// the settings row, and a lost connection does not bring the program down.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "app/tform23.h"
+#include "app/versionguard.h"
+#include "journal/tform1.h"
+#include "tests/support/testdb.h"
+
+using namespace korvet;
+using korvet::test::DbTest;
+
+namespace {
+const QString kGuardMessage = QString::fromUtf8(versionguard::kOutdatedMessage);
+}
+
+class VersionGuardTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        forms.DataModule6 = dm.get();
+        form1 = std::make_unique<TForm1>(forms);
+        forms.Form1 = form1.get();
+        form23 = std::make_unique<TForm23>(forms);
+        forms.Form23 = form23.get();
+        // This build: 29 July 2024 at 19:36:09, stamp 20240729 / 70569.
+        form23->buildTexts = {QStringLiteral("Jul 29 2024"), QStringLiteral("19:36:09")};
+        form1->versionGuard = [this] { form23->VersionGuardTick(); };
+    }
+    void TearDown() override {
+        form23.reset();
+        form1.reset();
+        DbTest::TearDown();
+    }
+    void setStored(int d, int t) {
+        exec(QStringLiteral("update accounts_dep.ver set d=%1, t=%2").arg(d).arg(t));
+    }
+    std::pair<int, int> stored() {
+        return {scalar(QStringLiteral("select d from accounts_dep.ver")).toInt(),
+                scalar(QStringLiteral("select t from accounts_dep.ver")).toInt()};
+    }
+
+    Forms forms;
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm23> form23;
+};
+
+struct GuardCase {
+    const char* name;
+    int storedDate, storedTime;
+    int afterDate, afterTime;
+    bool refused;
+};
+
+class VersionGuardCases : public VersionGuardTest,
+                          public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(VersionGuardCases, RaisesAnOlderStampAndRefusesANewerOne) {
+    const GuardCase& c = GetParam();
+    setStored(c.storedDate, c.storedTime);
+    QSignalSpy end(form23.get(), &TForm23::endRequested);
+    const QString rowVersion = scalar(QStringLiteral("select xmin::text from accounts_dep.ver")).toString();
+
+    form23->FormActivate();
+
+    EXPECT_EQ(stored(), std::make_pair(c.afterDate, c.afterTime));
+    const bool written =
+        scalar(QStringLiteral("select xmin::text from accounts_dep.ver")).toString() != rowVersion;
+    EXPECT_EQ(written, c.afterDate != c.storedDate || c.afterTime != c.storedTime);
+    EXPECT_EQ(form1->buildDate, 20240729);
+    EXPECT_EQ(form1->buildTime, 70569);
+    EXPECT_EQ(form23->windowTitle(), QStringLiteral("Авторизация (build: 20240729.70569)"));
+    const auto shown = messages.take();
+    if (c.refused) {
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, kGuardMessage);
+        EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(shown[0].icon, msg::Icon::Error);
+        ASSERT_EQ(end.count(), 1);
+        EXPECT_EQ(end.at(0).at(0).toInt(), kExitOutdatedBuild);
+        EXPECT_TRUE(form23->Timer1->isActive());
+    } else {
+        EXPECT_TRUE(shown.empty());
+        EXPECT_EQ(end.count(), 0);
+        EXPECT_FALSE(form23->Timer1->isActive());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredStamps, VersionGuardCases,
+    ::testing::Values(GuardCase{"Same", 20240729, 70569, 20240729, 70569, false},
+                      GuardCase{"EarlierTime", 20240729, 70000, 20240729, 70569, false},
+                      GuardCase{"EarlierDateLaterTime", 20240728, 86000, 20240729, 70569, false},
+                      GuardCase{"NewerDate", 20240801, 100, 20240801, 100, true},
+                      GuardCase{"SameDateLaterTime", 20240729, 80000, 20240729, 80000, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VersionGuardTest, CopiesTheDecimalSeparatorOnEveryRun) {
+    exec(QStringLiteral("update accounts_dep.ver set delim=','"));
+    form1->Timer1Timer();
+    EXPECT_EQ(dm->decimalSeparator, QStringLiteral(","));
+    EXPECT_EQ(dm->normalizeDecimal(QStringLiteral("1.5")), QStringLiteral("1,5"));
+
+    // Changed while the program runs: the next tick takes the new one.
+    exec(QStringLiteral("update accounts_dep.ver set delim='.'"));
+    form1->Timer1Timer();
+    EXPECT_EQ(dm->decimalSeparator, QStringLiteral("."));
+    EXPECT_FALSE(form1->ver.isOpen());
+}
+
+TEST_F(VersionGuardTest, WritesTheSettingsRowWhenTheTableHasNone) {
+    exec(QStringLiteral("delete from accounts_dep.ver"));
+    form1->Timer1Timer();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.ver")).toInt(), 1);
+    EXPECT_EQ(stored(), std::make_pair(20240729, 70569));
+    EXPECT_EQ(scalar(QStringLiteral("select delim from accounts_dep.ver")).toString(),
+              QStringLiteral("."));
+}
+
+TEST_F(VersionGuardTest, ANewerBuildOnAnotherWorkstationStopsThisOneAtTheNextTick) {
+    form1->Timer1Timer();
+    EXPECT_EQ(stored(), std::make_pair(20240729, 70569));
+    QSignalSpy end(form23.get(), &TForm23::endRequested);
+
+    // Another workstation starts a build of 1 August.
+    otherConnection()->exec(QStringLiteral("update accounts_dep.ver set d=20240801, t=5"));
+    form1->Timer1Timer();
+    EXPECT_EQ(messages.takeTexts(), std::vector<QString>{kGuardMessage});
+    EXPECT_EQ(end.count(), 1);
+    EXPECT_TRUE(form23->endIsRequested());
+
+    // Once the end is requested further ticks show nothing and write nothing.
+    form1->Timer1Timer();
+    form23->FormActivate();
+    EXPECT_TRUE(messages.take().empty());
+    EXPECT_EQ(end.count(), 1);
+    EXPECT_EQ(stored(), std::make_pair(20240801, 5));
+}
+
+TEST_F(VersionGuardTest, TheFiveSecondTimerEndsTheProcessWhileTheMessageIsOpen) {
+    setStored(20240801, 100);
+    EXPECT_FALSE(form23->Timer1->isActive());
+    EXPECT_EQ(form23->Timer1->interval(), 5000);
+    EXPECT_EQ(form1->Timer1->interval(), 30000);
+    EXPECT_TRUE(form1->Timer1->isActive());
+
+    QSignalSpy end(form23.get(), &TForm23::endRequested);
+    // The message box is still open when the timer fires.
+    struct TimerFiresDuringMessage : msg::Sink {
+        TForm23* form;
+        int shown = 0;
+        bool show(const msg::Message&) override {
+            ++shown;
+            EXPECT_TRUE(form->Timer1->isActive());
+            form->Timer1Timer();
+            return false;
+        }
+    } sink;
+    sink.form = form23.get();
+    msg::Sink* previous = msg::setSink(&sink);
+    form1->Timer1Timer();
+    msg::setSink(previous);
+
+    EXPECT_EQ(sink.shown, 1);
+    ASSERT_EQ(end.count(), 1);
+    EXPECT_EQ(end.at(0).at(0).toInt(), kExitOutdatedBuild);
+}
+
+TEST_F(VersionGuardTest, ATickWhileTheMessageIsOpenShowsNoSecondOne) {
+    setStored(20240801, 100);
+    struct TickDuringMessage : msg::Sink {
+        TForm1* journal;
+        int shown = 0;
+        bool show(const msg::Message&) override {
+            if (++shown == 1) journal->Timer1Timer();  // the next 30-second tick
+            return false;
+        }
+    } sink;
+    sink.journal = form1.get();
+    msg::Sink* previous = msg::setSink(&sink);
+    form1->Timer1Timer();
+    msg::setSink(previous);
+    EXPECT_EQ(sink.shown, 1);
+}
+
+TEST_F(VersionGuardTest, ALostConnectionShowsTheErrorAndTheProgramGoesOn) {
+    form23->FormActivate();
+    const QString title = form23->windowTitle();
+    QSignalSpy end(form23.get(), &TForm23::endRequested);
+
+    otherConnection()->exec(QStringLiteral(
+        "select pg_terminate_backend(pid) from pg_stat_activity "
+        "where datname = current_database() and pid <> pg_backend_pid()"));
+
+    form1->Timer1Timer();
+    auto shown = messages.take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown[0].text.isEmpty());
+    EXPECT_EQ(shown[0].icon, msg::Icon::Error);
+
+    // The next tick and an activation fail the same way, one box each; the title stays.
+    form1->Timer1Timer();
+    form23->FormActivate();
+    EXPECT_EQ(messages.take().size(), 2u);
+    EXPECT_EQ(form23->windowTitle(), title);
+    EXPECT_EQ(end.count(), 0);
+    EXPECT_FALSE(form1->ver.isOpen());
+}
