@@ -8,6 +8,18 @@
 #include "data/datamodule.h"
 #include "data/messages.h"
 #include "journal/tform1.h"
+#include "reference/tform10.h"
+#include "reference/tform132.h"
+#include "reference/tform2.h"
+#include "reference/tform22.h"
+#include "reference/tform26.h"
+#include "reference/tform29.h"
+#include "reference/tform3.h"
+#include "reference/tform4.h"
+#include "reference/tform5.h"
+#include "reference/tform7.h"
+#include "reference/tform8.h"
+#include "reference/tform9.h"
 
 namespace korvet {
 
@@ -63,6 +75,18 @@ bool Shell::start() {
     form23_->show();
 
     // The other windows, in their order of creation.
+    create(forms.Form2);
+    create(forms.Form3);
+    create(forms.Form4);
+    create(forms.Form5);
+    create(forms.Form7);
+    create(forms.Form8);
+    create(forms.Form9);
+    create(forms.Form10);
+    create(forms.Form22);
+    create(forms.Form26);
+    create(forms.Form29);
+    create(forms.Form132);
 
     form1_->connectWindows();
     return true;

@@ -11,6 +11,11 @@
 #include "data/datamodule.h"
 #include "data/messages.h"
 #include "journal/journal_view.h"
+#include "reference/tform26.h"
+#include "reference/tform3.h"
+#include "reference/tform4.h"
+#include "reference/tform5.h"
+#include "reference/tform8.h"
 
 namespace korvet {
 
@@ -194,11 +199,34 @@ void TForm1::buildLayout() {
     setFixedHeight(sizeHint().height());
 }
 
+void TForm1::hook(QAction* item, std::function<void()> handler) {
+    connect(item, &QAction::triggered, this, [handler = std::move(handler)] { msg::guarded(handler); });
+    item->setVisible(true);
+}
+
+void TForm1::hook(QPushButton* button, std::function<void()> handler) {
+    connect(button, &QPushButton::clicked, this,
+            [handler = std::move(handler)] { msg::guarded(handler); });
+    button->setVisible(true);
+}
+
 void TForm1::connectWindows() {
-    // Each window that opens from the journal is hooked in here, once it is part of the
-    // program: connect the control's handler and make the control visible.
+    // Each window that opens from the journal is hooked in here once it is part of the
+    // program; the control then shows. Windows come back to the journal through showChild, so
+    // the journal is activated again when they close.
+    if (forms_.Form5) hook(N1, [this] { N1Click(); });
+    if (forms_.Form3) hook(N3, [this] { N3Click(); });
+    if (forms_.Form4) hook(N4, [this] { N4Click(); });
+    if (forms_.Form8) hook(N6, [this] { N6Click(); });
+    if (forms_.Form26) hook(N8, [this] { N8Click(); });
     updateMenuVisibility();
 }
+
+void TForm1::N1Click() { forms_.Form5->showListMode(this); }
+void TForm1::N3Click() { forms_.Form3->showListMode(this); }
+void TForm1::N4Click() { forms_.Form4->showListMode(this); }
+void TForm1::N6Click() { forms_.Form8->showListMode(this); }
+void TForm1::N8Click() { forms_.Form26->showListMode(this); }
 
 void TForm1::updateMenuVisibility() {
     // A menu shows only when it has an item to offer.

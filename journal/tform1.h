@@ -111,6 +111,12 @@ public:
     void Button8Click();
     void Button4Click();
     void Timer1Timer();
+    // Main menu "Справочники": the reference lists in list mode.
+    void N1Click();  // "Рабочие"
+    void N3Click();  // "Изделия"
+    void N4Click();  // "Цены"
+    void N6Click();  // "Операции"
+    void N8Click();  // "Ном. группы"
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,6 +128,9 @@ private:
     // Reopens the four journal queries (with the date when given) and shows their errors.
     void reload(const std::optional<QDate>& date);
     void updateMenuVisibility();
+    // Connects a control to its handler (run guarded) and shows it.
+    void hook(QAction* item, std::function<void()> handler);
+    void hook(QPushButton* button, std::function<void()> handler);
 
     Forms& forms_;
 };

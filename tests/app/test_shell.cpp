@@ -50,6 +50,16 @@ TEST_F(ShellTest, StartsWithTheLoginWindowOnScreenAndTheJournalHidden) {
     ASSERT_NE(f.DataModule6, nullptr);
     ASSERT_NE(f.Form1, nullptr);
     ASSERT_NE(f.Form23, nullptr);
+    for (const void* w : {static_cast<const void*>(f.Form2), static_cast<const void*>(f.Form3),
+                          static_cast<const void*>(f.Form4), static_cast<const void*>(f.Form5),
+                          static_cast<const void*>(f.Form7), static_cast<const void*>(f.Form8),
+                          static_cast<const void*>(f.Form9), static_cast<const void*>(f.Form10),
+                          static_cast<const void*>(f.Form22), static_cast<const void*>(f.Form26),
+                          static_cast<const void*>(f.Form29), static_cast<const void*>(f.Form132)})
+        EXPECT_NE(w, nullptr);
+    // Their menu items show in the journal.
+    EXPECT_TRUE(f.Form1->ReferenceMenu->menuAction()->isVisible());
+    EXPECT_TRUE(f.Form1->N1->isVisible());
     EXPECT_TRUE(f.DataModule6->ADO_DB.isOpen());
     EXPECT_EQ(f.DataModule6->ADO_DB.connectionString(), db->connectionString());
     EXPECT_TRUE(f.Form23->isVisible());

@@ -10,10 +10,17 @@
 #include "data/grid.h"
 #include "journal/journal_view.h"
 #include "journal/tform1.h"
+#include "reference/tform26.h"
+#include "reference/tform3.h"
+#include "reference/tform4.h"
+#include "reference/tform5.h"
+#include "reference/tform8.h"
+#include "tests/support/modal.h"
 #include "tests/support/testdb.h"
 
 using namespace korvet;
 using korvet::test::DbTest;
+using korvet::test::ModalScripts;
 
 namespace {
 const QDate kSaturday(2024, 7, 20);
@@ -315,4 +322,49 @@ TEST_F(JournalTest, ControlsWhoseWindowsAreNotThereYetAreHidden) {
     EXPECT_EQ(journal->RadioButton4->text(), QStringLiteral("Переработка"));
     EXPECT_EQ(journal->Button5->text(), QStringLiteral("Ср.сд./хоз. работы"));
     EXPECT_EQ(journal->CopyItem->text(), QStringLiteral("Копия"));
+}
+
+TEST_F(JournalTest, ReferenceMenuOpensTheListsInListModeAndTheJournalReturnsToToday) {
+    TForm3 form3(forms);
+    TForm4 form4(forms);
+    TForm5 form5(forms);
+    TForm8 form8(forms);
+    TForm26 form26(forms);
+    forms.Form3 = &form3;
+    forms.Form4 = &form4;
+    forms.Form5 = &form5;
+    forms.Form8 = &form8;
+    forms.Form26 = &form26;
+    journal->connectWindows();
+    EXPECT_TRUE(journal->ReferenceMenu->menuAction()->isVisible());
+    EXPECT_FALSE(journal->TabelMenu->menuAction()->isVisible());
+    const std::vector<std::pair<QAction*, QString>> items = {
+        {journal->N1, QStringLiteral("Рабочие")},  {journal->N3, QStringLiteral("Изделия")},
+        {journal->N4, QStringLiteral("Цены")},     {journal->N6, QStringLiteral("Операции")},
+        {journal->N8, QStringLiteral("Ном. группы")}};
+    for (const auto& [item, text] : items) {
+        EXPECT_TRUE(item->isVisible()) << text.toStdString();
+        EXPECT_EQ(item->text(), text);
+    }
+
+    addRecord(kWednesday, 1, QStringLiteral("'no'"));
+    journal->FormActivate();
+    journal->DateT->setDate(kSaturday);
+    journal->DateTKeyPress();
+    EXPECT_EQ(rows(), 0);
+
+    ModalScripts scripts;
+    scripts.expect<TForm5>([](TForm5& f) {
+        EXPECT_EQ(f.Tag, 0);
+        f.reject();
+    });
+    scripts.expect<TForm3>([](TForm3& f) { EXPECT_EQ(f.Tag, 0); f.reject(); });
+    scripts.expect<TForm4>([](TForm4& f) { EXPECT_EQ(f.Tag, 0); f.reject(); });
+    scripts.expect<TForm8>([](TForm8& f) { EXPECT_EQ(f.Tag, 0); f.reject(); });
+    scripts.expect<TForm26>([](TForm26& f) { EXPECT_EQ(f.Tag, 0); f.reject(); });
+    for (const auto& item : items) item.first->trigger();
+    EXPECT_TRUE(scripts.allShown());
+    // Back from a list the journal shows today again.
+    EXPECT_EQ(journal->journalDate(), kWednesday);
+    EXPECT_EQ(rows(), 1);
 }
