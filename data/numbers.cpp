@@ -17,11 +17,12 @@ double roundHalfEven(double value, int places) {
         text = QString::number(std::fabs(value), 'f', 17);
     }
     const int dot = text.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return value;
-    const QString frac = text.mid(dot + 1);
-    if (frac.size() <= places)
-        return value;
+    const QString frac = dot < 0 ? QString() : text.mid(dot + 1);
+    if (frac.size() <= places) {
+        // Nothing to round: the number as its 15 significant digits read (1.2 * 1.5 -> 1.8).
+        const double clean = text.toDouble();
+        return value < 0 ? -clean : clean;
+    }
     QString kept = text.left(dot) + frac.left(places);  // the digits scaled by 10^places
     const QString rest = frac.mid(places);
     int cmp = rest[0].digitValue() - 5;  // the dropped digits against one half

@@ -20,7 +20,7 @@ class RoundHalfEven : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundHalfEven, RoundsAsTheNumberReadsInDecimal) {
     const auto& c = GetParam();
-    EXPECT_DOUBLE_EQ(roundHalfEven(c.value, c.places), c.expected)
+    EXPECT_EQ(roundHalfEven(c.value, c.places), c.expected)
         << c.value << " to " << c.places << " places";
 }
 
@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundHalfEven,
                                            RoundCase{2.665, 2, 2.66},    // half, 6 even: stays
                                            RoundCase{9.99995, 4, 10.0},  // carry through
                                            RoundCase{-1.03125, 4, -1.0312},
-                                           RoundCase{12.5, 4, 12.5}, RoundCase{0.0, 4, 0.0}));
+                                           RoundCase{12.5, 4, 12.5}, RoundCase{0.0, 4, 0.0},
+                                           RoundCase{1.2 * 1.5, 4, 1.8}));
 
 TEST(NumberText, GeneralFormatDropsTrailingZerosAndUsesTheGivenMark) {
     EXPECT_EQ(formatGeneral(12.5, QLatin1Char(',')), QStringLiteral("12,5"));
