@@ -1,6 +1,8 @@
 #include "app/shell.h"
 
+#include <QFontMetrics>
 #include <QLibraryInfo>
+#include <QThread>
 #include <QLocale>
 #include <QTranslator>
 
@@ -58,9 +60,22 @@ bool Shell::start() {
     dataModule_ = std::make_unique<TDataModule6>(connectionName_);
     forms.DataModule6 = dataModule_.get();
     dataModule_->ADO_DB.setConnectionString(startupConnectionString(arguments_));
+    // The fonts the windows need are loaded while the connection opens.
+    std::unique_ptr<QThread> fonts(QThread::create([] {
+        QFont bold = QApplication::font();
+        QFontMetrics(bold).height();
+        bold.setBold(true);
+        QFontMetrics(bold).height();
+    }));
+    fonts->start();
+    bool connected = true;
     try {
         dataModule_->ADO_DB.open();
     } catch (const DbError&) {
+        connected = false;
+    }
+    fonts->wait();
+    if (!connected) {
         msg::error(QString::fromUtf8(kNoConnectionMessage), QString::fromUtf8(kNoConnectionCaption));
         end(kExitNoConnection);
         return false;

@@ -142,10 +142,8 @@ void TForm1::buildLayout() {
     connect(RadioButton3, &QRadioButton::clicked, this, [this] { RadioButton3Click(); });
     connect(RadioButton4, &QRadioButton::clicked, this, [this] { RadioButton4Click(); });
     connect(CBox1, &QCheckBox::toggled, this, [this] { CBox1Click(); });
+    // The calendar is made when it is first opened (see eventFilter).
     DateT->installEventFilter(this);
-    QCalendarWidget* calendar = DateT->calendarWidget();
-    calendar->setMinimumSize(calendar->sizeHint() + QSize(24, 24));
-    calendar->window()->installEventFilter(this);
 
     DBGrid2 = new DbGrid(this);
     DBGrid2->setColumns(journal::columns(DBGrid2->font()));
@@ -305,16 +303,35 @@ void TForm1::Timer1Timer() {
     });
 }
 
+void TForm1::prepareCalendar() {
+    if (calendarPopup_) return;
+    QCalendarWidget* calendar = DateT->calendarWidget();
+    calendar->setMinimumSize(calendar->sizeHint() + QSize(24, 24));
+    calendarPopup_ = calendar->window();
+    calendarPopup_->installEventFilter(this);
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DateT && event->type() == QEvent::KeyPress) {
-        const auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            DateT->interpretText();
-            DateTKeyPress();
-            return true;
+    if (watched == DateT) {
+        switch (event->type()) {
+            case QEvent::KeyPress: {
+                prepareCalendar();  // before a key can open it
+                const auto* k = static_cast<QKeyEvent*>(event);
+                if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                    DateT->interpretText();
+                    DateTKeyPress();
+                    return true;
+                }
+                break;
+            }
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                prepareCalendar();  // before a click can open it
+                break;
+            default:
+                break;
         }
-    } else if (event->type() == QEvent::Hide && DateT->calendarWidget() &&
-               watched == DateT->calendarWidget()->window()) {
+    } else if (watched == calendarPopup_ && event->type() == QEvent::Hide) {
         DateTCloseUp();
     }
     return Form::eventFilter(watched, event);

@@ -128,11 +128,14 @@ private:
     // Reopens the four journal queries (with the date when given) and shows their errors.
     void reload(const std::optional<QDate>& date);
     void updateMenuVisibility();
+    // Makes the date picker's calendar, sized to show every day, and watches it close.
+    void prepareCalendar();
     // Connects a control to its handler (run guarded) and shows it.
     void hook(QAction* item, std::function<void()> handler);
     void hook(QPushButton* button, std::function<void()> handler);
 
     Forms& forms_;
+    QWidget* calendarPopup_ = nullptr;
 };
 
 }  // namespace korvet

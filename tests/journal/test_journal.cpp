@@ -221,11 +221,14 @@ TEST_F(JournalTest, ChoosingADateInTheCalendarReloadsAndSetsTheDayOff) {
     EXPECT_EQ(rows(), 1);
 
     // Picking Wednesday in the calendar: the journal follows once the calendar closes.
-    QCalendarWidget* calendar = journal->DateT->calendarWidget();
-    calendar->window()->show();
-    calendar->setSelectedDate(kWednesday);
-    emit calendar->activated(kWednesday);
-    calendar->window()->hide();
+    journal->show();
+    QDateEdit* picker = journal->DateT;
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+    QCalendarWidget* calendar = picker->calendarWidget();
+    ASSERT_TRUE(calendar->window()->isVisible());
+    EXPECT_EQ(rows(), 1);
+    emit calendar->clicked(kWednesday);
+    EXPECT_FALSE(calendar->window()->isVisible());
     EXPECT_EQ(journal->journalDate(), kWednesday);
     EXPECT_EQ(rows(), 2);
     for (int s = 1; s <= 4; ++s)
