@@ -10,6 +10,7 @@
 #include "data/datamodule.h"
 #include "data/messages.h"
 #include "journal/tform1.h"
+#include "journal/tform11.h"
 #include "reference/tform10.h"
 #include "reference/tform132.h"
 #include "reference/tform2.h"
@@ -98,6 +99,7 @@ bool Shell::start() {
     create(forms.Form8);
     create(forms.Form9);
     create(forms.Form10);
+    create(forms.Form11);
     create(forms.Form22);
     create(forms.Form26);
     create(forms.Form29);

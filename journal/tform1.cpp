@@ -11,6 +11,7 @@
 #include "data/datamodule.h"
 #include "data/messages.h"
 #include "journal/journal_view.h"
+#include "journal/record_actions.h"
 #include "reference/tform26.h"
 #include "reference/tform3.h"
 #include "reference/tform4.h"
@@ -212,6 +213,17 @@ void TForm1::connectWindows() {
     // Each window that opens from the journal is hooked in here once it is part of the
     // program; the control then shows. Windows come back to the journal through showChild, so
     // the journal is activated again when they close.
+    // The record actions; adding, changing and copying go through the entry dialog.
+    if (forms_.Form11) {
+        hook(Button1, [this] { record_actions::add(forms_); });
+        hook(Button2, [this] { record_actions::change(forms_); });
+        hook(CopyItem, [this] { record_actions::copy(forms_); });
+    }
+    hook(Button3, [this] { record_actions::remove(forms_); });
+    connect(DBGrid2, &DbGrid::rowDoubleClicked, this,
+            [this] { msg::guarded([this] { record_actions::toggleAccept(forms_); }); });
+
+    // Main menu "Справочники".
     if (forms_.Form5) hook(N1, [this] { N1Click(); });
     if (forms_.Form3) hook(N3, [this] { N3Click(); });
     if (forms_.Form4) hook(N4, [this] { N4Click(); });

@@ -10,6 +10,7 @@
 #include "data/grid.h"
 #include "journal/journal_view.h"
 #include "journal/tform1.h"
+#include "journal/tform11.h"
 #include "reference/tform26.h"
 #include "reference/tform3.h"
 #include "reference/tform4.h"
@@ -308,9 +309,11 @@ TEST_F(JournalTest, ExitAndEscCloseTheJournal) {
 
 TEST_F(JournalTest, ControlsWhoseWindowsAreNotThereYetAreHidden) {
     journal->connectWindows();
-    for (QPushButton* b : {journal->Button1, journal->Button2, journal->Button3, journal->Button7,
-                           journal->Button5})
+    // Without the entry dialog: no adding, changing or copying; deleting needs no window.
+    for (QPushButton* b : {journal->Button1, journal->Button2, journal->Button7, journal->Button5})
         EXPECT_TRUE(b->isHidden()) << b->text().toStdString();
+    EXPECT_FALSE(journal->CopyItem->isVisible());
+    EXPECT_FALSE(journal->Button3->isHidden());
     EXPECT_FALSE(journal->Button8->isHidden());
     EXPECT_FALSE(journal->Button4->isHidden());
     EXPECT_TRUE(journal->ExitItem->isVisible());
@@ -370,4 +373,31 @@ TEST_F(JournalTest, ReferenceMenuOpensTheListsInListModeAndTheJournalReturnsToTo
     // Back from a list the journal shows today again.
     EXPECT_EQ(journal->journalDate(), kWednesday);
     EXPECT_EQ(rows(), 1);
+}
+
+TEST_F(JournalTest, RecordActionsAreHookedWithTheEntryDialog) {
+    TForm11 form11(forms);
+    forms.Form11 = &form11;
+    journal->connectWindows();
+    for (QPushButton* b : {journal->Button1, journal->Button2, journal->Button3})
+        EXPECT_FALSE(b->isHidden()) << b->text().toStdString();
+    EXPECT_TRUE(journal->CopyItem->isVisible());
+
+    addRecord(kWednesday, 1, QStringLiteral("'no'"));
+    journal->show();
+    journal->FormActivate();
+    ASSERT_EQ(rows(), 1);
+    const QRect cell = journal->DBGrid2->visualRect(journal->DBGrid2->model()->index(0, 0));
+    QTest::mouseDClick(journal->DBGrid2->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(cellData(0, QStringLiteral("ok"), Qt::DisplayRole).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(cellData(0, QStringLiteral("ok"), Qt::ForegroundRole).value<QColor>(),
+              journal::kAcceptedColor);
+
+    ModalScripts scripts;
+    scripts.expect<TForm11>([](TForm11& f) {
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Заведение новой позиции (11)"));
+        f.reject();
+    });
+    journal->Button1->click();
+    EXPECT_TRUE(scripts.allShown());
 }
