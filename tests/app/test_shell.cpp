@@ -97,3 +97,14 @@ TEST_F(ShellTest, ClosingTheLoginWindowEndsTheProcessNormally) {
     EXPECT_EQ(ends, std::vector<int>{kExitNormal});
     EXPECT_EQ(shell->exitCode(), 0);
 }
+
+TEST(ApplicationSetup, SpeaksRussian) {
+    setupApplication(*qApp);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Да"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&Нет"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    EXPECT_EQ(QLocale().language(), QLocale::Russian);
+    EXPECT_EQ(QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(QLocale().standaloneMonthName(3), QStringLiteral("март"));
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+}
