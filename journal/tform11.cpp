@@ -101,12 +101,13 @@ void TForm11::buildLayout() {
     CheckBox1->setFont(bold);
     DBGrid1 = new DbGrid(GroupBox2);
     DBGrid1->setColumns(
-        {{QStringLiteral("fio"), QStringLiteral("ФИО"), {}, true, 220},
-         {QStringLiteral("s_staffpos_hl"), QStringLiteral("Должность"), {}, true, 140},
-         {QStringLiteral("f_time"), QStringLiteral("Время (ч.)"), {}, true, 80},
+        {{QStringLiteral("fio"), QStringLiteral("ФИО"), {}, true, 170},
+         {QStringLiteral("s_staffpos_hl"), QStringLiteral("Должность"), {}, true, 110},
+         {QStringLiteral("f_time"), QStringLiteral("Время (ч.)"), {}, true, 85},
          {QStringLiteral("f_count"), QStringLiteral("Сумма (р.)"), {}, true, 90}});
     DBGrid1->setDataset(&person);
     DBGrid1->setMinimumHeight(120);
+    DBGrid1->setMinimumWidth(DBGrid1->contentWidth());
     Button5 = new QPushButton(QStringLiteral("Добавить"), GroupBox2);
     Button7 = new QPushButton(QStringLiteral("Удалить"), GroupBox2);
     Button6 = new QPushButton(QStringLiteral("Сохранить"), GroupBox2);
