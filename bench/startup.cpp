@@ -1,12 +1,14 @@
 // Start-up: the time from process start to the login window shown and activated (its version
-// guard run), against the bare time of a process that opens the same connection and reads the
-// same settings row. Both are measured from outside, as a user waits for them: from the
-// process's start to the line it writes at that moment.
+// guard run), against the bare time of a process that opens the same connection, reads the same
+// settings row and runs the four journal queries of a day. Both are measured from outside, as a
+// user waits for them: from the process's start to the line it writes at that moment.
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 #include <cstdio>
 
@@ -19,7 +21,9 @@ using namespace korvet;
 
 namespace {
 
-QStringList clientArguments() { return {bench::databaseName(), QStringLiteral("127.0.0.1")}; }
+QStringList clientArguments() {
+    return {bench::databaseName(), QStringLiteral("127.0.0.1")};
+}
 
 // Message boxes would wait for a user: they go to the error output instead.
 struct PrintSink : msg::Sink {
@@ -36,7 +40,8 @@ int runClient(int argc, char** argv) {
     PrintSink sink;
     msg::setSink(&sink);
     Shell shell(clientArguments());
-    if (!shell.start()) return 2;
+    if (!shell.start())
+        return 2;
     // The activation is queued once the window is shown; the next turn of the loop after it.
     QTimer::singleShot(0, &app, [&] {
         QTimer::singleShot(0, &app, [&] {
@@ -51,17 +56,39 @@ int runClient(int argc, char** argv) {
     return 0;
 }
 
-// The bare connection: open it and read the settings row.
+// The bare work: open the same connection, read the settings row and run the four journal
+// queries of the newest day, reading every value.
 int runBare(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bare"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bare"));
         db.setDatabaseName(startupConnectionString(clientArguments()));
-        if (!db.open()) return 2;
+        if (!db.open())
+            return 2;
         QSqlQuery q(db);
+        q.setForwardOnly(true);
         q.exec(QStringLiteral("select * from accounts_dep.ver"));
         q.next();
-        std::printf("shown %d\n", q.value(0).toInt());
+        const int d = q.value(0).toInt();
+        q.exec(QStringLiteral("select max(data) from accounts_dep.smena"));
+        q.next();
+        const QDate day = q.value(0).toDate();
+        long cells = 0;
+        for (const QStringList* text :
+             {&sqltext::kSmena1, &sqltext::kSmena2, &sqltext::kSmena3, &sqltext::kSmena4}) {
+            const ParsedSql parsed = parseParameters(text->join(QLatin1Char('\n')));
+            q.prepare(parsed.positional);
+            for (const QString& name : parsed.order)
+                q.addBindValue(name == QLatin1String("data") ? QVariant(day)
+                                                             : QVariant(QStringLiteral("ta")));
+            q.exec();
+            const int cols = q.record().count();
+            while (q.next())
+                for (int c = 0; c < cols; ++c, ++cells)
+                    q.value(c);
+        }
+        std::printf("shown %d %ld\n", d, cells);
         std::fflush(stdout);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bare"));
@@ -89,8 +116,10 @@ double timeChild(const QString& mode) {
 
 int main(int argc, char** argv) {
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode == QLatin1String("--client")) return runClient(argc, argv);
-    if (mode == QLatin1String("--bare")) return runBare(argc, argv);
+    if (mode == QLatin1String("--client"))
+        return runClient(argc, argv);
+    if (mode == QLatin1String("--bare"))
+        return runBare(argc, argv);
 
     QCoreApplication app(argc, argv);
     // The client's version guard writes its stamp into the settings row: keep the row as it was.
@@ -109,7 +138,9 @@ int main(int argc, char** argv) {
     restore.setParam(QStringLiteral("t"), t);
     restore.execute();
 
-    std::fprintf(stderr, "startup: login window shown after %.1f ms; bare connection %.1f ms\n",
+    std::fprintf(stderr,
+                 "startup: login window shown after %.1f ms; bare connection with the four journal "
+                 "queries %.1f ms\n",
                  client * 1000, bare * 1000);
     bench::report("startup", client / bare, 1.3);
     return 0;
