@@ -355,14 +355,7 @@ bool Dataset::isNull(const QString& field) const {
 }
 
 int Dataset::asInt(const QString& field) const {
-    const QVariant v = value(field);
-    if (v.isNull())
-        return 0;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (ok)
-        return int(qRound64(d));
-    return v.toString().trimmed().toInt();
+    return int(asLongLong(field));
 }
 
 qlonglong Dataset::asLongLong(const QString& field) const {

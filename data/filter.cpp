@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "data/numbers.h"
 #include "data/sqltext.h"
 
 namespace korvet {
@@ -192,22 +193,6 @@ QString textOf(const QVariant& v) {
     return v.toString();
 }
 
-bool isNumeric(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool compare(const QVariant& value, const QString& op, const QVariant& lit) {
     if (op == QStringLiteral("like")) {
         if (value.isNull())
@@ -217,7 +202,7 @@ bool compare(const QVariant& value, const QString& op, const QVariant& lit) {
     if (value.isNull() || lit.isNull())
         return false;
     int c;
-    if (isNumeric(lit) || isNumeric(value)) {
+    if (isNumberType(lit) || isNumberType(value)) {
         bool ok1 = false, ok2 = false;
         const double a = value.toDouble(&ok1);
         const double b = lit.toDouble(&ok2);

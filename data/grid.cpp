@@ -8,24 +8,6 @@
 
 namespace korvet {
 
-namespace {
-bool isNumberType(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return true;
-        default:
-            return false;
-    }
-}
-}  // namespace
-
 QString displayValue(const QVariant& v) {
     if (v.isNull())
         return {};

@@ -62,6 +62,22 @@ QChar systemDecimalMark() {
     return p.isEmpty() ? QLatin1Char(',') : p.at(0);
 }
 
+bool isNumberType(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return true;
+        default:
+            return false;
+    }
+}
+
 QString formatNumber(double value) {
     return formatGeneral(value, systemDecimalMark());
 }

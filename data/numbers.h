@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QVariant>
 
 // Rounding and number text shared by the prices, sums and rates of the client.
 namespace korvet {
@@ -15,6 +16,9 @@ QString formatGeneral(double value, QChar decimalMark);
 
 // The decimal mark of the user's regional settings (a comma for the Russian settings).
 QChar systemDecimalMark();
+
+// True for the integer and floating point types a value read from the database may have.
+bool isNumberType(const QVariant& v);
 
 // formatGeneral with the user's decimal mark.
 QString formatNumber(double value);

@@ -212,8 +212,7 @@ void TForm11::updateColourField() {
     Label5->setEnabled(painting);
 }
 
-void TForm11::prepareAdd(const QDate& date) {
-    DTimeP->setDate(date);
+void TForm11::clearForNewRecord() {
     Edit1->clear();
     Edit2->clear();
     Edit3->clear();
@@ -223,6 +222,11 @@ void TForm11::prepareAdd(const QDate& date) {
     person.close();
     setWindowTitle(QStringLiteral("Заведение новой позиции (11)"));
     Tag = records::Add;
+}
+
+void TForm11::prepareAdd(const QDate& date) {
+    DTimeP->setDate(date);
+    clearForNewRecord();
     savedId = 0;
     updateColourField();
 }
@@ -347,15 +351,7 @@ void TForm11::Button1Click() {
 }
 
 void TForm11::Button8Click() {
-    Edit1->clear();
-    Edit2->clear();
-    Edit3->clear();
-    Edit5->clear();
-    Edit4->setText(QStringLiteral("0"));
-    Edit6->setText(QStringLiteral("0"));
-    person.close();
-    setWindowTitle(QStringLiteral("Заведение новой позиции (11)"));
-    Tag = records::Add;
+    clearForNewRecord();
     workerId = operationId = productId = stage = colour = savedId = 0;
     finalPrice = 0;
     setEntryPhase();

@@ -81,6 +81,8 @@ protected:
 private:
     void buildLayout();
     void setEntryPhase();
+    // Empties the record fields for a new record in add mode.
+    void clearForNewRecord();
     void setRecordFieldsEnabled(bool on);
     void setAuxiliaryEnabled(bool on);
     void updateColourField();
