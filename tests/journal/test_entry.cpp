@@ -191,7 +191,8 @@ protected:
                            "brak, data, smena, color, time, ok) values "
                            "(9001, 11, 101, 301, 0.123456, 3, 0, '2024-07-22', 1, 0, 4, 'no'),"
                            "(9002, 12, 101, 302, 2.4, 5, 1, '2024-07-22', 1, 9016, 2, 'да'),"
-                           "(9003, 12, 7780, 7780, 1.5, 1, 0, '2024-07-22', 1, 7780, 1, 'no')"));
+                           "(9003, 12, 7780, 7780, 1.5, 1, 0, '2024-07-22', 1, 7780, 1, 'no'),"
+                           "(9004, 12, 101, 7779, 3.15, 1, 0, '2024-07-22', 1, 0, 4, 'no')"));
         exec(
             QStringLiteral("insert into accounts_dep.h_tabel(w_id, smena, month, year, d22) values "
                            "(11,1,7,2024,4),(12,1,7,2024,3)"));
@@ -217,7 +218,7 @@ TEST_F(JournalActionsTest, ChangeShowsTheRecordRoundedAndSavesInPlace) {
     });
     record_actions::change(forms);
     EXPECT_EQ(records(QStringLiteral("id=9001 and time=6 and cena=0.1235")), 1);
-    EXPECT_EQ(records(), 3);
+    EXPECT_EQ(records(), 4);
     EXPECT_EQ(scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11")).toInt(),
               6);
 }
@@ -238,16 +239,18 @@ TEST_F(JournalActionsTest, CopyOfAnUnchangedRecordIsADuplicateAndWithAnotherColo
     });
     record_actions::copy(forms);
     EXPECT_EQ(f11->Tag, 0);
-    EXPECT_EQ(records(), 4);
+    EXPECT_EQ(records(), 5);
     EXPECT_EQ(records(QStringLiteral("color=3020 and w_id=12 and ok='no'")), 1);
     EXPECT_EQ(records(QStringLiteral("id=9002 and color=9016 and ok='да'")),
               1);  // the original stays
 }
 
 TEST_F(JournalActionsTest, SpecialRecordsAreNotOpenedAndAnEmptyListDoesNothing) {
-    goTo(9003);
-    record_actions::change(forms);  // no dialog expected
-    record_actions::copy(forms);
+    for (int special : {9003, 9004}) {  // the painting operator's and an auxiliary worker's
+        goTo(special);
+        record_actions::change(forms);  // no dialog expected
+        record_actions::copy(forms);
+    }
     EXPECT_EQ(scripts.shownCount(), 0);
     f1->currentShift = 2;  // an empty shift
     record_actions::change(forms);
@@ -266,7 +269,7 @@ TEST_F(JournalActionsTest, DeleteAsksAndRecomputesTheHoursOnlyOnYes) {
     EXPECT_EQ(shown[0].text, QStringLiteral("Удалить позицию из списка?"));
     EXPECT_EQ(shown[0].caption, QStringLiteral("Удаление"));
     EXPECT_TRUE(shown[0].question);
-    EXPECT_EQ(records(), 3);
+    EXPECT_EQ(records(), 4);
     EXPECT_EQ(journal().recNo(), 1);  // reopened on the first row
 
     goTo(9001);
@@ -277,7 +280,7 @@ TEST_F(JournalActionsTest, DeleteAsksAndRecomputesTheHoursOnlyOnYes) {
     EXPECT_EQ(
         scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel where w_id=11")).toInt(),
         0);
-    EXPECT_EQ(journal().recordCount(), 2);
+    EXPECT_EQ(journal().recordCount(), 3);
 }
 
 TEST_F(JournalActionsTest, DoubleClickTogglesAcceptanceExceptForTheForeman) {
