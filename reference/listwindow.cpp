@@ -48,7 +48,8 @@ void ListWindow::buildList(const QString& caption, std::vector<ColumnDef> column
     addButton()->setText(QStringLiteral("Добавить"));
     changeButton()->setText(QStringLiteral("Изменить"));
     removeButton()->setText(QStringLiteral("Удалить"));
-    for (QPushButton* b : {Button1, Button2, Button3, Button4}) b->setMinimumWidth(90);
+    for (QPushButton* b : {Button1, Button2, Button3, Button4})
+        b->setMinimumWidth(90);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(Edit1, 1);
@@ -62,7 +63,8 @@ void ListWindow::buildList(const QString& caption, std::vector<ColumnDef> column
     top->addWidget(DBGrid1, 1);
     top->addLayout(bar);
 
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { msg::guarded([this] { Edit1Change(); }); });
+    connect(Edit1, &QLineEdit::textChanged, this,
+            [this] { msg::guarded([this] { Edit1Change(); }); });
     Edit1->installEventFilter(this);
     connect(DBGrid1, &DbGrid::rowDoubleClicked, this, [this] { changeButton()->click(); });
     connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
@@ -83,18 +85,22 @@ void ListWindow::setPickButtons(bool keepAdd, bool chooseDefault) {
     addButton()->setDefault(false);
     changeButton()->setDefault(chooseDefault);
     removeButton()->setVisible(false);
-    if (!keepAdd) addButton()->setVisible(false);
+    if (!keepAdd)
+        addButton()->setVisible(false);
 }
 
-void ListWindow::setBaseFilter(const QString& condition) { baseFilter_ = condition; }
+void ListWindow::setBaseFilter(const QString& condition) {
+    baseFilter_ = condition;
+}
 
 void ListWindow::applyFilter() {
     const QString text = Edit1 ? Edit1->text() : QString();
     QString condition;
-    if (!text.isEmpty()) condition = likeFilter(searchField_, text + QLatin1Char('%'));
+    if (!text.isEmpty())
+        condition = likeFilter(searchField_, text + QLatin1Char('%'));
     if (!baseFilter_.isEmpty())
-        condition = condition.isEmpty() ? baseFilter_
-                                        : baseFilter_ + QStringLiteral(" and ") + condition;
+        condition =
+            condition.isEmpty() ? baseFilter_ : baseFilter_ + QStringLiteral(" and ") + condition;
     if (condition.isEmpty()) {
         list_->setFiltered(false);
         return;
@@ -103,7 +109,9 @@ void ListWindow::applyFilter() {
     list_->setFiltered(true);
 }
 
-void ListWindow::Edit1Change() { applyFilter(); }
+void ListWindow::Edit1Change() {
+    applyFilter();
+}
 
 bool ListWindow::Edit1KeyDown(QKeyEvent* e) {
     switch (e->key()) {
@@ -116,7 +124,8 @@ bool ListWindow::Edit1KeyDown(QKeyEvent* e) {
         default:
             break;
     }
-    if (keys_ == SearchKeys::DiscardUpDown) return false;
+    if (keys_ == SearchKeys::DiscardUpDown)
+        return false;
     // Keys that edit by their character (letters, digits, Backspace) and the dialog keys
     // (Enter for the default button, Esc, Tab) go on; the rest does nothing in the box.
     switch (e->key()) {
@@ -153,10 +162,13 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void ListWindow::FormActivate() {
     chosen = 0;
-    if (Edit1->isVisible()) Edit1->setFocus();
+    if (Edit1->isVisible())
+        Edit1->setFocus();
 }
 
-int ListWindow::showFrom(Form* from) { return from ? from->showChild(*this) : showModal(); }
+int ListWindow::showFrom(Form* from) {
+    return from ? from->showChild(*this) : showModal();
+}
 
 void ListWindow::finishPick() {
     chosen = 1;
@@ -166,16 +178,43 @@ void ListWindow::finishPick() {
 void ListWindow::reopenAt(int recNo) {
     list_->close();
     list_->open();
-    if (list_->recordCount() > 0 && recNo > 0) list_->setRecNo(recNo);
+    if (list_->recordCount() > 0 && recNo > 0)
+        list_->setRecNo(recNo);
 }
 
-void setDialogButtons(QPushButton* save, QPushButton* cancel) {
+namespace {
+
+// The row of the save and cancel buttons under the fields already in `top`.
+void addDialogButtons(Form& dialog, QVBoxLayout* top, QPushButton*& save, QPushButton*& cancel,
+                      const QString& saveText, const QString& cancelText) {
+    save = new QPushButton(saveText, &dialog);
+    cancel = new QPushButton(cancelText, &dialog);
     save->setDefault(true);
     save->setMinimumWidth(90);
     cancel->setMinimumWidth(90);
-    QObject::connect(cancel, &QPushButton::clicked, cancel->window(), [w = cancel->window()] {
-        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-    });
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    top->addLayout(buttons);
+    top->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog border
+}
+
+}  // namespace
+
+void layoutEditDialog(Form& dialog, QWidget* fields, QPushButton*& save, QPushButton*& cancel,
+                      const QString& saveText, const QString& cancelText) {
+    auto* top = new QVBoxLayout(&dialog);
+    top->addWidget(fields);
+    addDialogButtons(dialog, top, save, cancel, saveText, cancelText);
+}
+
+void layoutEditDialog(Form& dialog, QLayout* fields, QPushButton*& save, QPushButton*& cancel,
+                      const QString& saveText, const QString& cancelText) {
+    auto* top = new QVBoxLayout(&dialog);
+    top->addLayout(fields);
+    addDialogButtons(dialog, top, save, cancel, saveText, cancelText);
 }
 
 LookupCombo::LookupCombo(QWidget* parent) : QComboBox(parent) {
@@ -203,7 +242,8 @@ void LookupCombo::reload() {
     }
     setCurrentIndex(-1);
     blockSignals(false);
-    if (key.isValid()) setKeyValue(key);
+    if (key.isValid())
+        setKeyValue(key);
 }
 
 QVariant LookupCombo::keyValue() const {
@@ -227,6 +267,8 @@ void LookupCombo::setKeyValue(const QVariant& key) {
     setCurrentIndex(found);
 }
 
-QString LookupCombo::shownText() const { return currentIndex() >= 0 ? currentText() : QString(); }
+QString LookupCombo::shownText() const {
+    return currentIndex() >= 0 ? currentText() : QString();
+}
 
 }  // namespace korvet

@@ -12,6 +12,7 @@
 #include "data/grid.h"
 
 class QKeyEvent;
+class QLayout;
 
 namespace korvet {
 
@@ -111,8 +112,16 @@ private:
     QString baseFilter_;
 };
 
-// The buttons of an edit dialog: "Записать"-like default button and a cancel button (Esc).
-void setDialogButtons(QPushButton* save, QPushButton* cancel);
+// Lays out an edit dialog: its fields above a row with the save button (the default button) and
+// the cancel button (also Esc) at the right; the dialog keeps the size of its content. The two
+// buttons are made here, after the fields, so that Tab reaches them last.
+void layoutEditDialog(Form& dialog, QWidget* fields, QPushButton*& save, QPushButton*& cancel,
+                      const QString& saveText = QStringLiteral("Записать"),
+                      const QString& cancelText = QStringLiteral("Отмена"));
+// The same for fields held by a layout.
+void layoutEditDialog(Form& dialog, QLayout* fields, QPushButton*& save, QPushButton*& cancel,
+                      const QString& saveText = QStringLiteral("Записать"),
+                      const QString& cancelText = QStringLiteral("Отмена"));
 
 // A drop-down chooser over a dataset (key field, shown field). It keeps its choice by key:
 // after the dataset is reopened it shows the row with the same key again, or nothing.

@@ -1,13 +1,12 @@
 #include "reference/tform10.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "data/datamodule.h"
 #include "data/messages.h"
+#include "reference/listwindow.h"
 #include "reference/prices.h"
 #include "reference/tform3.h"
 #include "reference/tform8.h"
@@ -43,31 +42,24 @@ TForm10::TForm10(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
     grid->addWidget(new QLabel(QStringLiteral("Вид"), GroupBox1), 2, 0);
     grid->addWidget(ComboBox1, 2, 1);
 
-    Button1 = new QPushButton(QStringLiteral("Записать"), this);
-    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-    for (QPushButton* b : {Button1, Button2}) b->setMinimumWidth(90);
-    Button1->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(GroupBox1);
-    top->addLayout(buttons);
-    top->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog border
+    layoutEditDialog(*this, GroupBox1, Button1, Button2);
 
     setTabOrder(Button3, Button4);
     setTabOrder(Button4, ComboBox1);
     setTabOrder(ComboBox1, Button1);
     setTabOrder(Button1, Button2);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button3, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button3Click(); }); });
-    connect(Button4, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button4Click(); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button1Click(); }); });
+    connect(Button3, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button3Click(); }); });
+    connect(Button4, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button4Click(); }); });
 }
 
-void TForm10::FormActivate() { Button3->setFocus(); }
+void TForm10::FormActivate() {
+    Button3->setFocus();
+}
 
 void TForm10::Button3Click() {
     TForm3& f3 = *forms_.Form3;
@@ -96,7 +88,8 @@ void TForm10::Button1Click() {
     in.stage = std::max(0, ComboBox1->currentIndex());
     in.operationId = dm.Oper.asInt(QStringLiteral("id"));
     const int id = prices::saveOperation(dm, in);
-    if (id == 0) return;
+    if (id == 0)
+        return;
     savedOperationId = id;
     // The list is read again and shows the operation just written.
     dm.Oper.close();

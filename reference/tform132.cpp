@@ -1,9 +1,8 @@
 #include "reference/tform132.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
+#include <QLabel>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 #include "data/messages.h"
 #include "reference/listwindow.h"
@@ -22,24 +21,15 @@ TForm132::TForm132(Forms& /*forms*/, QWidget* parent) : Form(parent) {
     Edit1->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), Edit1));
     Edit1->setMaximumWidth(120);
-    Button1 = new QPushButton(QStringLiteral("Запись"), this);
-    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-    setDialogButtons(Button1, Button2);
 
     auto* grid = new QGridLayout;
     grid->addWidget(Label1, 0, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Отработано (ч.)"), this), 1, 0);
     grid->addWidget(Edit1, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* top = new QVBoxLayout(this);
-    top->addLayout(grid);
-    top->addLayout(buttons);
-    top->setSizeConstraint(QLayout::SetFixedSize);
+    layoutEditDialog(*this, grid, Button1, Button2, QStringLiteral("Запись"));
 
-    connect(Button1, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button1Click(); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button1Click(); }); });
 }
 
 double TForm132::hours() const {
@@ -58,6 +48,8 @@ void TForm132::Button1Click() {
     accept();
 }
 
-void TForm132::FormActivate() { Edit1->setFocus(); }
+void TForm132::FormActivate() {
+    Edit1->setFocus();
+}
 
 }  // namespace korvet

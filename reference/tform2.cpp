@@ -1,9 +1,7 @@
 #include "reference/tform2.h"
 
 #include <QApplication>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -21,7 +19,8 @@ TForm2::TForm2(Forms& forms, QWidget* parent)
                QStringLiteral("select * from hrms_staffpos.staffpos order by s_caption")),
       department(&forms.DataModule6->ADO_DB,
                  QStringLiteral("select * from cmn_department.department order by s_caption")),
-      roles(&forms.DataModule6->ADO_DB, QStringLiteral("select * from adm_role.roles order by s_caption")),
+      roles(&forms.DataModule6->ADO_DB,
+            QStringLiteral("select * from adm_role.roles order by s_caption")),
       cmd_person(&forms.DataModule6->ADO_DB) {
     auto* box = new QGroupBox(QStringLiteral("Данные о работнике"), this);
     Edit1 = new QLineEdit(box);
@@ -40,17 +39,7 @@ TForm2::TForm2(Forms& forms, QWidget* parent)
     grid->addWidget(LCB_roles);
     box->setMinimumWidth(420);
 
-    Button1 = new QPushButton(QStringLiteral("Записать"), this);
-    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-    setDialogButtons(Button1, Button2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(box);
-    top->addLayout(buttons);
-    top->setSizeConstraint(QLayout::SetFixedSize);
+    layoutEditDialog(*this, box, Button1, Button2);
 
     LCB_department->setSource(&department, QStringLiteral("id"), QStringLiteral("s_caption"));
     LCB_staffpos->setSource(&staffpos, QStringLiteral("id"), QStringLiteral("s_caption"));
@@ -58,9 +47,11 @@ TForm2::TForm2(Forms& forms, QWidget* parent)
 
     // The mouse wheel anywhere over the dialog moves the focused chooser by one row.
     installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button1Click(); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button1Click(); }); });
 }
 
 void TForm2::reopenReferences() {
@@ -86,14 +77,18 @@ void TForm2::Button1Click() {
     accept();
 }
 
-void TForm2::FormActivate() { Edit1->setFocus(); }
+void TForm2::FormActivate() {
+    Edit1->setFocus();
+}
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Wheel) return Form::eventFilter(watched, event);
+    if (event->type() != QEvent::Wheel)
+        return Form::eventFilter(watched, event);
     QWidget* focused = focusWidget();
     LookupCombo* target = nullptr;
     for (LookupCombo* c : {LCB_department, LCB_staffpos, LCB_roles})
-        if (focused == c) target = c;
+        if (focused == c)
+            target = c;
     if (target) {
         const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
         if (dy != 0) {

@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include "data/datamodule.h"
 #include "data/messages.h"
@@ -28,19 +26,11 @@ TForm29::TForm29(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
     grid->addWidget(Edit1, 0, 1);
     grid->addWidget(CheckBox1, 1, 1);
 
-    Button1 = new QPushButton(QStringLiteral("Записать"), this);
-    Button6 = new QPushButton(QStringLiteral("Выход"), this);
-    setDialogButtons(Button1, Button6);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button6);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(box);
-    top->addLayout(buttons);
-    top->setSizeConstraint(QLayout::SetFixedSize);
+    layoutEditDialog(*this, box, Button1, Button6, QStringLiteral("Записать"),
+                     QStringLiteral("Выход"));
 
-    connect(Button1, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button1Click(); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button1Click(); }); });
 }
 
 void TForm29::Button1Click() {
@@ -48,14 +38,17 @@ void TForm29::Button1Click() {
     const QString name = Edit1->text().trimmed();
     const bool excluded = CheckBox1->isChecked();
     Command& cmd = forms_.DataModule6->SQL_exec;
-    cmd.setSql(Tag == 1 ? nomgroups::insertSql(name, excluded)
-                        : nomgroups::updateSql(name, excluded, list.item.asInt(QStringLiteral("id"))));
+    cmd.setSql(Tag == 1
+                   ? nomgroups::insertSql(name, excluded)
+                   : nomgroups::updateSql(name, excluded, list.item.asInt(QStringLiteral("id"))));
     cmd.execute();
     list.item.close();
     list.item.open();
     accept();
 }
 
-void TForm29::FormActivate() { Edit1->setFocus(); }
+void TForm29::FormActivate() {
+    Edit1->setFocus();
+}
 
 }  // namespace korvet

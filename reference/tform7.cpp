@@ -2,10 +2,8 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include "data/datamodule.h"
 #include "data/messages.h"
@@ -33,21 +31,12 @@ TForm7::TForm7(Forms& forms, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("Ном. группа"), box), 2, 0);
     grid->addWidget(cb_item, 2, 1);
 
-    Button1 = new QPushButton(QStringLiteral("Записать"), this);
-    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-    setDialogButtons(Button1, Button2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(box);
-    top->addLayout(buttons);
-    top->setSizeConstraint(QLayout::SetFixedSize);
+    layoutEditDialog(*this, box, Button1, Button2);
 
     cb_item->setSource(&item, QStringLiteral("id"), QStringLiteral("s_caption"));
     Edit2->installEventFilter(this);
-    connect(Button1, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button1Click(); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button1Click(); }); });
 }
 
 void TForm7::openGroups() {
@@ -55,14 +44,17 @@ void TForm7::openGroups() {
     cb_item->reload();
 }
 
-void TForm7::closeGroups() { item.close(); }
+void TForm7::closeGroups() {
+    item.close();
+}
 
 void TForm7::Button1Click() {
     TDataModule6& dm = *forms_.DataModule6;
     const QVariant key = cb_item->keyValue();
     const products::Input in{Edit1->text(), Edit2->text(), key.isValid() ? key.toLongLong() : 0};
     const auto mode = Tag == 1 ? products::Mode::Add : products::Mode::Change;
-    if (!products::save(dm, mode, in, productId)) return;
+    if (!products::save(dm, mode, in, productId))
+        return;
     dm.Izdel.close();
     dm.Izdel.open();
     accept();
@@ -70,10 +62,13 @@ void TForm7::Button1Click() {
 
 bool TForm7::Edit2KeyPress(QKeyEvent* e) {
     const QString t = e->text();
-    if (e->key() == Qt::Key_Backspace || t.isEmpty() || !t.at(0).isPrint()) return false;
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    if (e->key() == Qt::Key_Backspace || t.isEmpty() || !t.at(0).isPrint())
+        return false;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
     const QChar c = products::massaKey(t.at(0));
-    if (c.isNull()) return true;
+    if (c.isNull())
+        return true;
     if (c != t.at(0)) {
         Edit2->insert(QString(c));
         return true;
@@ -90,6 +85,8 @@ bool TForm7::eventFilter(QObject* watched, QEvent* event) {
     return Form::eventFilter(watched, event);
 }
 
-void TForm7::FormActivate() { Edit1->setFocus(); }
+void TForm7::FormActivate() {
+    Edit1->setFocus();
+}
 
 }  // namespace korvet

@@ -3,7 +3,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include "data/datamodule.h"
 #include "data/messages.h"
@@ -21,31 +20,24 @@ TForm9::TForm9(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
     row->addWidget(new QLabel(QStringLiteral("Операция"), box));
     row->addWidget(Edit1, 1);
 
-    Button1 = new QPushButton(QStringLiteral("Записать"), this);
-    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-    setDialogButtons(Button1, Button2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    layoutEditDialog(*this, box, Button1, Button2);
 
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(box);
-    top->addLayout(buttons);
-    top->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(Button1, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button1Click(); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button1Click(); }); });
 }
 
 void TForm9::Button1Click() {
     TDataModule6& dm = *forms_.DataModule6;
     const auto mode = Tag == 1 ? opkinds::Mode::Add : opkinds::Mode::Change;
-    if (!opkinds::save(dm, mode, Edit1->text(), dm.Vid_oper.asInt(QStringLiteral("id")))) return;
+    if (!opkinds::save(dm, mode, Edit1->text(), dm.Vid_oper.asInt(QStringLiteral("id"))))
+        return;
     dm.Vid_oper.close();
     dm.Vid_oper.open();
     accept();
 }
 
-void TForm9::FormActivate() { Edit1->setFocus(); }
+void TForm9::FormActivate() {
+    Edit1->setFocus();
+}
 
 }  // namespace korvet
