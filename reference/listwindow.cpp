@@ -65,7 +65,7 @@ void ListWindow::buildList(const QString& caption, std::vector<ColumnDef> column
 
     connect(Edit1, &QLineEdit::textChanged, this,
             [this] { msg::guarded([this] { Edit1Change(); }); });
-    Edit1->installEventFilter(this);
+    routeKeyPresses(Edit1, [this](QKeyEvent* e) { return Edit1KeyDown(e); });
     connect(DBGrid1, &DbGrid::rowDoubleClicked, this, [this] { changeButton()->click(); });
     connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
     setSizeGripEnabled(false);
@@ -114,50 +114,7 @@ void ListWindow::Edit1Change() {
 }
 
 bool ListWindow::Edit1KeyDown(QKeyEvent* e) {
-    switch (e->key()) {
-        case Qt::Key_Up:
-            list_->prior();
-            return true;
-        case Qt::Key_Down:
-            list_->next();
-            return true;
-        default:
-            break;
-    }
-    if (keys_ == SearchKeys::DiscardUpDown)
-        return false;
-    // Keys that edit by their character (letters, digits, Backspace) and the dialog keys
-    // (Enter for the default button, Esc, Tab) go on; the rest does nothing in the box.
-    switch (e->key()) {
-        case Qt::Key_Backspace:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return false;
-        default:
-            break;
-    }
-    if (e->modifiers() & Qt::ControlModifier) {
-        // Clipboard and undo keys edit like typed characters.
-        if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Copy) ||
-            e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo) ||
-            e->matches(QKeySequence::SelectAll))
-            return false;
-        return true;
-    }
-    const QString t = e->text();
-    return t.isEmpty() || !t.at(0).isPrint();
-}
-
-bool ListWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
-        bool used = false;
-        msg::guarded([&] { used = Edit1KeyDown(static_cast<QKeyEvent*>(event)); });
-        return used;
-    }
-    return Form::eventFilter(watched, event);
+    return searchBoxKeyDown(e, *list_, keys_);
 }
 
 void ListWindow::FormActivate() {
@@ -180,6 +137,72 @@ void ListWindow::reopenAt(int recNo) {
     list_->open();
     if (list_->recordCount() > 0 && recNo > 0)
         list_->setRecNo(recNo);
+}
+
+bool searchBoxKeyDown(QKeyEvent* e, Dataset& list, SearchKeys keys) {
+    switch (e->key()) {
+        case Qt::Key_Up:
+            list.prior();
+            return true;
+        case Qt::Key_Down:
+            list.next();
+            return true;
+        default:
+            break;
+    }
+    if (keys == SearchKeys::DiscardUpDown)
+        return false;
+    // Keys that edit by their character (letters, digits, Backspace) and the dialog keys
+    // (Enter for the default button, Esc, Tab) go on; the rest does nothing in the box.
+    switch (e->key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return false;
+        default:
+            break;
+    }
+    if (e->modifiers() & Qt::ControlModifier) {
+        // Clipboard and undo keys edit like typed characters.
+        if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Copy) ||
+            e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo))
+            return false;
+        if (e->matches(QKeySequence::SelectAll))
+            return keys == SearchKeys::DiscardAllAndSelectAll;
+        return true;
+    }
+    const QString t = e->text();
+    return t.isEmpty() || !t.at(0).isPrint();
+}
+
+namespace {
+
+// Runs the key presses of one widget through a handler before the widget sees them.
+class KeyPressFilter : public QObject {
+public:
+    KeyPressFilter(QObject* target, std::function<bool(QKeyEvent*)> keyDown)
+        : QObject(target), keyDown_(std::move(keyDown)) {}
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        bool used = false;
+        msg::guarded([&] { used = keyDown_(static_cast<QKeyEvent*>(event)); });
+        return used;
+    }
+
+private:
+    std::function<bool(QKeyEvent*)> keyDown_;
+};
+
+}  // namespace
+
+void routeKeyPresses(QLineEdit* box, std::function<bool(QKeyEvent*)> keyDown) {
+    box->installEventFilter(new KeyPressFilter(box, std::move(keyDown)));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "data/dataset.h"
@@ -20,10 +21,22 @@ namespace korvet {
 enum class SearchKeys {
     // Up and Down move the list; every other key that only acts on key-down (Left, Right,
     // Home, End, Delete, ...) does nothing, while typed characters and Backspace still edit.
+    // The dialog keys (Enter, Esc, Tab) keep their meaning; the clipboard, undo and select-all
+    // keys still work.
     DiscardAll,
+    // As DiscardAll, except that select-all (Ctrl+A) does nothing either.
+    DiscardAllAndSelectAll,
     // Up and Down move the list; every other key keeps its normal action in the box.
     DiscardUpDown,
 };
+
+// A key pressed in the search box over `list`: Up and Down move the list, the other keys are
+// kept or discarded as `keys` says. True when the key was used up.
+bool searchBoxKeyDown(QKeyEvent* e, Dataset& list, SearchKeys keys);
+
+// Hands every key press in `box` to `keyDown` before the box sees it; a key it used up (true)
+// goes no further. An error in `keyDown` is shown and the key goes on to the box.
+void routeKeyPresses(QLineEdit* box, std::function<bool(QKeyEvent*)> keyDown);
 
 // Which of Button1..Button3 plays which part in a list window.
 struct ListButtons {
@@ -98,8 +111,6 @@ protected:
     // Closes and opens the list again and puts the cursor on the given record number (or the
     // last row when the list got shorter).
     void reopenAt(int recNo);
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     Forms& forms_;
 

@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "data/datamodule.h"
 #include "data/messages.h"
+#include "reference/listwindow.h"
 #include "reference/tform10.h"
 #include "reference/tform22.h"
 #include "reports/spreadsheet.h"
@@ -26,7 +26,9 @@ struct WaitCursor {
 }  // namespace
 
 TForm4::TForm4(Forms& forms, QWidget* parent)
-    : Form(parent), XLS_Rep(&forms.DataModule6->ADO_DB, prices::kXlsRep.join(QLatin1Char('\n'))), forms_(forms) {
+    : Form(parent),
+      XLS_Rep(&forms.DataModule6->ADO_DB, prices::kXlsRep.join(QLatin1Char('\n'))),
+      forms_(forms) {
     setWindowTitle(QStringLiteral("Цены (4)"));
 
     DBGrid1 = new DbGrid(this);
@@ -53,7 +55,8 @@ TForm4::TForm4(Forms& forms, QWidget* parent)
     Button3 = new QPushButton(QStringLiteral("Удалить"), this);
     Button5 = new QPushButton(QStringLiteral("Excel"), this);
     Button4 = new QPushButton(QStringLiteral("Выход"), this);
-    for (QPushButton* b : {Button1, Button2, Button3, Button5, Button4}) b->setMinimumWidth(90);
+    for (QPushButton* b : {Button1, Button2, Button3, Button5, Button4})
+        b->setMinimumWidth(90);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(Edit1, 1);
@@ -70,17 +73,25 @@ TForm4::TForm4(Forms& forms, QWidget* parent)
     top->addLayout(bar);
     setFixedSize(1000, 600);  // a fixed dialog border
 
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { msg::guarded([this] { Edit1Change(); }); });
-    Edit1->installEventFilter(this);
-    connect(DBGrid1, &DbGrid::rowDoubleClicked, this, [this] { msg::guarded([this] { DBGrid1DblClick(); }); });
-    connect(Button1, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button3Click(); }); });
-    connect(Button5, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button5Click(); }); });
+    connect(Edit1, &QLineEdit::textChanged, this,
+            [this] { msg::guarded([this] { Edit1Change(); }); });
+    routeKeyPresses(Edit1, [this](QKeyEvent* e) { return Edit1KeyDown(e); });
+    connect(DBGrid1, &DbGrid::rowDoubleClicked, this,
+            [this] { msg::guarded([this] { DBGrid1DblClick(); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button2Click(); }); });
+    connect(Button3, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button3Click(); }); });
+    connect(Button5, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button5Click(); }); });
     connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Dataset& TForm4::oper() const { return forms_.DataModule6->Oper; }
+Dataset& TForm4::oper() const {
+    return forms_.DataModule6->Oper;
+}
 
 void TForm4::setListButtons() {
     Button2->setDefault(false);
@@ -108,8 +119,9 @@ void TForm4::showListMode(Form* from) {
     oper().close();
 }
 
-std::optional<prices::OperationPick> TForm4::pickForRecord(Form* from, int recordMode, int currentOperationId,
-                                                           bool dayOff, int shift) {
+std::optional<prices::OperationPick> TForm4::pickForRecord(Form* from, int recordMode,
+                                                           int currentOperationId, bool dayOff,
+                                                           int shift) {
     Dataset& q = oper();
     Tag = kPickMode;
     pick.reset();
@@ -131,7 +143,8 @@ std::optional<prices::OperationPick> TForm4::pickForRecord(Form* from, int recor
 }
 
 void TForm4::FormActivate() {
-    if (Edit1->isVisible()) Edit1->setFocus();
+    if (Edit1->isVisible())
+        Edit1->setFocus();
 }
 
 void TForm4::Edit1Change() {
@@ -145,43 +158,13 @@ void TForm4::Edit1Change() {
 }
 
 bool TForm4::Edit1KeyDown(QKeyEvent* e) {
-    switch (e->key()) {
-        case Qt::Key_Up:
-            oper().prior();
-            return true;
-        case Qt::Key_Down:
-            oper().next();
-            return true;
-        // Typed characters and Backspace edit; the dialog keys keep their meaning.
-        case Qt::Key_Backspace:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return false;
-        default:
-            break;
-    }
-    if (e->modifiers() & Qt::ControlModifier)
-        return !(e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Copy) ||
-                 e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo));
-    const QString t = e->text();
-    return t.isEmpty() || !t.at(0).isPrint();
-}
-
-bool TForm4::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
-        bool used = false;
-        msg::guarded([&] { used = Edit1KeyDown(static_cast<QKeyEvent*>(event)); });
-        return used;
-    }
-    return Form::eventFilter(watched, event);
+    return searchBoxKeyDown(e, oper(), SearchKeys::DiscardAllAndSelectAll);
 }
 
 void TForm4::DBGrid1DblClick() {
     if (Tag == kListMode && CheckBox1->isChecked()) {
-        if (oper().isEmpty()) return;
+        if (oper().isEmpty())
+            return;
         forms_.Form22->showForOperation(oper().asInt(QStringLiteral("id")), this);
         return;
     }
@@ -200,8 +183,10 @@ void TForm4::Button1Click() {
 
 void TForm4::Button2Click() {
     Dataset& q = oper();
-    if (q.isEmpty()) return;
-    if (prices::isReservedOperation(q.asInt(QStringLiteral("id")))) return;
+    if (q.isEmpty())
+        return;
+    if (prices::isReservedOperation(q.asInt(QStringLiteral("id"))))
+        return;
     if (Tag == kListMode) {
         TForm10& f = *forms_.Form10;
         f.setWindowTitle(QStringLiteral("Изменение данных о цене за операцию"));
@@ -221,10 +206,13 @@ void TForm4::Button2Click() {
 
 void TForm4::Button3Click() {
     Dataset& q = oper();
-    if (q.isEmpty()) return;
+    if (q.isEmpty())
+        return;
     const int id = q.asInt(QStringLiteral("id"));
-    if (prices::isReservedOperation(id)) return;
-    if (!msg::ask(QStringLiteral("Удалить операцию?"), QStringLiteral("Удаление"))) return;
+    if (prices::isReservedOperation(id))
+        return;
+    if (!msg::ask(QStringLiteral("Удалить операцию?"), QStringLiteral("Удаление")))
+        return;
     Command& del = forms_.DataModule6->Oper_del;
     del.setParam(QStringLiteral("id"), id);
     del.execute();

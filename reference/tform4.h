@@ -28,7 +28,7 @@ public:
     static constexpr int kPickMode = 1;
 
     DbGrid* DBGrid1 = nullptr;
-    QLineEdit* Edit1 = nullptr;     // search
+    QLineEdit* Edit1 = nullptr;      // search
     QCheckBox* CheckBox1 = nullptr;  // "Цены"
     QPushButton* Button1 = nullptr;  // "Добавить"
     QPushButton* Button2 = nullptr;  // "Изменить" / "Выбрать"
@@ -52,8 +52,9 @@ public:
     // the day-off factor (dayOff) and the shift factor (shift 3 or 4), and its description;
     // nothing when the list was closed without a choice. Afterwards the filter of Oper is off
     // and Oper stays open on the chosen operation.
-    std::optional<prices::OperationPick> pickForRecord(Form* from, int recordMode, int currentOperationId,
-                                                       bool dayOff, int shift);
+    std::optional<prices::OperationPick> pickForRecord(Form* from, int recordMode,
+                                                       int currentOperationId, bool dayOff,
+                                                       int shift);
 
     // Handlers.
     void FormActivate() override;
@@ -64,9 +65,6 @@ public:
     void Button2Click();  // "Изменить" / "Выбрать"
     void Button3Click();  // "Удалить"
     void Button5Click();  // "Excel"
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Dataset& oper() const;

@@ -201,7 +201,7 @@ TYPED_TEST(ListsTest, SearchTextsWithQuotesAndPercentSigns) {
 }
 
 // In the lists whose box takes every key, Left, Home and Delete do nothing there; in the
-// products list they keep their normal action.
+// products list they keep their normal action. Ctrl+A selects the text in every list.
 TYPED_TEST(ListsTest, SearchBoxKeys) {
     using L = typename TestFixture::L;
     TypeParam& w = this->window();
@@ -214,6 +214,9 @@ TYPED_TEST(ListsTest, SearchBoxKeys) {
         QTest::keyClick(f.Edit1, Qt::Key_End);
         QTest::keyClick(f.Edit1, Qt::Key_Backspace);
         EXPECT_EQ(f.Edit1->text(), L::keysDiscarded ? QStringLiteral("аб") : QStringLiteral("в"));
+        QTest::keyClick(f.Edit1, Qt::Key_A, Qt::ControlModifier);
+        test::typeText(f.Edit1, QStringLiteral("г"));
+        EXPECT_EQ(f.Edit1->text(), QStringLiteral("г"));
         f.Button4->click();
     });
     L::pick(w);
@@ -239,7 +242,8 @@ TYPED_TEST(ListsTest, ListModeButtonsAndEnter) {
         EXPECT_TRUE(f.isVisible());
         f.Button4->click();
     });
-    if (L::enterAdds) this->scripts.template expect<Dialog>([](Dialog& d) { d.reject(); });
+    if (L::enterAdds)
+        this->scripts.template expect<Dialog>([](Dialog& d) { d.reject(); });
     L::pick(w);
     L::showList(w);
     EXPECT_FALSE(w.list().isOpen());

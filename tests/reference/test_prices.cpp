@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <memory>
 
@@ -61,30 +61,37 @@ protected:
     }
 
     int product(const QString& mark, const QString& group = QStringLiteral("Мебель")) {
-        return this->scalar(QStringLiteral("insert into accounts_dep.izdel(marka, nom) values (%1, %2) returning id")
-                          .arg(sql::quote(mark), sql::quote(group)))
+        return this
+            ->scalar(QStringLiteral(
+                         "insert into accounts_dep.izdel(marka, nom) values (%1, %2) returning id")
+                         .arg(sql::quote(mark), sql::quote(group)))
             .toInt();
     }
     int kind(const QString& name) {
-        return this->scalar(QStringLiteral("insert into accounts_dep.vid_oper(vid) values (%1) returning id")
-                          .arg(sql::quote(name)))
+        return this
+            ->scalar(
+                QStringLiteral("insert into accounts_dep.vid_oper(vid) values (%1) returning id")
+                    .arg(sql::quote(name)))
             .toInt();
     }
     int operation(int kindId, int stage, int productId, const std::vector<double>& normPrices,
                   double cenaNew = 0) {
-        const int id = this->scalar(QStringLiteral("insert into accounts_dep.oper(vid, naimen, i_id, cena_new) "
-                                             "values (%1, %2, %3, %4) returning id")
-                                  .arg(kindId)
-                                  .arg(stage)
-                                  .arg(productId)
-                                  .arg(sql::num(cenaNew)))
-                           .toInt();
+        const int id =
+            this->scalar(
+                    QStringLiteral("insert into accounts_dep.oper(vid, naimen, i_id, cena_new) "
+                                   "values (%1, %2, %3, %4) returning id")
+                        .arg(kindId)
+                        .arg(stage)
+                        .arg(productId)
+                        .arg(sql::num(cenaNew)))
+                .toInt();
         int norma = 10;
         for (double p : normPrices) {
-            this->exec(QStringLiteral("insert into accounts_dep.norm(o_id, norma, price, prize) values (%1, %2, %3, 0)")
-                     .arg(id)
-                     .arg(norma)
-                     .arg(sql::num(p)));
+            this->exec(QStringLiteral("insert into accounts_dep.norm(o_id, norma, price, prize) "
+                                      "values (%1, %2, %3, 0)")
+                           .arg(id)
+                           .arg(norma)
+                           .arg(sql::num(p)));
             norma += 10;
         }
         return id;
@@ -93,13 +100,15 @@ protected:
     int rowOf(int operationId) {
         Dataset& q = this->dm->Oper;
         for (int r = 0; r < q.recordCount(); ++r)
-            if (q.cell(r, q.fieldIndex(QStringLiteral("id"))).toInt() == operationId) return r;
+            if (q.cell(r, q.fieldIndex(QStringLiteral("id"))).toInt() == operationId)
+                return r;
         return -1;
     }
     QString shown(const TForm4& f, int row, const QString& field) {
         const DatasetModel* m = f.DBGrid1->datasetModel();
         for (int c = 0; c < int(m->columns().size()); ++c)
-            if (m->columns()[size_t(c)].field == field) return m->displayText(row, c);
+            if (m->columns()[size_t(c)].field == field)
+                return m->displayText(row, c);
         return QStringLiteral("<no column>");
     }
 
@@ -137,9 +146,11 @@ TEST_F(PricesTest, TheListShowsTheLowestNormPriceAndTheNumberOfNorms) {
         QStringList titles;
         const DatasetModel* m = f.DBGrid1->datasetModel();
         for (int c = 0; c < m->columnCount(); ++c)
-            if (!f.DBGrid1->isColumnHidden(c)) titles << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        EXPECT_EQ(titles, (QStringList{QStringLiteral("Марка"), QStringLiteral("Ном. гр. "), QStringLiteral("Опреция"),
-                                       QStringLiteral("Цена (min)"), QStringLiteral("Вид"), QStringLiteral("Нормы (шт.)")}));
+            if (!f.DBGrid1->isColumnHidden(c))
+                titles << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_EQ(titles, (QStringList{QStringLiteral("Марка"), QStringLiteral("Ном. гр. "),
+                                       QStringLiteral("Опреция"), QStringLiteral("Цена (min)"),
+                                       QStringLiteral("Вид"), QStringLiteral("Нормы (шт.)")}));
         const int r = rowOf(priced);
         ASSERT_GE(r, 0);
         EXPECT_EQ(shown(f, r, QStringLiteral("cena")), QStringLiteral("1,2"));
@@ -162,14 +173,15 @@ TEST_F(PricesTest, SearchFindsTheTextAnywhereInTheMarkAndArrowsMoveTheList) {
         int id = 0;
     };
     std::vector<Mark> marks = {{"Стол-1"}, {"Кресло СТ"}, {"Шкаф"}, {"О'Хара 100%"}, {"Табурет"}};
-    for (auto& m : marks) m.id = operation(k, 0, product(QString::fromUtf8(m.mark)), {1.0});
+    for (auto& m : marks)
+        m.id = operation(k, 0, product(QString::fromUtf8(m.mark)), {1.0});
     const std::vector<std::pair<const char*, std::vector<const char*>>> cases = {
-        {"тол", {"Стол-1"}},                  // not only at the start
-        {"СТ", {"Кресло СТ", "Стол-1"}},      // letter case ignored
+        {"тол", {"Стол-1"}},              // not only at the start
+        {"СТ", {"Кресло СТ", "Стол-1"}},  // letter case ignored
         {"аф", {"Шкаф"}},
-        {"'Ха", {"О'Хара 100%"}},             // a quote is only a character
+        {"'Ха", {"О'Хара 100%"}},  // a quote is only a character
         {"0%", {"О'Хара 100%"}},
-        {"  ", {}},                           // blanks only: no filter
+        {"  ", {}},  // blanks only: no filter
         {"нет такого", {"—"}},
     };
     scripts.expect<TForm4>([&](TForm4& f) {
@@ -178,18 +190,20 @@ TEST_F(PricesTest, SearchFindsTheTextAnywhereInTheMarkAndArrowsMoveTheList) {
             SCOPED_TRACE(text);
             f.Edit1->setText(QString::fromUtf8(text));
             QStringList got;
-            for (int r = 0; r < q.recordCount(); ++r) got << q.cell(r, q.fieldIndex(QStringLiteral("marka"))).toString();
+            for (int r = 0; r < q.recordCount(); ++r)
+                got << q.cell(r, q.fieldIndex(QStringLiteral("marka"))).toString();
             if (expected.empty()) {
                 EXPECT_FALSE(q.filtered());
                 continue;
             }
             QStringList want;
             for (const char* m : expected)
-                if (QString::fromUtf8(m) != QStringLiteral("—")) want << QString::fromUtf8(m);
+                if (QString::fromUtf8(m) != QStringLiteral("—"))
+                    want << QString::fromUtf8(m);
             EXPECT_EQ(got, want);
         }
         // Up and Down in the search box move the list; other keys that only move the caret do
-        // nothing there; typed characters edit.
+        // nothing there, nor does Ctrl+A; typed characters edit.
         f.Edit1->setText(QStringLiteral("с"));
         ASSERT_GE(q.recordCount(), 2);
         q.first();
@@ -200,6 +214,10 @@ TEST_F(PricesTest, SearchFindsTheTextAnywhereInTheMarkAndArrowsMoveTheList) {
         QTest::keyClick(f.Edit1, Qt::Key_Home);
         QTest::keyClick(f.Edit1, Qt::Key_T);
         EXPECT_EQ(f.Edit1->text(), QStringLiteral("сt"));
+        QTest::keyClick(f.Edit1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(f.Edit1, Qt::Key_T);
+        EXPECT_EQ(f.Edit1->text(), QStringLiteral("сtt"));
+        QTest::keyClick(f.Edit1, Qt::Key_Backspace);
         QTest::keyClick(f.Edit1, Qt::Key_Backspace);
         EXPECT_EQ(f.Edit1->text(), QStringLiteral("с"));
         f.Edit1->setText(QStringLiteral("шк"));
@@ -282,7 +300,8 @@ TEST_F(PricesTest, TheOperationDialogAddsWithAFirstNormRowAndRefusesDuplicates) 
     const int assembly = kind(QStringLiteral("Сборка"));
     const int painting = kind(QStringLiteral("Покраска"));
     const int existing = operation(assembly, 0, chair, {2.0});
-    const int opersBefore = scalar(QStringLiteral("select count(*) from accounts_dep.oper")).toInt();
+    const int opersBefore =
+        scalar(QStringLiteral("select count(*) from accounts_dep.oper")).toInt();
 
     auto pickProduct = [&](int id) {
         scripts.expect<TForm3>([&, id](TForm3& f) {
@@ -319,18 +338,24 @@ TEST_F(PricesTest, TheOperationDialogAddsWithAFirstNormRowAndRefusesDuplicates) 
             EXPECT_FALSE(d.isVisible());
         });
         f.Button1->click();
-        EXPECT_EQ(dm->Oper_ins.sql(),
-                  QStringLiteral("insert into accounts_dep.oper(vid, naimen, i_id, cena_new)values (%1, 1, %2, 0)")
-                      .arg(painting)
-                      .arg(table));
+        EXPECT_EQ(
+            dm->Oper_ins.sql(),
+            QStringLiteral(
+                "insert into accounts_dep.oper(vid, naimen, i_id, cena_new)values (%1, 1, %2, 0)")
+                .arg(painting)
+                .arg(table));
         const int added = f10->savedOperationId;
         ASSERT_GT(added, 0);
         // Listed at once with its first norm row, and the list stands on it.
         EXPECT_EQ(dm->Oper.asInt(QStringLiteral("id")), added);
         EXPECT_EQ(dm->Oper.asDouble(QStringLiteral("cena")), 0.0);
         EXPECT_EQ(dm->Oper.asInt(QStringLiteral("norma")), 1);
-        EXPECT_EQ(scalar(QStringLiteral("select cena_new from accounts_dep.oper where id=%1").arg(added)).toDouble(), 0.0);
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.norm where o_id=%1 and norma=0 and price=0 and prize=0")
+        EXPECT_EQ(
+            scalar(QStringLiteral("select cena_new from accounts_dep.oper where id=%1").arg(added))
+                .toDouble(),
+            0.0);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.norm where o_id=%1 and "
+                                        "norma=0 and price=0 and prize=0")
                              .arg(added))
                       .toInt(),
                   1);
@@ -344,12 +369,14 @@ TEST_F(PricesTest, TheOperationDialogAddsWithAFirstNormRowAndRefusesDuplicates) 
             d.Button1->click();
             auto shownBoxes = messages.take();
             ASSERT_EQ(shownBoxes.size(), 1u);
-            EXPECT_EQ(shownBoxes[0].text, QStringLiteral("Операция с такими параметрами уже заведена!"));
+            EXPECT_EQ(shownBoxes[0].text,
+                      QStringLiteral("Операция с такими параметрами уже заведена!"));
             EXPECT_TRUE(d.isVisible());
             d.Button2->click();
         });
         f.Button1->click();
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.oper")).toInt(), opersBefore + 1);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.oper")).toInt(),
+                  opersBefore + 1);
 
         // Changing an operation to its own values is allowed.
         ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), existing));
@@ -364,11 +391,12 @@ TEST_F(PricesTest, TheOperationDialogAddsWithAFirstNormRowAndRefusesDuplicates) 
             EXPECT_FALSE(d.isVisible());
         });
         f.Button2->click();
-        EXPECT_EQ(dm->Oper_ed.sql(),
-                  QStringLiteral("update accounts_dep.oper set vid=%1, naimen=0,  i_id=%2 where id=%3")
-                      .arg(assembly)
-                      .arg(chair)
-                      .arg(existing));
+        EXPECT_EQ(
+            dm->Oper_ed.sql(),
+            QStringLiteral("update accounts_dep.oper set vid=%1, naimen=0,  i_id=%2 where id=%3")
+                .arg(assembly)
+                .arg(chair)
+                .arg(existing));
         // Changing it into the operation added above is refused.
         ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), existing));
         scripts.expect<TForm10>([&](TForm10& d) {
@@ -378,11 +406,13 @@ TEST_F(PricesTest, TheOperationDialogAddsWithAFirstNormRowAndRefusesDuplicates) 
             d.kindId = painting;
             d.ComboBox1->setCurrentIndex(1);
             d.Button1->click();
-            EXPECT_EQ(messages.takeTexts(), std::vector<QString>{QStringLiteral("Операция с такими параметрами уже заведена!")});
+            EXPECT_EQ(messages.takeTexts(), std::vector<QString>{QStringLiteral(
+                                                "Операция с такими параметрами уже заведена!")});
             d.Button2->click();
         });
         f.Button2->click();
-        EXPECT_EQ(scalar(QStringLiteral("select vid::text||'/'||naimen::text||'/'||i_id::text from accounts_dep.oper where id=%1")
+        EXPECT_EQ(scalar(QStringLiteral("select vid::text||'/'||naimen::text||'/'||i_id::text from "
+                                        "accounts_dep.oper where id=%1")
                              .arg(existing))
                       .toString(),
                   QStringLiteral("%1/0/%2").arg(assembly).arg(chair));
@@ -403,7 +433,10 @@ TEST_F(PricesTest, DeletingAsksFirstAndTheReservedOperationsAreLeftAlone) {
             f.Button2->click();
         }
         EXPECT_TRUE(messages.take().empty());
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.oper where id in (7777, 7778)")).toInt(), 2);
+        EXPECT_EQ(scalar(QStringLiteral(
+                             "select count(*) from accounts_dep.oper where id in (7777, 7778)"))
+                      .toInt(),
+                  2);
 
         ASSERT_TRUE(q.locate(QStringLiteral("id"), op));
         messages.answer(false);
@@ -419,9 +452,15 @@ TEST_F(PricesTest, DeletingAsksFirstAndTheReservedOperationsAreLeftAlone) {
         f.Button3->click();
         messages.take();
         EXPECT_EQ(rowOf(op), -1);
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.oper where id=%1").arg(op)).toInt(), 0);
+        EXPECT_EQ(
+            scalar(QStringLiteral("select count(*) from accounts_dep.oper where id=%1").arg(op))
+                .toInt(),
+            0);
         // Its norm rows are left as they are.
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.norm where o_id=%1").arg(op)).toInt(), 2);
+        EXPECT_EQ(
+            scalar(QStringLiteral("select count(*) from accounts_dep.norm where o_id=%1").arg(op))
+                .toInt(),
+            2);
         f.Button4->click();
     });
     f4->showListMode();
@@ -464,9 +503,11 @@ TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     const auto book = korvet::test::readWorkbook(opened.paths[0]);
     ASSERT_EQ(book.error, QString());
-    const QStringList heading = {QStringLiteral("Марка"), QStringLiteral("Операция"), QStringLiteral("Цена"),
-                                 QStringLiteral("Вид")};
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(book.at(QString(QChar('A' + c)) + QStringLiteral("1")).value.toString(), heading[c]);
+    const QStringList heading = {QStringLiteral("Марка"), QStringLiteral("Операция"),
+                                 QStringLiteral("Цена"), QStringLiteral("Вид")};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(book.at(QString(QChar('A' + c)) + QStringLiteral("1")).value.toString(),
+                  heading[c]);
     // Rows in the order of mark, kind and stage: "007" first, the reserved operations among
     // the others.
     struct Row {
@@ -478,7 +519,8 @@ TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
     std::map<QString, Row> expected = {
         {QStringLiteral("007"), {"007", "Сборка", 12.5, "Готовая продукция"}},
         {QStringLiteral("Стол-1"), {"Стол-1", "Сборка", 0, "Заготовки"}},
-        {QStringLiteral("ХОЗ. РАБОТЫ"), {"ХОЗ. РАБОТЫ", "ПОДСОБНЫЕ РАБОТЫ", 0, "Готовая продукция"}},
+        {QStringLiteral("ХОЗ. РАБОТЫ"),
+         {"ХОЗ. РАБОТЫ", "ПОДСОБНЫЕ РАБОТЫ", 0, "Готовая продукция"}},
     };
     EXPECT_EQ(book.at(QStringLiteral("A2")).value.toString(), QStringLiteral("007"));
     int found = 0;
@@ -487,15 +529,19 @@ TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
         EXPECT_EQ(mark.type, QStringLiteral("s"));
         EXPECT_EQ(book.at(QStringLiteral("C%1").arg(r)).type, QStringLiteral("n"));
         auto it = expected.find(mark.value.toString());
-        if (it == expected.end()) continue;
+        if (it == expected.end())
+            continue;
         if (mark.value.toString() == QStringLiteral("ХОЗ. РАБОТЫ") &&
-            book.at(QStringLiteral("B%1").arg(r)).value.toString() != QStringLiteral("ПОДСОБНЫЕ РАБОТЫ"))
+            book.at(QStringLiteral("B%1").arg(r)).value.toString() !=
+                QStringLiteral("ПОДСОБНЫЕ РАБОТЫ"))
             continue;
         ++found;
         SCOPED_TRACE(it->second.mark);
-        EXPECT_EQ(book.at(QStringLiteral("B%1").arg(r)).value.toString(), QString::fromUtf8(it->second.kind));
+        EXPECT_EQ(book.at(QStringLiteral("B%1").arg(r)).value.toString(),
+                  QString::fromUtf8(it->second.kind));
         EXPECT_EQ(book.at(QStringLiteral("C%1").arg(r)).value.toDouble(), it->second.price);
-        EXPECT_EQ(book.at(QStringLiteral("D%1").arg(r)).value.toString(), QString::fromUtf8(it->second.stage));
+        EXPECT_EQ(book.at(QStringLiteral("D%1").arg(r)).value.toString(),
+                  QString::fromUtf8(it->second.stage));
     }
     EXPECT_EQ(found, 3);
     EXPECT_GE(book.widths.value(QStringLiteral("B")), 16.0);  // "ПОДСОБНЫЕ РАБОТЫ" fits
@@ -504,8 +550,9 @@ TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
     opened.available = false;
     scripts.expect<TForm4>([&](TForm4& f) {
         f.Button5->click();
-        EXPECT_EQ(messages.takeTexts(), (std::vector<QString>{QStringLiteral("Невозможно открыть Microsoft Excel."),
-                                                              QStringLiteral("Ошибка открытия файла Microsoft Excel.")}));
+        EXPECT_EQ(messages.takeTexts(),
+                  (std::vector<QString>{QStringLiteral("Невозможно открыть Microsoft Excel."),
+                                        QStringLiteral("Ошибка открытия файла Microsoft Excel.")}));
         f.Button4->click();
     });
     f4->showListMode();
@@ -533,7 +580,9 @@ TEST_F(DemoPricesTest, AnAdministratorSetsANormPriceSeesTheLowestPriceAndExports
         Dataset& q = dm->Oper;
         // An operation with several norm rows, not on the first row.
         for (q.setRecNo(2); !q.eof(); q.next())
-            if (q.asInt(QStringLiteral("norma")) >= 2 && !prices::isReservedOperation(q.asInt(QStringLiteral("id")))) break;
+            if (q.asInt(QStringLiteral("norma")) >= 2 &&
+                !prices::isReservedOperation(q.asInt(QStringLiteral("id"))))
+                break;
         ASSERT_FALSE(q.eof());
         op = q.asInt(QStringLiteral("id"));
         rec = q.recNo();
@@ -575,11 +624,16 @@ TEST_F(DemoPricesTest, AnAdministratorSetsANormPriceSeesTheLowestPriceAndExports
     int r = 2;
     for (all.first(); !all.eof(); all.next(), ++r) {
         SCOPED_TRACE(r);
-        EXPECT_EQ(book.at(QStringLiteral("A%1").arg(r)).value.toString(), all.asString(QStringLiteral("marka")));
-        EXPECT_EQ(book.at(QStringLiteral("B%1").arg(r)).value.toString(), all.asString(QStringLiteral("vid")));
+        EXPECT_EQ(book.at(QStringLiteral("A%1").arg(r)).value.toString(),
+                  all.asString(QStringLiteral("marka")));
+        EXPECT_EQ(book.at(QStringLiteral("B%1").arg(r)).value.toString(),
+                  all.asString(QStringLiteral("vid")));
         EXPECT_EQ(book.at(QStringLiteral("C%1").arg(r)).type, QStringLiteral("n"));
-        EXPECT_DOUBLE_EQ(book.at(QStringLiteral("C%1").arg(r)).value.toDouble(), all.asDouble(QStringLiteral("cena")));
-        EXPECT_EQ(book.at(QStringLiteral("D%1").arg(r)).value.toString(), all.asString(QStringLiteral("nmn")));
-        if (HasFailure()) break;
+        EXPECT_DOUBLE_EQ(book.at(QStringLiteral("C%1").arg(r)).value.toDouble(),
+                         all.asDouble(QStringLiteral("cena")));
+        EXPECT_EQ(book.at(QStringLiteral("D%1").arg(r)).value.toString(),
+                  all.asString(QStringLiteral("nmn")));
+        if (HasFailure())
+            break;
     }
 }
