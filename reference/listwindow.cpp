@@ -67,6 +67,12 @@ void ListWindow::buildList(const QString& caption, std::vector<ColumnDef> column
             [this] { msg::guarded([this] { Edit1Change(); }); });
     routeKeyPresses(Edit1, [this](QKeyEvent* e) { return Edit1KeyDown(e); });
     connect(DBGrid1, &DbGrid::rowDoubleClicked, this, [this] { changeButton()->click(); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button2Click(); }); });
+    connect(Button3, &QPushButton::clicked, this,
+            [this] { msg::guarded([this] { Button3Click(); }); });
     connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
     setSizeGripEnabled(false);
 }
@@ -125,6 +131,26 @@ void ListWindow::FormActivate() {
 
 int ListWindow::showFrom(Form* from) {
     return from ? from->showChild(*this) : showModal();
+}
+
+void ListWindow::showList(Form* from, bool addDefault) {
+    Tag = kListMode;
+    list_->open();
+    setListButtons(addDefault);
+    showFrom(from);
+    list_->close();
+}
+
+bool ListWindow::showPick(int tag, Form* from, bool keepAdd) {
+    Tag = tag;
+    chosen = 0;
+    list_->open();
+    setPickButtons(keepAdd);
+    Edit1->setVisible(true);
+    Edit1->clear();
+    showFrom(from);
+    list_->close();
+    return chosen == 1;
 }
 
 void ListWindow::finishPick() {

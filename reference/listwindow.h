@@ -56,6 +56,9 @@ struct ListButtons {
 class ListWindow : public Form {
     Q_OBJECT
 public:
+    // Tag of list mode.
+    static constexpr int kListMode = 0;
+
     DbGrid* DBGrid1 = nullptr;
     QLineEdit* Edit1 = nullptr;  // search box
     QPushButton* Button1 = nullptr;
@@ -78,6 +81,12 @@ public:
     bool Edit1KeyDown(QKeyEvent* e);
 
     void FormActivate() override;
+
+    // The handlers of Button1..Button3, run when their buttons are clicked; the part each
+    // plays follows from the list's ListButtons.
+    virtual void Button1Click() = 0;
+    virtual void Button2Click() = 0;
+    virtual void Button3Click() = 0;
 
     // The buttons by the part they play.
     QPushButton* addButton() const { return button(roles_.add); }
@@ -106,6 +115,13 @@ protected:
 
     // Shows the window modally, from the given window when there is one.
     int showFrom(Form* from);
+    // List mode (Tag kListMode) with the list-mode buttons, shown from the given window; the
+    // list is open only while shown.
+    void showList(Form* from, bool addDefault);
+    // The pick mode `tag` with the pick-mode buttons and the search box shown and emptied,
+    // shown from the given window; the list is open only while shown. True when a row was
+    // handed over.
+    bool showPick(int tag, Form* from, bool keepAdd);
     // Ends a pick: the row was handed over; the list closes.
     void finishPick();
     // Closes and opens the list again and puts the cursor on the given record number (or the

@@ -13,26 +13,21 @@ TForm26::TForm26(Forms& forms, QWidget* parent)
     : ListWindow(forms, item, parent),
       item(&forms.DataModule6->ADO_DB, nomgroups::kListSql),
       item_gds(&forms.DataModule6->ADO_DB, nomgroups::kDependantsSql.join(QLatin1Char('\n'))) {
-    buildList(QStringLiteral("Номенклатура (26)"),
-              {ColumnDef{QStringLiteral("s_caption"), QStringLiteral("Наименование"), {}, true, 400},
-               ColumnDef{QStringLiteral("s_excl"), QStringLiteral("Не используется"), Qt::AlignCenter,
-                         true, 120}},
-              QStringLiteral("s_caption"), SearchKeys::DiscardAll, ListButtons{2, 3, 1});
+    buildList(
+        QStringLiteral("Номенклатура (26)"),
+        {ColumnDef{QStringLiteral("s_caption"), QStringLiteral("Наименование"), {}, true, 400},
+         ColumnDef{QStringLiteral("s_excl"), QStringLiteral("Не используется"), Qt::AlignCenter,
+                   true, 120}},
+        QStringLiteral("s_caption"), SearchKeys::DiscardAll, ListButtons{2, 3, 1});
     setWindowIcon(QApplication::windowIcon());
     setFixedSize(kListWidth, 520);
     // No default button: Enter chooses or adds nothing, also after a button had the focus.
-    for (QPushButton* b : {Button1, Button2, Button3, Button4}) b->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button3Click(); }); });
+    for (QPushButton* b : {Button1, Button2, Button3, Button4})
+        b->setAutoDefault(false);
 }
 
 void TForm26::showListMode(Form* from) {
-    Tag = kListMode;
-    item.open();
-    setListButtons(false);
-    showFrom(from);
-    item.close();
+    showList(from, false);
 }
 
 bool TForm26::showPickMode(Form* from) {
@@ -58,7 +53,8 @@ bool TForm26::showPickMode(Form* from) {
 }
 
 void TForm26::Button3Click() {
-    if (item.isEmpty()) return;
+    if (item.isEmpty())
+        return;
     const int rec = item.recNo();
     if (Tag == kListMode) {
         TForm29& f29 = *forms_.Form29;
@@ -83,7 +79,8 @@ void TForm26::Button2Click() {
 }
 
 void TForm26::Button1Click() {
-    if (item.isEmpty()) return;
+    if (item.isEmpty())
+        return;
     const int id = item.asInt(QStringLiteral("id"));
     const QString refusal = nomgroups::deleteRefusal(nomgroups::dependants(item_gds, id));
     if (!refusal.isEmpty()) {

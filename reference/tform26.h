@@ -22,8 +22,7 @@ class TForm26 : public ListWindow {
 public:
     explicit TForm26(Forms& forms, QWidget* parent = nullptr);
 
-    // Tag values.
-    static constexpr int kListMode = 0;
+    // Tag values besides kListMode.
     static constexpr int kPickMode = 24;
     // Window widths of the two modes.
     static constexpr int kListWidth = 585;
@@ -47,9 +46,9 @@ public:
     bool showPickMode(Form* from = nullptr);
 
     // Handlers.
-    void Button2Click();  // "Добавить"
-    void Button3Click();  // "Изменить" / "Выбрать", also the double-click
-    void Button1Click();  // "Удалить"
+    void Button2Click() override;  // "Добавить"
+    void Button3Click() override;  // "Изменить" / "Выбрать", also the double-click
+    void Button1Click() override;  // "Удалить"
 };
 
 }  // namespace korvet

@@ -14,42 +14,28 @@ TForm3::TForm3(Forms& forms, QWidget* parent)
     : ListWindow(forms, forms.DataModule6->Izdel, parent),
       Izdel_Smena(&forms.DataModule6->ADO_DB, products::kRecordsSql.join(QLatin1Char('\n'))),
       ii_oper(&forms.DataModule6->ADO_DB, products::kOperationsSql.join(QLatin1Char('\n'))) {
-    buildList(QStringLiteral("Изделия (3)"),
-              {ColumnDef{QStringLiteral("marka"), QStringLiteral("Марка изделия"), {}, true, 300},
-               ColumnDef{QStringLiteral("nom"), QStringLiteral("Номенклатурная группа"), {}, true, 260},
-               ColumnDef{QStringLiteral("massa"), QStringLiteral("Коробки"), Qt::AlignLeft, true, 90}},
-              QStringLiteral("marka"), SearchKeys::DiscardUpDown, ListButtons{1, 2, 3});
+    buildList(
+        QStringLiteral("Изделия (3)"),
+        {ColumnDef{QStringLiteral("marka"), QStringLiteral("Марка изделия"), {}, true, 300},
+         ColumnDef{QStringLiteral("nom"), QStringLiteral("Номенклатурная группа"), {}, true, 260},
+         ColumnDef{QStringLiteral("massa"), QStringLiteral("Коробки"), Qt::AlignLeft, true, 90}},
+        QStringLiteral("marka"), SearchKeys::DiscardUpDown, ListButtons{1, 2, 3});
     resize(760, 560);
     Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button3Click(); }); });
 }
 
 void TForm3::showListMode(Form* from) {
-    Dataset& q = forms_.DataModule6->Izdel;
-    Tag = kListMode;
     // A search field hidden by a pick keeps no filter the user could not see.
-    if (Edit1->isHidden()) Edit1->clear();
-    q.open();
-    setListButtons(true);
-    showFrom(from);
-    q.close();
+    if (Edit1->isHidden())
+        Edit1->clear();
+    showList(from, true);
 }
 
 bool TForm3::showPickMode(Form* from) {
-    Dataset& q = forms_.DataModule6->Izdel;
-    Tag = kPickMode;
-    chosen = 0;
-    q.open();
-    setPickButtons(false);
-    Edit1->setVisible(true);
-    Edit1->clear();
-    showFrom(from);
+    const bool picked = showPick(kPickMode, from, false);
     Button2->setDefault(false);
     Edit1->setVisible(false);
-    q.close();
-    return chosen == 1;
+    return picked;
 }
 
 void TForm3::Button1Click() {
@@ -63,14 +49,17 @@ void TForm3::Button1Click() {
     f7.openGroups();
     showChild(f7);
     f7.closeGroups();
-    if (q.recordCount() > 0 && rec > 0) q.setRecNo(rec);
+    if (q.recordCount() > 0 && rec > 0)
+        q.setRecNo(rec);
 }
 
 void TForm3::Button2Click() {
     Dataset& q = list();
-    if (q.isEmpty()) return;
+    if (q.isEmpty())
+        return;
     const int id = q.asInt(QStringLiteral("id"));
-    if (products::isReserved(id)) return;
+    if (products::isReserved(id))
+        return;
     const int rec = q.recNo();
     if (Tag == kListMode) {
         TForm7& f7 = *forms_.Form7;
@@ -89,14 +78,17 @@ void TForm3::Button2Click() {
         finishPick();
     }
     forms_.Form7->closeGroups();
-    if (q.recordCount() > 0) q.setRecNo(rec);
+    if (q.recordCount() > 0)
+        q.setRecNo(rec);
 }
 
 void TForm3::Button3Click() {
     Dataset& q = list();
-    if (q.isEmpty()) return;
+    if (q.isEmpty())
+        return;
     const int id = q.asInt(QStringLiteral("id"));
-    if (products::isReserved(id)) return;
+    if (products::isReserved(id))
+        return;
 
     Izdel_Smena.close();
     Izdel_Smena.setParam(QStringLiteral("dt"),
@@ -111,7 +103,8 @@ void TForm3::Button3Click() {
 
     products::Deletion what;
     const QString caption = QStringLiteral("Удаление");
-    if (operations > 0) what.operations = msg::ask(products::kAskOperations, caption);
+    if (operations > 0)
+        what.operations = msg::ask(products::kAskOperations, caption);
     if (records > 0) {
         what.records = what.product = msg::ask(products::kAskWithRecords, caption);
     } else {

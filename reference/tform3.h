@@ -21,8 +21,7 @@ class TForm3 : public ListWindow {
 public:
     explicit TForm3(Forms& forms, QWidget* parent = nullptr);
 
-    // Tag values.
-    static constexpr int kListMode = 0;
+    // Tag values besides kListMode.
     static constexpr int kPickMode = 1;
 
     // The product handed over by "Выбрать" (valid when chosen is 1).
@@ -43,9 +42,9 @@ public:
     bool showPickMode(Form* from = nullptr);
 
     // Handlers.
-    void Button1Click();  // "Добавить"
-    void Button2Click();  // "Изменить" / "Выбрать", also the double-click
-    void Button3Click();  // "Удалить"
+    void Button1Click() override;  // "Добавить"
+    void Button2Click() override;  // "Изменить" / "Выбрать", also the double-click
+    void Button3Click() override;  // "Удалить"
 };
 
 }  // namespace korvet

@@ -8,38 +8,23 @@
 
 namespace korvet {
 
-TForm5::TForm5(Forms& forms, QWidget* parent) : ListWindow(forms, forms.DataModule6->Workers, parent) {
-    buildList(QStringLiteral("Список рабочих"),
-              {ColumnDef{QStringLiteral("fio"), QStringLiteral("ФИО"), {}, true, 330},
-               ColumnDef{QStringLiteral("s_staffpos_hl"), QStringLiteral("Должность"), {}, true, 280}},
-              QStringLiteral("fio"), SearchKeys::DiscardAll, ListButtons{1, 2, 3});
+TForm5::TForm5(Forms& forms, QWidget* parent)
+    : ListWindow(forms, forms.DataModule6->Workers, parent) {
+    buildList(
+        QStringLiteral("Список рабочих"),
+        {ColumnDef{QStringLiteral("fio"), QStringLiteral("ФИО"), {}, true, 330},
+         ColumnDef{QStringLiteral("s_staffpos_hl"), QStringLiteral("Должность"), {}, true, 280}},
+        QStringLiteral("fio"), SearchKeys::DiscardAll, ListButtons{1, 2, 3});
     resize(720, 560);
     Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button3Click(); }); });
 }
 
 void TForm5::showListMode(Form* from) {
-    Dataset& q = forms_.DataModule6->Workers;
-    Tag = kListMode;
-    q.open();
-    setListButtons(true);
-    showFrom(from);
-    q.close();
+    showList(from, true);
 }
 
 bool TForm5::showPickMode(int tag, Form* from) {
-    Dataset& q = forms_.DataModule6->Workers;
-    Tag = tag;
-    chosen = 0;
-    q.open();
-    setPickButtons(tag == kPickAuxiliary);
-    Edit1->setVisible(true);
-    Edit1->clear();
-    showFrom(from);
-    q.close();
-    return chosen == 1;
+    return showPick(tag, from, tag == kPickAuxiliary);
 }
 
 void TForm5::Button1Click() {
@@ -55,7 +40,8 @@ void TForm5::Button1Click() {
 
 void TForm5::Button2Click() {
     Dataset& q = list();
-    if (q.isEmpty()) return;
+    if (q.isEmpty())
+        return;
     const int rec = q.recNo();
     const int id = q.asInt(QStringLiteral("id"));
     const QString fio = q.asString(QStringLiteral("fio"));
@@ -98,8 +84,10 @@ void TForm5::Button2Click() {
 
 void TForm5::Button3Click() {
     Dataset& q = list();
-    if (q.isEmpty()) return;
-    if (!msg::ask(workers::kAskDelete, QStringLiteral("Удаление"))) return;
+    if (q.isEmpty())
+        return;
+    if (!msg::ask(workers::kAskDelete, QStringLiteral("Удаление")))
+        return;
     const int rec = q.recNo();
     Command& cmd = forms_.Form2->cmd_person;
     cmd.setSql(workers::deleteSql(q.asInt(QStringLiteral("id"))));

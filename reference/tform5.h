@@ -21,12 +21,11 @@ class TForm5 : public ListWindow {
 public:
     explicit TForm5(Forms& forms, QWidget* parent = nullptr);
 
-    // Tag values.
-    static constexpr int kListMode = 0;
-    static constexpr int kPickRecordWorker = 1;   // worker of a production record
-    static constexpr int kPickAuxiliary = 11;     // auxiliary worker with the hours worked
-    static constexpr int kPickMaintenance = 24;   // worker of a maintenance record
-    static constexpr int kPickPainting = 33;      // the painting operator
+    // Tag values besides kListMode.
+    static constexpr int kPickRecordWorker = 1;  // worker of a production record
+    static constexpr int kPickAuxiliary = 11;    // auxiliary worker with the hours worked
+    static constexpr int kPickMaintenance = 24;  // worker of a maintenance record
+    static constexpr int kPickPainting = 33;     // the painting operator
 
     // The worker handed over by "Выбрать" (valid when chosen is 1).
     struct Choice {
@@ -44,9 +43,9 @@ public:
     bool showPickMode(int tag, Form* from = nullptr);
 
     // Handlers.
-    void Button1Click();  // "Добавить"
-    void Button2Click();  // "Изменить" / "Выбрать", also the double-click
-    void Button3Click();  // "Удалить"
+    void Button1Click() override;  // "Добавить"
+    void Button2Click() override;  // "Изменить" / "Выбрать", also the double-click
+    void Button3Click() override;  // "Удалить"
 };
 
 }  // namespace korvet

@@ -7,41 +7,26 @@
 
 namespace korvet {
 
-TForm8::TForm8(Forms& forms, QWidget* parent) : ListWindow(forms, forms.DataModule6->Vid_oper, parent) {
+TForm8::TForm8(Forms& forms, QWidget* parent)
+    : ListWindow(forms, forms.DataModule6->Vid_oper, parent) {
     buildList(QStringLiteral("Виды операций (8)"),
               {ColumnDef{QStringLiteral("vid"), QStringLiteral("Операции"), {}, true, 420}},
               QStringLiteral("vid"), SearchKeys::DiscardAll, ListButtons{1, 2, 3});
     resize(480, 520);
     Edit1->setVisible(false);
     Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { msg::guarded([this] { Button3Click(); }); });
 }
 
 void TForm8::showListMode(Form* from) {
-    Dataset& q = forms_.DataModule6->Vid_oper;
-    Tag = kListMode;
-    q.setFiltered(false);
-    q.open();
-    setListButtons(true);
-    showFrom(from);
-    q.close();
+    list().setFiltered(false);
+    showList(from, true);
 }
 
 bool TForm8::showPickMode(Form* from) {
-    Dataset& q = forms_.DataModule6->Vid_oper;
-    Tag = kPickMode;
-    chosen = 0;
-    q.open();
-    setPickButtons(false);
-    Edit1->setVisible(true);
-    Edit1->clear();
-    showFrom(from);
+    const bool picked = showPick(kPickMode, from, false);
     Button2->setDefault(false);
     Edit1->setVisible(false);
-    q.close();
-    return chosen == 1;
+    return picked;
 }
 
 void TForm8::Button1Click() {
@@ -54,9 +39,11 @@ void TForm8::Button1Click() {
 
 void TForm8::Button2Click() {
     Dataset& q = list();
-    if (q.isEmpty()) return;
+    if (q.isEmpty())
+        return;
     const int id = q.asInt(QStringLiteral("id"));
-    if (opkinds::isReserved(id)) return;
+    if (opkinds::isReserved(id))
+        return;
     if (Tag != kListMode) {
         choice = {id, q.asString(QStringLiteral("vid")).trimmed()};
         finishPick();
@@ -71,10 +58,13 @@ void TForm8::Button2Click() {
 
 void TForm8::Button3Click() {
     Dataset& q = list();
-    if (q.isEmpty()) return;
+    if (q.isEmpty())
+        return;
     const int id = q.asInt(QStringLiteral("id"));
-    if (opkinds::isReserved(id)) return;
-    if (!msg::ask(opkinds::kAskDelete, QStringLiteral("Удаление"))) return;
+    if (opkinds::isReserved(id))
+        return;
+    if (!msg::ask(opkinds::kAskDelete, QStringLiteral("Удаление")))
+        return;
     forms_.DataModule6->ADO_DB.exec(opkinds::deleteSql(id));
     q.close();
     q.open();
