@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPushButton>
+#include <functional>
 
 #include "data/form.h"
 #include "data/forms.h"
@@ -44,6 +45,9 @@ public:
 private:
     void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     void appendRow();
+    // Saves the pending cell, runs a change of the rows and enters the current row again in
+    // the column the cursor was in.
+    void changeRows(const std::function<void()>& change);
     // Shows the table's current row as the grid's current cell in the given column.
     void showCurrent(int column);
 
