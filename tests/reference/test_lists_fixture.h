@@ -1,7 +1,8 @@
 #pragma once
 
 // The reference windows of the workers, operation kinds, nomenclature groups and products lists,
-// created over a fresh database as the client creates them at start-up.
+// created over a fresh database as the client creates them at start-up. The prices tests add
+// the prices list and its dialogs on top.
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ class ReferenceWindowsT : public Base {
 protected:
     void SetUp() override {
         Base::SetUp();
-        if (::testing::Test::HasFatalFailure()) return;
+        if (::testing::Test::HasFatalFailure())
+            return;
         forms.DataModule6 = this->dm.get();
         f2 = std::make_unique<TForm2>(forms);
         forms.Form2 = f2.get();
@@ -81,7 +83,8 @@ protected:
     static QStringList column(const Dataset& ds, const QString& field) {
         QStringList out;
         const int f = ds.fieldIndex(field);
-        for (int r = 0; r < ds.recordCount(); ++r) out << ds.cell(r, f).toString();
+        for (int r = 0; r < ds.recordCount(); ++r)
+            out << ds.cell(r, f).toString();
         return out;
     }
 

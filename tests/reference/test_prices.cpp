@@ -16,36 +16,29 @@
 #include "reference/prices.h"
 #include "reference/tform10.h"
 #include "reference/tform22.h"
-#include "reference/tform3.h"
 #include "reference/tform4.h"
-#include "reference/tform7.h"
-#include "reference/tform8.h"
+#include "tests/reference/test_lists_fixture.h"
 #include "tests/reports/workbook_reader.h"
-#include "tests/support/modal.h"
-#include "tests/support/testdb.h"
 
 using namespace korvet;
-using korvet::test::ModalScripts;
 
 namespace {
 
+// The reference lists and dialogs (the products and kinds lists serve the operation dialog's
+// pickers), and the prices list with the operation dialog and the norms window.
 template <class Base>
-class PricesFixture : public Base {
+class PricesFixture : public korvet::test::ReferenceWindowsT<Base> {
+    using Windows = korvet::test::ReferenceWindowsT<Base>;
+
 protected:
     void SetUp() override {
-        Base::SetUp();
-        forms.DataModule6 = this->dm.get();
-        // The products list needs its product dialog (it closes the dialog's groups after a
-        // choice).
-        f7 = std::make_unique<TForm7>(forms);
-        forms.Form7 = f7.get();
-        f3 = std::make_unique<TForm3>(forms);
-        f8 = std::make_unique<TForm8>(forms);
+        Windows::SetUp();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        Forms& forms = this->forms;
         f10 = std::make_unique<TForm10>(forms);
         f22 = std::make_unique<TForm22>(forms);
         f4 = std::make_unique<TForm4>(forms);
-        forms.Form3 = f3.get();
-        forms.Form8 = f8.get();
         forms.Form10 = f10.get();
         forms.Form22 = f22.get();
         forms.Form4 = f4.get();
@@ -54,10 +47,7 @@ protected:
         f4.reset();
         f22.reset();
         f10.reset();
-        f8.reset();
-        f3.reset();
-        f7.reset();
-        Base::TearDown();
+        Windows::TearDown();
     }
 
     int product(const QString& mark, const QString& group = QStringLiteral("Мебель")) {
@@ -112,14 +102,9 @@ protected:
         return QStringLiteral("<no column>");
     }
 
-    Forms forms;
-    std::unique_ptr<TForm7> f7;
-    std::unique_ptr<TForm3> f3;
-    std::unique_ptr<TForm8> f8;
     std::unique_ptr<TForm10> f10;
     std::unique_ptr<TForm22> f22;
     std::unique_ptr<TForm4> f4;
-    ModalScripts scripts;
 };
 
 using PricesTest = PricesFixture<korvet::test::DbTest>;
