@@ -78,21 +78,11 @@ void ListWindow::buildList(const QString& caption, std::vector<ColumnDef> column
 }
 
 void ListWindow::setListButtons(bool addDefault) {
-    changeButton()->setDefault(false);
-    changeButton()->setText(QStringLiteral("Изменить"));
-    addButton()->setVisible(true);
-    removeButton()->setVisible(true);
-    addButton()->setDefault(addDefault);
+    setListModeButtons(addButton(), changeButton(), removeButton(), addDefault);
 }
 
 void ListWindow::setPickButtons(bool keepAdd, bool chooseDefault) {
-    changeButton()->setText(QStringLiteral("Выбрать"));
-    changeButton()->setVisible(true);
-    addButton()->setDefault(false);
-    changeButton()->setDefault(chooseDefault);
-    removeButton()->setVisible(false);
-    if (!keepAdd)
-        addButton()->setVisible(false);
+    setPickModeButtons(addButton(), changeButton(), removeButton(), keepAdd, chooseDefault);
 }
 
 void ListWindow::setBaseFilter(const QString& condition) {
@@ -163,6 +153,26 @@ void ListWindow::reopenAt(int recNo) {
     list_->open();
     if (list_->recordCount() > 0 && recNo > 0)
         list_->setRecNo(recNo);
+}
+
+void setListModeButtons(QPushButton* add, QPushButton* change, QPushButton* remove,
+                        bool addDefault) {
+    change->setDefault(false);
+    change->setText(QStringLiteral("Изменить"));
+    add->setVisible(true);
+    remove->setVisible(true);
+    add->setDefault(addDefault);
+}
+
+void setPickModeButtons(QPushButton* add, QPushButton* change, QPushButton* remove, bool keepAdd,
+                        bool chooseDefault) {
+    change->setText(QStringLiteral("Выбрать"));
+    change->setVisible(true);
+    add->setDefault(false);
+    change->setDefault(chooseDefault);
+    remove->setVisible(false);
+    if (!keepAdd)
+        add->setVisible(false);
 }
 
 bool searchBoxKeyDown(QKeyEvent* e, Dataset& list, SearchKeys keys) {

@@ -38,6 +38,15 @@ bool searchBoxKeyDown(QKeyEvent* e, Dataset& list, SearchKeys keys);
 // goes no further. An error in `keyDown` is shown and the key goes on to the box.
 void routeKeyPresses(QLineEdit* box, std::function<bool(QKeyEvent*)> keyDown);
 
+// The list-mode buttons of a list: change ("Изменить") no default button; add (the default
+// button when addDefault) and remove visible.
+void setListModeButtons(QPushButton* add, QPushButton* change, QPushButton* remove,
+                        bool addDefault);
+// The pick-mode buttons of a list: change ("Выбрать", the default button when chooseDefault)
+// shown; add no default button, hidden unless keepAdd; remove hidden.
+void setPickModeButtons(QPushButton* add, QPushButton* change, QPushButton* remove, bool keepAdd,
+                        bool chooseDefault);
+
 // Which of Button1..Button3 plays which part in a list window.
 struct ListButtons {
     int add = 1;     // "Добавить"

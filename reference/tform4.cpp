@@ -94,19 +94,11 @@ Dataset& TForm4::oper() const {
 }
 
 void TForm4::setListButtons() {
-    Button2->setDefault(false);
-    Button2->setText(QStringLiteral("Изменить"));
-    Button1->setVisible(true);
-    Button3->setVisible(true);
-    Button1->setDefault(true);
+    setListModeButtons(Button1, Button2, Button3, true);
 }
 
 void TForm4::setPickButtons() {
-    Button2->setText(QStringLiteral("Выбрать"));
-    Button1->setVisible(false);
-    Button3->setVisible(false);
-    Button1->setDefault(false);
-    Button2->setDefault(true);
+    setPickModeButtons(Button1, Button2, Button3, false, true);
     Edit1->setVisible(true);
     Edit1->clear();
 }
