@@ -10,44 +10,38 @@
 #include "app/tform23.h"
 #include "data/datamodule.h"
 #include "journal/tform1.h"
+#include "tests/app/login_fixture.h"
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
 
 using namespace korvet;
 using korvet::login::Role;
-using korvet::test::DbTest;
 using korvet::test::ModalScripts;
 
 namespace {
 const QString kRefused = QString::fromUtf8(login::kRefusedMessage);
 }
 
-class LoginTest : public DbTest {
+class LoginTest : public korvet::test::LoginWindowsTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        forms.DataModule6 = dm.get();
-        form1 = std::make_unique<TForm1>(forms);
-        forms.Form1 = form1.get();
-        form23 = std::make_unique<TForm23>(forms);
-        forms.Form23 = form23.get();
+        LoginWindowsTest::SetUp();
         end = std::make_unique<QSignalSpy>(form23.get(), &TForm23::endRequested);
     }
     void TearDown() override {
         end.reset();
-        form23.reset();
-        form1.reset();
-        DbTest::TearDown();
+        LoginWindowsTest::TearDown();
     }
-    QString okParam(int shift) { return dm->smenaQuery(shift).param(QStringLiteral("ok")).toString(); }
+    QString okParam(int shift) {
+        return dm->smenaQuery(shift).param(QStringLiteral("ok")).toString();
+    }
 
-    Forms forms;
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm23> form23;
     std::unique_ptr<QSignalSpy> end;
 };
 
-bool on(const QWidget* w) { return w->isEnabled(); }
+bool on(const QWidget* w) {
+    return w->isEnabled();
+}
 // A hidden action reads as disabled; what counts is the state it shows once it is visible.
 bool on(QAction* a) {
     const bool visible = a->isVisible();
@@ -56,7 +50,9 @@ bool on(QAction* a) {
     a->setVisible(visible);
     return enabled;
 }
-bool on(const QMenu* m) { return on(m->menuAction()); }
+bool on(const QMenu* m) {
+    return on(m->menuAction());
+}
 
 // ---- Access codes ------------------------------------------------------------------------
 
@@ -89,7 +85,8 @@ TEST_P(LoginCodes, AcceptsTheTrimmedCodeExactlyAndRefusesAnyOther) {
 
     EXPECT_EQ(form1->accessCode, QString::fromUtf8(c.entered));
     EXPECT_EQ(form1->currentShift, 1);
-    for (int s = 1; s <= 4; ++s) EXPECT_EQ(okParam(s), QStringLiteral("ta"));
+    for (int s = 1; s <= 4; ++s)
+        EXPECT_EQ(okParam(s), QStringLiteral("ta"));
     if (c.role) {
         EXPECT_TRUE(journalShown);
         EXPECT_TRUE(messages.take().empty());
@@ -121,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"ControlCharactersAround", "\t\x01kribonu\r\n\x7f", Role::Foreman, "kribonu"},
         CodeCase{"Capitals", "VETUN", std::nullopt, "VETUN"},
         CodeCase{"CapitalInitial", " Plutav ", std::nullopt, "Plutav"},
-        CodeCase{"Empty", "", std::nullopt, ""},
-        CodeCase{"OnlyBlanks", "  \t ", std::nullopt, ""},
+        CodeCase{"Empty", "", std::nullopt, ""}, CodeCase{"OnlyBlanks", "  \t ", std::nullopt, ""},
         CodeCase{"BlankInside", "38 46", std::nullopt, "38 46"},
         CodeCase{"Longer", "38461", std::nullopt, "38461"},
         CodeCase{"NoBreakSpaceIsNotABlank", "\xc2\xa0vetun", std::nullopt, "\xc2\xa0vetun"},
@@ -223,7 +219,8 @@ const std::vector<Control>& controls() {
         {"reports Button2", [](const TForm1& j) { return j.reportsAccess.byProducts; }},
         {"reports Button4", [](const TForm1& j) { return j.reportsAccess.byWorkers; }},
         {"reports Button6", [](const TForm1& j) { return j.reportsAccess.excel; }},
-        {"reports Вид продукции", [](const TForm1& j) { return j.reportsAccess.productKindEnabled; }},
+        {"reports Вид продукции",
+         [](const TForm1& j) { return j.reportsAccess.productKindEnabled; }},
     };
     return list;
 }
@@ -248,13 +245,97 @@ TEST_P(RoleTable, LeavesExactlyTheRolesControlsEnabled) {
     EXPECT_EQ(form1->reportsAccess.productKind, c.productKind);
 }
 
-//                                     menus  add chg del radios  day date upd grid paint avg exit rep.menu exit.menu  r1 r2 r4 r6 kind
-INSTANTIATE_TEST_SUITE_P(
-    Roles, RoleTable,
-    ::testing::Values(
-        RoleCase{"Administrator", "63175280", "11" "1" "1" "1" "1111" "1" "1" "1" "1" "1" "1" "1" "1" "1" "1111" "1", 0},
-        RoleCase{"Administrator2", "3846", "11" "1" "1" "1" "1111" "1" "1" "1" "1" "1" "1" "1" "1" "1" "1111" "1", 0},
-        RoleCase{"Analyst", "plutav", "00" "0" "0" "0" "0000" "0" "0" "0" "0" "1" "1" "1" "1" "1" "1111" "1", 0},
-        RoleCase{"Foreman", "kribonu", "00" "1" "0" "0" "1111" "1" "1" "1" "1" "1" "1" "1" "1" "1" "0000" "1", 0},
-        RoleCase{"Warehouse", "vetun", "00" "0" "0" "0" "1111" "1" "1" "1" "1" "1" "1" "1" "1" "1" "0000" "0", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+//                                     menus  add chg del radios  day date upd grid paint avg exit
+//                                     rep.menu exit.menu  r1 r2 r4 r6 kind
+INSTANTIATE_TEST_SUITE_P(Roles, RoleTable,
+                         ::testing::Values(RoleCase{"Administrator", "63175280",
+                                                    "11"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1111"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1111"
+                                                    "1",
+                                                    0},
+                                           RoleCase{"Administrator2", "3846",
+                                                    "11"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1111"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1111"
+                                                    "1",
+                                                    0},
+                                           RoleCase{"Analyst", "plutav",
+                                                    "00"
+                                                    "0"
+                                                    "0"
+                                                    "0"
+                                                    "0000"
+                                                    "0"
+                                                    "0"
+                                                    "0"
+                                                    "0"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1111"
+                                                    "1",
+                                                    0},
+                                           RoleCase{"Foreman", "kribonu",
+                                                    "00"
+                                                    "1"
+                                                    "0"
+                                                    "0"
+                                                    "1111"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "0000"
+                                                    "1",
+                                                    0},
+                                           RoleCase{"Warehouse", "vetun",
+                                                    "00"
+                                                    "0"
+                                                    "0"
+                                                    "0"
+                                                    "1111"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "1"
+                                                    "0000"
+                                                    "0",
+                                                    1}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -8,32 +8,22 @@
 #include "app/tform23.h"
 #include "app/versionguard.h"
 #include "journal/tform1.h"
+#include "tests/app/login_fixture.h"
 #include "tests/support/testdb.h"
 
 using namespace korvet;
-using korvet::test::DbTest;
 
 namespace {
 const QString kGuardMessage = QString::fromUtf8(versionguard::kOutdatedMessage);
 }
 
-class VersionGuardTest : public DbTest {
+class VersionGuardTest : public korvet::test::LoginWindowsTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        forms.DataModule6 = dm.get();
-        form1 = std::make_unique<TForm1>(forms);
-        forms.Form1 = form1.get();
-        form23 = std::make_unique<TForm23>(forms);
-        forms.Form23 = form23.get();
+        LoginWindowsTest::SetUp();
         // This build: 29 July 2024 at 19:36:09, stamp 20240729 / 70569.
         form23->buildTexts = {QStringLiteral("Jul 29 2024"), QStringLiteral("19:36:09")};
         form1->versionGuard = [this] { form23->VersionGuardTick(); };
-    }
-    void TearDown() override {
-        form23.reset();
-        form1.reset();
-        DbTest::TearDown();
     }
     void setStored(int d, int t) {
         exec(QStringLiteral("update accounts_dep.ver set d=%1, t=%2").arg(d).arg(t));
@@ -42,10 +32,6 @@ protected:
         return {scalar(QStringLiteral("select d from accounts_dep.ver")).toInt(),
                 scalar(QStringLiteral("select t from accounts_dep.ver")).toInt()};
     }
-
-    Forms forms;
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm23> form23;
 };
 
 struct GuardCase {
@@ -62,7 +48,8 @@ TEST_P(VersionGuardCases, RaisesAnOlderStampAndRefusesANewerOne) {
     const GuardCase& c = GetParam();
     setStored(c.storedDate, c.storedTime);
     QSignalSpy end(form23.get(), &TForm23::endRequested);
-    const QString rowVersion = scalar(QStringLiteral("select xmin::text from accounts_dep.ver")).toString();
+    const QString rowVersion =
+        scalar(QStringLiteral("select xmin::text from accounts_dep.ver")).toString();
 
     form23->FormActivate();
 
@@ -175,7 +162,8 @@ TEST_F(VersionGuardTest, ATickWhileTheMessageIsOpenShowsNoSecondOne) {
         TForm1* journal;
         int shown = 0;
         bool show(const msg::Message&) override {
-            if (++shown == 1) journal->Timer1Timer();  // the next 30-second tick
+            if (++shown == 1)
+                journal->Timer1Timer();  // the next 30-second tick
             return false;
         }
     } sink;
@@ -191,9 +179,9 @@ TEST_F(VersionGuardTest, ALostConnectionShowsTheErrorAndTheProgramGoesOn) {
     const QString title = form23->windowTitle();
     QSignalSpy end(form23.get(), &TForm23::endRequested);
 
-    otherConnection()->exec(QStringLiteral(
-        "select pg_terminate_backend(pid) from pg_stat_activity "
-        "where datname = current_database() and pid <> pg_backend_pid()"));
+    otherConnection()->exec(
+        QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                       "where datname = current_database() and pid <> pg_backend_pid()"));
 
     form1->Timer1Timer();
     auto shown = messages.take();
