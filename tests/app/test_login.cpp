@@ -228,7 +228,7 @@ const std::vector<Control>& controls() {
 struct RoleCase {
     const char* name;
     const char* code;
-    // One letter per control of controls(), in order: 1 enabled, 0 disabled.
+    // One letter per control of controls(), in order: 1 enabled, 0 disabled (blanks group them).
     const char* enabled;
     int productKind;
 };
@@ -237,105 +237,31 @@ class RoleTable : public LoginTest, public ::testing::WithParamInterface<RoleCas
 
 TEST_P(RoleTable, LeavesExactlyTheRolesControlsEnabled) {
     const RoleCase& c = GetParam();
-    ASSERT_EQ(std::strlen(c.enabled), controls().size());
+    const std::string enabled = [&] {
+        std::string bits;
+        for (const char* p = c.enabled; *p; ++p)
+            if (*p != ' ')
+                bits += *p;
+        return bits;
+    }();
+    ASSERT_EQ(enabled.size(), controls().size());
     ASSERT_TRUE(login::apply(forms, QString::fromUtf8(c.code)).has_value());
     for (size_t i = 0; i < controls().size(); ++i)
-        EXPECT_EQ(controls()[i].enabled(*form1), c.enabled[i] == '1')
+        EXPECT_EQ(controls()[i].enabled(*form1), enabled[i] == '1')
             << c.name << ": " << controls()[i].name;
     EXPECT_EQ(form1->reportsAccess.productKind, c.productKind);
 }
 
-//                                     menus  add chg del radios  day date upd grid paint avg exit
-//                                     rep.menu exit.menu  r1 r2 r4 r6 kind
+// clang-format off
+// One group per control of controls(): menus Справочники+Табель, Добавить, Изменить, Удалить,
+// the four shift buttons, Выходной, date, Обновить, grid, Покраска, Ср.сд., Выход, menu Отчеты,
+// menu Выход, reports Button1 Button2 Button4 Button6, reports product kind.
 INSTANTIATE_TEST_SUITE_P(Roles, RoleTable,
-                         ::testing::Values(RoleCase{"Administrator", "63175280",
-                                                    "11"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1111"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1111"
-                                                    "1",
-                                                    0},
-                                           RoleCase{"Administrator2", "3846",
-                                                    "11"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1111"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1111"
-                                                    "1",
-                                                    0},
-                                           RoleCase{"Analyst", "plutav",
-                                                    "00"
-                                                    "0"
-                                                    "0"
-                                                    "0"
-                                                    "0000"
-                                                    "0"
-                                                    "0"
-                                                    "0"
-                                                    "0"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1111"
-                                                    "1",
-                                                    0},
-                                           RoleCase{"Foreman", "kribonu",
-                                                    "00"
-                                                    "1"
-                                                    "0"
-                                                    "0"
-                                                    "1111"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "0000"
-                                                    "1",
-                                                    0},
-                                           RoleCase{"Warehouse", "vetun",
-                                                    "00"
-                                                    "0"
-                                                    "0"
-                                                    "0"
-                                                    "1111"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "1"
-                                                    "0000"
-                                                    "0",
-                                                    1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        RoleCase{"Administrator", "63175280", "11 1 1 1 1111 1 1 1 1 1 1 1 1 1 1111 1", 0},
+        RoleCase{"Administrator2", "3846", "11 1 1 1 1111 1 1 1 1 1 1 1 1 1 1111 1", 0},
+        RoleCase{"Analyst", "plutav", "00 0 0 0 0000 0 0 0 0 1 1 1 1 1 1111 1", 0},
+        RoleCase{"Foreman", "kribonu", "00 1 0 0 1111 1 1 1 1 1 1 1 1 1 0000 1", 0},
+        RoleCase{"Warehouse", "vetun", "00 0 0 0 1111 1 1 1 1 1 1 1 1 1 0000 0", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
