@@ -1,9 +1,9 @@
 #include "app/login.h"
 
 #include "data/datamodule.h"
-#include "data/forms.h"
 #include "journal/journal_view.h"
 #include "journal/tform1.h"
+#include "ui/forms.h"
 
 namespace korvet::login {
 
@@ -22,17 +22,22 @@ void setExcludedOk(TDataModule6& dm) {
 
 QString trimCode(const QString& typed) {
     qsizetype b = 0, e = typed.size();
-    while (b < e && isTrimmed(typed.at(b))) ++b;
-    while (e > b && isTrimmed(typed.at(e - 1))) --e;
+    while (b < e && isTrimmed(typed.at(b)))
+        ++b;
+    while (e > b && isTrimmed(typed.at(e - 1)))
+        --e;
     return typed.mid(b, e - b);
 }
 
 std::optional<Role> roleOf(const QString& code) {
     if (code == QLatin1String(kAdministratorCode) || code == QLatin1String(kAdministratorCode2))
         return Role::Administrator;
-    if (code == QLatin1String(kAnalystCode)) return Role::Analyst;
-    if (code == QLatin1String(kForemanCode)) return Role::Foreman;
-    if (code == QLatin1String(kWarehouseCode)) return Role::Warehouse;
+    if (code == QLatin1String(kAnalystCode))
+        return Role::Analyst;
+    if (code == QLatin1String(kForemanCode))
+        return Role::Foreman;
+    if (code == QLatin1String(kWarehouseCode))
+        return Role::Warehouse;
     return std::nullopt;
 }
 

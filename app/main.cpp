@@ -5,7 +5,7 @@
 #include "app/buildstamp.h"
 #include "app/shell.h"
 #include "app/tform23.h"
-#include "data/messages.h"
+#include "ui/messages.h"
 
 namespace korvet {
 extern const char* const kCompileDate;
@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
 
     korvet::Shell shell(app.arguments().mid(1));
     try {
-        if (!shell.start()) return shell.exitCode();
+        if (!shell.start())
+            return shell.exitCode();
     } catch (const std::exception& e) {
         korvet::msg::showException(e);
         return korvet::kExitStartupError;

@@ -2,13 +2,12 @@
 
 #include <QFontMetrics>
 #include <QLibraryInfo>
-#include <QThread>
 #include <QLocale>
+#include <QThread>
 #include <QTranslator>
 
 #include "app/tform23.h"
 #include "data/datamodule.h"
-#include "data/messages.h"
 #include "journal/tform1.h"
 #include "journal/tform11.h"
 #include "reference/tform10.h"
@@ -23,13 +22,15 @@
 #include "reference/tform7.h"
 #include "reference/tform8.h"
 #include "reference/tform9.h"
+#include "ui/messages.h"
 
 namespace korvet {
 
 QString startupConnectionString(const QStringList& arguments) {
     const QString database = arguments.value(0);
     const QString server = arguments.value(1);
-    if (server.isEmpty()) return QString::fromUtf8(kDefaultConnectionString);
+    if (server.isEmpty())
+        return QString::fromUtf8(kDefaultConnectionString);
     return connectionString(database, server);
 }
 
@@ -77,7 +78,8 @@ bool Shell::start() {
     }
     fonts->wait();
     if (!connected) {
-        msg::error(QString::fromUtf8(kNoConnectionMessage), QString::fromUtf8(kNoConnectionCaption));
+        msg::error(QString::fromUtf8(kNoConnectionMessage),
+                   QString::fromUtf8(kNoConnectionCaption));
         end(kExitNoConnection);
         return false;
     }
@@ -110,10 +112,12 @@ bool Shell::start() {
 }
 
 void Shell::end(int exitCode) {
-    if (endRequested_) return;
+    if (endRequested_)
+        return;
     endRequested_ = true;
     exitCode_ = exitCode;
-    if (onEnd) onEnd(exitCode);
+    if (onEnd)
+        onEnd(exitCode);
 }
 
 }  // namespace korvet

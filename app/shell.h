@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "data/forms.h"
+#include "ui/forms.h"
 
 namespace korvet {
 

@@ -9,8 +9,8 @@
 #include "app/login.h"
 #include "app/versionguard.h"
 #include "data/datamodule.h"
-#include "data/messages.h"
 #include "journal/tform1.h"
+#include "ui/messages.h"
 
 namespace korvet {
 
@@ -46,23 +46,24 @@ TForm23::TForm23(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
     // in bold): the window keeps room for it beside the title bar's buttons.
     QFont titleFont = font();
     titleFont.setBold(true);
-    const int titleWidth =
-        QFontMetrics(titleFont).horizontalAdvance(loginTitle(BuildStamp{20000101, 86399}) +
-                                                  QStringLiteral(" — ") +
-                                                  QApplication::applicationDisplayName()) +
-        140;
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(
+                               loginTitle(BuildStamp{20000101, 86399}) + QStringLiteral(" — ") +
+                               QApplication::applicationDisplayName()) +
+                           140;
     setMinimumWidth(titleWidth);
     setFixedHeight(sizeHint().height());
 }
 
 void TForm23::requestEnd(int exitCode) {
-    if (endRequested_) return;
+    if (endRequested_)
+        return;
     endRequested_ = true;
     emit endRequested(exitCode);
 }
 
 void TForm23::VersionGuard() {
-    if (endRequested_) return;
+    if (endRequested_)
+        return;
     TForm1& journal = *forms_.Form1;
     const BuildStamp build = buildStampOf(buildTexts.date, buildTexts.time);
     journal.buildDate = build.date;
@@ -78,7 +79,8 @@ void TForm23::VersionGuard() {
 void TForm23::VersionGuardTick() {
     // A tick that comes while the guard's message or error is still on screen does nothing:
     // one message per failure.
-    if (guardBusy_) return;
+    if (guardBusy_)
+        return;
     QScopedValueRollback<bool> busy(guardBusy_, true);
     msg::guarded([this] { VersionGuard(); });
 }
@@ -86,16 +88,18 @@ void TForm23::VersionGuardTick() {
 void TForm23::FormActivate() {
     QScopedValueRollback<bool> busy(guardBusy_, true);
     // A database error keeps the previous title.
-    if (!msg::guarded([this] { VersionGuard(); })) return;
+    if (!msg::guarded([this] { VersionGuard(); }))
+        return;
     setWindowTitle(loginTitle({forms_.Form1->buildDate, forms_.Form1->buildTime}));
 }
 
 void TForm23::showEvent(QShowEvent* e) {
     Form::showEvent(e);
-    if (e->spontaneous()) return;
+    if (e->spontaneous())
+        return;
     // The window is activated once it is on screen.
-    QMetaObject::invokeMethod(this, [this] { msg::guarded([this] { FormActivate(); }); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { msg::guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
 }
 
 void TForm23::Button1Click() {
@@ -114,14 +118,19 @@ void TForm23::Button1Click() {
     });
 }
 
-void TForm23::Button2Click() { close(); }
+void TForm23::Button2Click() {
+    close();
+}
 
-void TForm23::Timer1Timer() { requestEnd(kExitOutdatedBuild); }
+void TForm23::Timer1Timer() {
+    requestEnd(kExitOutdatedBuild);
+}
 
 void TForm23::done(int r) {
     Form::done(r);
     // Esc, "Отмена" and the close box end the process: this is the main window.
-    if (!showingJournal_) requestEnd(kExitNormal);
+    if (!showingJournal_)
+        requestEnd(kExitNormal);
 }
 
 }  // namespace korvet

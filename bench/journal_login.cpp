@@ -9,10 +9,10 @@
 
 #include "app/tform23.h"
 #include "bench/benchutil.h"
-#include "data/dataset.h"
 #include "data/datamodule.h"
-#include "data/messages.h"
+#include "data/dataset.h"
 #include "journal/tform1.h"
+#include "ui/messages.h"
 
 using namespace korvet;
 
@@ -53,24 +53,21 @@ int main(int argc, char** argv) {
     setModalHandler(nullptr);
 
     // The same four texts with their parameters, run bare.
-    const ParsedSql texts[] = {parseParameters(dm.Smena1.sql()), parseParameters(dm.Smena2.sql()),
-                               parseParameters(dm.Smena3.sql()), parseParameters(dm.Smena4.sql())};
+    const QString texts[] = {dm.Smena1.sql(), dm.Smena2.sql(), dm.Smena3.sql(), dm.Smena4.sql()};
+    const SqlParams params = {{QStringLiteral("data"), day},
+                              {QStringLiteral("ok"), QStringLiteral("ta")}};
     int bareRows = 0;
     auto bare = [&] {
         for (int r = 0; r < kRounds; ++r) {
             bareRows = 0;
-            for (const ParsedSql& p : texts) {
-                QSqlQuery q(dm.ADO_DB.handle());
-                q.prepare(p.positional);
-                for (const QString& name : p.order)
-                    q.addBindValue(name == QLatin1String("data") ? QVariant(day)
-                                                                 : QVariant(QStringLiteral("ta")));
-                q.exec();
+            for (const QString& text : texts) {
+                QSqlQuery q = dm.ADO_DB.query(text, params);
                 // What the grid reads: the rows of one screen.
                 for (int n = 0; q.next(); ++n) {
                     ++bareRows;
                     if (n < 40)
-                        for (int c = 0; c < q.record().count(); ++c) q.value(c);
+                        for (int c = 0; c < q.record().count(); ++c)
+                            q.value(c);
                 }
             }
         }
@@ -79,8 +76,10 @@ int main(int argc, char** argv) {
     const double theirs = bench::medianSeconds(bare);
 
     if (rows != bareRows)
-        std::fprintf(stderr, "bench: the journal listed %d rows, the bare queries %d\n", rows, bareRows);
-    std::fprintf(stderr, "journal after login: %d rows; journal %.1f ms, bare queries %.1f ms per login\n",
+        std::fprintf(stderr, "bench: the journal listed %d rows, the bare queries %d\n", rows,
+                     bareRows);
+    std::fprintf(stderr,
+                 "journal after login: %d rows; journal %.1f ms, bare queries %.1f ms per login\n",
                  rows, ours * 1000 / kRounds, theirs * 1000 / kRounds);
     bench::report("journal_login", ours / theirs, 1.3);
     return 0;

@@ -15,7 +15,7 @@
 #include "app/shell.h"
 #include "app/tform23.h"
 #include "bench/benchutil.h"
-#include "data/messages.h"
+#include "ui/messages.h"
 
 using namespace korvet;
 
@@ -77,11 +77,9 @@ int runBare(int argc, char** argv) {
         long cells = 0;
         for (const QStringList* text :
              {&sqltext::kSmena1, &sqltext::kSmena2, &sqltext::kSmena3, &sqltext::kSmena4}) {
-            const ParsedSql parsed = parseParameters(text->join(QLatin1Char('\n')));
-            q.prepare(parsed.positional);
-            for (const QString& name : parsed.order)
-                q.addBindValue(name == QLatin1String("data") ? QVariant(day)
-                                                             : QVariant(QStringLiteral("ta")));
+            q.prepare(text->join(QLatin1Char('\n')));
+            q.bindValue(QStringLiteral(":data"), day);
+            q.bindValue(QStringLiteral(":ok"), QStringLiteral("ta"));
             q.exec();
             const int cols = q.record().count();
             while (q.next())

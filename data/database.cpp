@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include "data/sqltext.h"
+
 namespace korvet {
 
 QString sqlErrorText(const QSqlError& e) {
@@ -17,6 +19,8 @@ QString sqlErrorText(const QSqlError& e) {
 
 DbError::DbError(const QString& message, const QString& sql)
     : std::runtime_error(message.toStdString()), message_(message), sql_(sql) {}
+
+ConnectionLost::ConnectionLost(const QString& sql) : DbError(kConnectionLostMessage, sql) {}
 
 const char* const kDefaultServer = "127.0.0.1";
 
@@ -57,13 +61,23 @@ Database::~Database() {
     QSqlDatabase::removeDatabase(name_);
 }
 
+const QString Database::kSessionDateStyleSql = QStringLiteral("set DateStyle to 'ISO, DMY'");
+
 void Database::open() {
     db_.close();
+    depth_ = 0;
+    rollbackOnly_ = false;
     db_.setDatabaseName(connectionString_);
     if (!db_.open())
         throw DbError(sqlErrorText(db_.lastError()));
-    depth_ = 0;
-    rollbackOnly_ = false;
+    ++generation_;
+    QSqlQuery q(db_);
+    if (!q.exec(kSessionDateStyleSql)) {
+        const QString text = sqlErrorText(q.lastError());
+        db_.close();
+        throw DbError(text, kSessionDateStyleSql);
+    }
+    lost_ = false;
 }
 
 void Database::close() {
@@ -71,29 +85,85 @@ void Database::close() {
 }
 
 bool Database::isOpen() const {
-    return db_.isOpen();
+    return db_.isOpen() && !lost_;
 }
 
-void Database::exec(const QString& sql) {
-    QSqlQuery q(db_);
-    if (!q.exec(sql))
-        throw DbError(sqlErrorText(q.lastError()), sql);
+void Database::ensureOpen(const QString& sql) {
+    if (!lost_ && db_.isOpen())
+        return;
+    // A transaction that lost its connection is gone with it: nothing of it may run on a new
+    // connection as if it were still there.
+    if (depth_ > 0 || connectionString_.isEmpty())
+        throw ConnectionLost(sql);
+    try {
+        open();
+    } catch (const DbError&) {
+        lost_ = true;
+        throw ConnectionLost(sql);
+    }
 }
 
-QVariant Database::scalar(const QString& sql) {
+bool Database::stillConnected() {
+    if (!db_.isOpen())
+        return false;
+    QSqlQuery probe(db_);
+    if (probe.exec(QStringLiteral("select 1")))
+        return true;
+    // A transaction the server has aborted still has its connection.
+    return sqlErrorText(probe.lastError()).contains(QLatin1String("transaction is aborted"));
+}
+
+void Database::fail(const QSqlError& error, const QString& sql) {
+    const QString text = sqlErrorText(error);
+    if (!stillConnected()) {
+        lost_ = true;
+        db_.close();
+        throw ConnectionLost(sql);
+    }
+    throw DbError(text, sql);
+}
+
+QSqlQuery Database::query(const QString& sql, const SqlParams& params, bool forwardOnly) {
+    ensureOpen(sql);
     QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw DbError(sqlErrorText(q.lastError()), sql);
+    q.setForwardOnly(forwardOnly);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        if (!q.prepare(sql))
+            fail(q.lastError(), sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        ok = q.exec();
+    }
+    if (!ok)
+        fail(q.lastError(), sql);
+    return q;
+}
+
+void Database::exec(const QString& sql, const SqlParams& params) {
+    query(sql, params);
+}
+
+QVariant Database::scalar(const QString& sql, const SqlParams& params) {
+    QSqlQuery q = query(sql, params);
     if (!q.next())
         return {};
     return q.value(0);
 }
 
+qlonglong Database::lastInsertId(const QString& table) {
+    return scalar(QStringLiteral("select currval(pg_get_serial_sequence(") + sql::quote(table) +
+                  QStringLiteral(", 'id'))"))
+        .toLongLong();
+}
+
 Transaction::Transaction(Database& db) : db_(db) {
     if (db_.depth_ == 0) {
+        db_.ensureOpen(QString());
         if (!db_.db_.transaction())
-            throw DbError(sqlErrorText(db_.db_.lastError()));
+            db_.fail(db_.db_.lastError(), QStringLiteral("begin"));
         outer_ = true;
         db_.rollbackOnly_ = false;
     }
@@ -113,9 +183,9 @@ void Transaction::commit() {
         throw DbError(QStringLiteral("Изменения отменены: часть операции не выполнена."));
     }
     if (!db_.db_.commit()) {
-        QString text = sqlErrorText(db_.db_.lastError());
+        const QSqlError error = db_.db_.lastError();
         db_.db_.rollback();
-        throw DbError(text);
+        db_.fail(error, QStringLiteral("commit"));
     }
 }
 
@@ -124,7 +194,8 @@ Transaction::~Transaction() {
         return;
     --db_.depth_;
     if (outer_) {
-        db_.db_.rollback();
+        if (!db_.lost_)
+            db_.db_.rollback();
         db_.rollbackOnly_ = false;
     } else {
         db_.rollbackOnly_ = true;

@@ -2,8 +2,10 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <stdexcept>
 
 namespace korvet {
@@ -21,6 +23,17 @@ private:
     QString sql_;
 };
 
+// The connection to the server is gone (the server restarted, the session was ended, the
+// network failed). Nothing of the interrupted work was committed; the next statement opens the
+// connection again with the same connection string.
+class ConnectionLost : public DbError {
+public:
+    explicit ConnectionLost(const QString& sql = {});
+};
+inline const QString kConnectionLostMessage = QStringLiteral(
+    "Соединение с базой данных потеряно. Изменения не записаны.\n"
+    "Повторите действие: соединение будет открыто заново.");
+
 // The readable text of a driver error: the server's message where there is one.
 QString sqlErrorText(const QSqlError& e);
 
@@ -30,7 +43,16 @@ QString connectionString(const QString& database, const QString& server);
 extern const char* const kDefaultConnectionString;
 extern const char* const kDefaultServer;
 
-// One database connection over Qt's QODBC driver.
+// Values of the named markers (":name") of a statement, by name (without the colon).
+using SqlParams = QVariantMap;
+
+// One database connection over Qt's QODBC driver, and the one way every statement of the client
+// is run: `query` for rows, `exec` for statements without rows, `scalar` for one value.
+//
+// Right after connecting (and after every reconnect) the session's DateStyle is set to day-month
+// order, since the client writes dates as DD.MM.YYYY; the server's own setting does not matter.
+// When the connection is found lost, the statement throws ConnectionLost and the connection is
+// opened again by the next statement that runs outside a transaction.
 class Database {
 public:
     explicit Database(const QString& connectionName);
@@ -44,29 +66,50 @@ public:
     void close();
     bool isOpen() const;
 
+    // Runs a statement with its named values bound and returns the active query positioned
+    // before its first row. Throws DbError (ConnectionLost when the connection is gone).
+    QSqlQuery query(const QString& sql, const SqlParams& params = {}, bool forwardOnly = true);
     // Runs one statement that returns no rows.
-    void exec(const QString& sql);
+    void exec(const QString& sql, const SqlParams& params = {});
     // Runs a query and returns the first column of its first row (invalid when there is none).
-    QVariant scalar(const QString& sql);
+    QVariant scalar(const QString& sql, const SqlParams& params = {});
+    // The id the last insert of this session gave to a row of `table` (schema.table, column id).
+    qlonglong lastInsertId(const QString& table);
 
-    QSqlDatabase& handle() { return db_; }
+    // Counts the opens of the connection: a cursor of an older generation is gone.
+    int generation() const { return generation_; }
+    // True after the connection was found lost, until it is opened again.
+    bool isLost() const { return lost_; }
+
     const QString& name() const { return name_; }
-
     // Transaction bookkeeping, used by Transaction.
     int transactionDepth() const { return depth_; }
 
+    // The statement the session runs right after connecting.
+    static const QString kSessionDateStyleSql;
+
 private:
     friend class Transaction;
+    // Opens the connection again after it was lost (never inside a transaction).
+    void ensureOpen(const QString& sql);
+    // After a failed statement: throws ConnectionLost when the connection is gone, DbError
+    // with the server's message otherwise.
+    [[noreturn]] void fail(const QSqlError& error, const QString& sql);
+    bool stillConnected();
+
     QString name_;
     QString connectionString_;
     QSqlDatabase db_;
     int depth_ = 0;
     bool rollbackOnly_ = false;
+    bool lost_ = false;
+    int generation_ = 0;
 };
 
 // All-or-nothing scope. The outermost guard begins a transaction; commit() at the end of the
 // work commits it, and leaving the scope without commit() (an exception) rolls it back. Inner
-// guards join the outer transaction; an inner one left without commit() dooms the whole.
+// guards join the outer transaction; an inner one left without commit() dooms the whole, so
+// that the outer commit() rolls back and throws.
 class Transaction {
 public:
     explicit Transaction(Database& db);

@@ -1,7 +1,5 @@
 #include "data/datamodule.h"
 
-#include "data/messages.h"
-
 namespace korvet {
 
 namespace sqltext {
@@ -172,18 +170,14 @@ Dataset& TDataModule6::smenaQuery(int shift) {
     }
 }
 
-bool TDataModule6::rowExists(const QString& countSql, const QString& message) {
+bool TDataModule6::rowExists(const QString& countSql) {
     Control.close();
     Control.clearSql();
     Control.addSql(countSql);
     Control.open();
     const int cnt = Control.asInt(QStringLiteral("cnt"));
     Control.close();
-    if (cnt > 0) {
-        msg::error(message);
-        return true;
-    }
-    return false;
+    return cnt > 0;
 }
 
 QString TDataModule6::normalizeDecimal(const QString& text) {

@@ -49,8 +49,8 @@ public:
     QString decimalSeparator;
 
     // Row-exists check: countSql returns one row with an integer column cnt. True when cnt is
-    // above 0, after showing message in an error box captioned "Ошибка".
-    bool rowExists(const QString& countSql, const QString& message);
+    // above 0; the caller then tells the user why its save stops.
+    bool rowExists(const QString& countSql);
 
     // Replaces the first decimal mark of a typed or formatted number (the first comma, else the
     // first point) with the decimal separator.

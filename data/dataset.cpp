@@ -6,99 +6,16 @@
 
 namespace korvet {
 
-ParsedSql parseParameters(const QString& sql) {
-    ParsedSql out;
-    out.positional.reserve(sql.size());
-    const int n = sql.size();
-    int i = 0;
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // Copy a quoted literal or identifier as it stands (doubled quotes included).
-            const int start = i++;
-            while (i < n) {
-                if (sql[i] == c) {
-                    if (i + 1 < n && sql[i + 1] == c) {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            out.positional += QStringView(sql).mid(start, i - start);
-            continue;
-        }
-        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            const int start = i;
-            while (i < n && sql[i] != QLatin1Char('\n'))
-                ++i;
-            out.positional += QStringView(sql).mid(start, i - start);
-            continue;
-        }
-        if (c == QLatin1Char(':')) {
-            if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) {  // a cast
-                out.positional += QStringLiteral("::");
-                i += 2;
-                continue;
-            }
-            int j = i + 1;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
-                ++j;
-            const bool afterColon = i > 0 && sql[i - 1] == QLatin1Char(':');
-            if (j > i + 1 && !afterColon &&
-                (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
-                out.order << sql.mid(i + 1, j - i - 1).toLower();
-                out.positional += QLatin1Char('?');
-                i = j;
-                continue;
-            }
-        }
-        out.positional += c;
-        ++i;
-    }
-    return out;
-}
-
-namespace {
-
-// Runs text with its named parameters bound; returns the active query.
-QSqlQuery run(Database* db, const QString& sql, const QHash<QString, QVariant>& params,
-              bool forwardOnly) {
-    if (!db)
-        throw DbError(QStringLiteral("Нет подключения к базе данных"), sql);
-    QSqlQuery q(db->handle());
-    q.setForwardOnly(forwardOnly);
-    const ParsedSql parsed = parseParameters(sql);
-    bool ok;
-    if (parsed.order.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        if (!q.prepare(parsed.positional))
-            throw DbError(sqlErrorText(q.lastError()), sql);
-        for (const QString& name : parsed.order) {
-            if (!params.contains(name))
-                throw DbError(QStringLiteral("Не задан параметр %1").arg(name), sql);
-            q.addBindValue(params.value(name));
-        }
-        ok = q.exec();
-    }
-    if (!ok)
-        throw DbError(sqlErrorText(q.lastError()), sql);
-    return q;
-}
-
-}  // namespace
-
 Command::Command(Database* db, const QString& sql) : db_(db), sql_(sql) {}
 
 void Command::setParam(const QString& name, const QVariant& value) {
-    params_.insert(name.toLower(), value);
+    params_.insert(name, value);
 }
 
 void Command::execute() {
-    run(db_, sql_, params_, true);
+    if (!db_)
+        throw DbError(QStringLiteral("Нет подключения к базе данных"), sql_);
+    db_->exec(sql_, params_);
 }
 
 Dataset::Dataset(Database* db, const QString& sql, QObject* parent)
@@ -117,17 +34,20 @@ void Dataset::addSql(const QString& line) {
 }
 
 void Dataset::setParam(const QString& name, const QVariant& value) {
-    params_.insert(name.toLower(), value);
+    params_.insert(name, value);
 }
 
 QVariant Dataset::param(const QString& name) const {
-    return params_.value(name.toLower());
+    return params_.value(name);
 }
 
 void Dataset::open() {
     if (open_)
         return;
-    auto q = std::make_unique<QSqlQuery>(run(db_, sql_, params_, false));
+    if (!db_)
+        throw DbError(QStringLiteral("Нет подключения к базе данных"), sql_);
+    auto q = std::make_unique<QSqlQuery>(db_->query(sql_, params_, false));
+    generation_ = db_->generation();
     fields_.clear();
     fieldIndex_.clear();
     const QSqlRecord rec = q->record();
@@ -167,6 +87,8 @@ const std::vector<QVariant>& Dataset::row(int sourceRow) const {
         auto& r = rows_[sourceRow];
         const int cols = int(fields_.size());
         r.resize(cols);
+        if (cursor_ && db_->generation() != generation_)
+            throw ConnectionLost(sql_);
         if (!cursor_ || !cursor_->seek(sourceRow))
             throw DbError(QStringLiteral("Строка %1 результата недоступна").arg(sourceRow + 1),
                           sql_);
@@ -414,7 +336,11 @@ const QVariant& Dataset::cell(int row, int column) const {
     static const QVariant empty;
     if (row < 0 || row >= int(visible_.size()) || column < 0 || column >= int(fields_.size()))
         return empty;
-    return this->row(visible_[row])[column];
+    try {
+        return this->row(visible_[row])[column];
+    } catch (const DbError&) {
+        return empty;
+    }
 }
 
 }  // namespace korvet

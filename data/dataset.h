@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <memory>
 #include <vector>
 
@@ -15,15 +16,8 @@
 
 namespace korvet {
 
-// SQL text with named parameters (":name"). The names are found outside quoted literals and
-// casts ("::"), replaced by positional markers and bound, so parameter values never become SQL.
-struct ParsedSql {
-    QString positional;  // the text with every :name replaced by ?
-    QStringList order;   // the parameter names in the order of the markers (lower case)
-};
-ParsedSql parseParameters(const QString& sql);
-
-// A statement that returns no rows: replaced SQL text, optional named parameters.
+// A named statement that returns no rows: replaced SQL text, optional named parameters
+// (":name" markers, bound by Qt's query class), run through Database::exec.
 class Command {
 public:
     explicit Command(Database* db, const QString& sql = {});
@@ -35,7 +29,7 @@ public:
 private:
     Database* db_;
     QString sql_;
-    QHash<QString, QVariant> params_;
+    SqlParams params_;
 };
 
 // A query whose rows are fetched into memory on open: a static cursor with a current row,
@@ -102,7 +96,8 @@ public:
     QDate asDate(const QString& field) const;
     QDateTime asDateTime(const QString& field) const;
 
-    // Raw access for grids: visible row, field index.
+    // Raw access for grids: visible row, field index. Never throws: a row that cannot be read
+    // (its connection is gone) reads as empty.
     const QVariant& cell(int row, int column) const;
     // Reads every row into memory now (they are otherwise read when first needed).
     void fetchAll() const;
@@ -119,7 +114,8 @@ private:
 
     Database* db_;
     QString sql_;
-    QHash<QString, QVariant> params_;
+    SqlParams params_;
+    int generation_ = 0;  // of the connection the cursor belongs to
     bool open_ = false;
     QStringList fields_;
     QHash<QString, int> fieldIndex_;

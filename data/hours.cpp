@@ -49,31 +49,41 @@ QString HoursUpkeep::lockSql(int w, int s, int month, int year) {
     return QStringLiteral("select pg_advisory_xact_lock(") + n(key) + QStringLiteral(")");
 }
 
-int HoursUpkeep::rowCount(int w, int s, int month, int year) {
-    dm_.Control.close();
-    dm_.Control.setSql(rowCountSql(w, s, month, year));
-    dm_.Control.open();
-    const int cnt = dm_.Control.asInt(QStringLiteral("cnt"));
-    dm_.Control.close();
-    return cnt;
+QString HoursUpkeep::monthRecordCountSql(int w, int s, const QDate& d) {
+    const QDate first(d.year(), d.month(), 1);
+    return QStringLiteral("select count(id) as cnt from accounts_dep.smena where w_id=") + n(w) +
+           QStringLiteral(" and smena=") + n(s) + QStringLiteral(" and data>=to_date('") +
+           sql::date(first) + QStringLiteral("', 'DD.MM.YYYY') and data<to_date('") +
+           sql::date(first.addMonths(1)) + QStringLiteral("', 'DD.MM.YYYY')");
 }
 
-qlonglong HoursUpkeep::daySum(int w, int s, const QDate& d, bool* hasRecords) {
+QString HoursUpkeep::clearDaySql(int w, int s, const QDate& d) {
+    return QStringLiteral("update accounts_dep.h_tabel set d") + n(d.day()) +
+           QStringLiteral("=null where w_id=") + n(w) + QStringLiteral(" and smena=") + n(s) +
+           QStringLiteral(" and month=") + n(d.month()) + QStringLiteral(" and year=") +
+           n(d.year());
+}
+
+qlonglong HoursUpkeep::read(const QString& sql, const QString& field, bool* hasRow) {
     dm_.Control.close();
-    dm_.Control.setSql(daySumSql(w, s, d));
+    dm_.Control.setSql(sql);
     dm_.Control.open();
-    if (hasRecords)
-        *hasRecords = !dm_.Control.isEmpty();
-    const qlonglong tim = dm_.Control.asLongLong(QStringLiteral("tim"));
+    if (hasRow)
+        *hasRow = !dm_.Control.isEmpty();
+    const qlonglong v = field.isEmpty() ? 0 : dm_.Control.asLongLong(field);
     dm_.Control.close();
-    return tim;
+    return v;
+}
+
+void HoursUpkeep::lock(int w, int s, const QDate& d) {
+    read(lockSql(w, s, d.month(), d.year()), QString());
 }
 
 void HoursUpkeep::recomputeOnSave(int w, int s, const QDate& d) {
     Transaction tx(dm_.ADO_DB);
-    dm_.ADO_DB.scalar(lockSql(w, s, d.month(), d.year()));
-    const int cnt = rowCount(w, s, d.month(), d.year());
-    const qlonglong tim = daySum(w, s, d, nullptr);
+    lock(w, s, d);
+    const qlonglong cnt = read(rowCountSql(w, s, d.month(), d.year()), QStringLiteral("cnt"));
+    const qlonglong tim = read(daySumSql(w, s, d), QStringLiteral("tim"));
     dm_.H_Tabel_ins.setSql(cnt != 0 ? updateSql(w, s, d, tim) : insertSql(w, s, d, tim));
     dm_.H_Tabel_ins.execute();
     tx.commit();
@@ -81,30 +91,18 @@ void HoursUpkeep::recomputeOnSave(int w, int s, const QDate& d) {
 
 void HoursUpkeep::recomputeOnDelete(int w, int s, const QDate& d) {
     Transaction tx(dm_.ADO_DB);
-    dm_.ADO_DB.scalar(lockSql(w, s, d.month(), d.year()));
+    lock(w, s, d);
     bool dayHasRecords = false;
-    const qlonglong tim = daySum(w, s, d, &dayHasRecords);
+    const qlonglong tim = read(daySumSql(w, s, d), QStringLiteral("tim"), &dayHasRecords);
     if (dayHasRecords) {
         dm_.H_Tabel_ins.setSql(updateSql(w, s, d, tim));
         dm_.H_Tabel_ins.execute();
+    } else if (read(monthRecordCountSql(w, s, d), QStringLiteral("cnt")) == 0) {
+        dm_.DelSmena.setSql(deleteRowSql(w, s, d.month(), d.year()));
+        dm_.DelSmena.execute();
     } else {
-        const QDate first(d.year(), d.month(), 1);
-        const QVariant left = dm_.ADO_DB.scalar(
-            QStringLiteral("select count(id) from accounts_dep.smena where w_id=") + n(w) +
-            QStringLiteral(" and smena=") + n(s) + QStringLiteral(" and data>=to_date('") +
-            sql::date(first) + QStringLiteral("', 'DD.MM.YYYY') and data<to_date('") +
-            sql::date(first.addMonths(1)) + QStringLiteral("', 'DD.MM.YYYY')"));
-        if (left.toLongLong() == 0) {
-            dm_.DelSmena.setSql(deleteRowSql(w, s, d.month(), d.year()));
-            dm_.DelSmena.execute();
-        } else {
-            dm_.H_Tabel_ins.setSql(QStringLiteral("update accounts_dep.h_tabel set d") +
-                                   n(d.day()) + QStringLiteral("=null where w_id=") + n(w) +
-                                   QStringLiteral(" and smena=") + n(s) +
-                                   QStringLiteral(" and month=") + n(d.month()) +
-                                   QStringLiteral(" and year=") + n(d.year()));
-            dm_.H_Tabel_ins.execute();
-        }
+        dm_.H_Tabel_ins.setSql(clearDaySql(w, s, d));
+        dm_.H_Tabel_ins.execute();
     }
     tx.commit();
 }

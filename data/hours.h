@@ -30,11 +30,16 @@ public:
     static QString insertSql(int w, int s, const QDate& d, qlonglong tim);
     static QString deleteRowSql(int w, int s, int month, int year);
     static QString lockSql(int w, int s, int month, int year);
+    // Records left to the worker in the shift and the month of d.
+    static QString monthRecordCountSql(int w, int s, const QDate& d);
+    // Empties the day column of d in the worker's row of that shift and month.
+    static QString clearDaySql(int w, int s, const QDate& d);
 
 private:
-    // Day sum; hasRecords tells whether any record of that day remains.
-    qlonglong daySum(int w, int s, const QDate& d, bool* hasRecords);
-    int rowCount(int w, int s, int month, int year);
+    // Runs a read through the scratch query and returns its field (an empty field reads as 0);
+    // hasRow tells whether the query returned a row.
+    qlonglong read(const QString& sql, const QString& field, bool* hasRow = nullptr);
+    void lock(int w, int s, const QDate& d);
 
     TDataModule6& dm_;
 };

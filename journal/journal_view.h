@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "data/grid.h"
+#include "ui/grid.h"
 
 namespace korvet {
 

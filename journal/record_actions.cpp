@@ -1,10 +1,10 @@
 #include "journal/record_actions.h"
 
 #include "data/datamodule.h"
-#include "data/messages.h"
 #include "journal/records.h"
 #include "journal/tform1.h"
 #include "journal/tform11.h"
+#include "ui/messages.h"
 
 namespace korvet::record_actions {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/forms.h"
+#include "ui/forms.h"
 
 namespace korvet {
 

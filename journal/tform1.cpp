@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "data/datamodule.h"
-#include "data/messages.h"
 #include "journal/journal_view.h"
 #include "journal/record_actions.h"
 #include "reference/tform26.h"
@@ -17,6 +16,7 @@
 #include "reference/tform4.h"
 #include "reference/tform5.h"
 #include "reference/tform8.h"
+#include "ui/messages.h"
 
 namespace korvet {
 
@@ -109,10 +109,10 @@ void TForm1::buildMenu() {
     ImportItem->setVisible(false);
 
     // Items whose windows are not part of the program yet stay hidden (see connectWindows).
-    for (QAction* a : {N1, N3, N4, N6, N8, PieceTimesheetItem, N13, MaintenanceByPeopleItem,
-                       MaintenanceByNomenclatureItem, AverageByPeopleItem,
-                       AverageByNomenclatureItem, GeneralTimesheetItem, PayrollTimesheetItem,
-                       SummaryReportsItem})
+    for (QAction* a :
+         {N1, N3, N4, N6, N8, PieceTimesheetItem, N13, MaintenanceByPeopleItem,
+          MaintenanceByNomenclatureItem, AverageByPeopleItem, AverageByNomenclatureItem,
+          GeneralTimesheetItem, PayrollTimesheetItem, SummaryReportsItem})
         a->setVisible(false);
 }
 
@@ -127,7 +127,8 @@ void TForm1::buildLayout() {
     DateT->setCalendarPopup(true);
     DateT->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DateT->setDate(today());
-    DateT->setMinimumWidth(QFontMetrics(DateT->font()).horizontalAdvance(QStringLiteral("00.00.00000")) + 40);
+    DateT->setMinimumWidth(
+        QFontMetrics(DateT->font()).horizontalAdvance(QStringLiteral("00.00.00000")) + 40);
     RadioButton1->setChecked(true);
     for (QWidget* w : std::initializer_list<QWidget*>{RadioButton1, RadioButton2, RadioButton3,
                                                       RadioButton4, CBox1}) {
@@ -181,7 +182,8 @@ void TForm1::buildLayout() {
     connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
     // The record actions and the windows of the bottom panel arrive with those windows.
-    for (QPushButton* b : {Button1, Button2, Button3, Button7, Button5}) b->setVisible(false);
+    for (QPushButton* b : {Button1, Button2, Button3, Button7, Button5})
+        b->setVisible(false);
 
     auto* root = new QVBoxLayout(this);
     root->setMenuBar(MainMenu1);
@@ -190,8 +192,8 @@ void TForm1::buildLayout() {
     root->addLayout(bottom);
 
     // Fixed size: the grid shows all its columns without a horizontal scroll bar.
-    const int width = DBGrid2->contentWidth() + root->contentsMargins().left() +
-                      root->contentsMargins().right();
+    const int width =
+        DBGrid2->contentWidth() + root->contentsMargins().left() + root->contentsMargins().right();
     const int rowHeight = DBGrid2->verticalHeader()->defaultSectionSize();
     DBGrid2->setMinimumSize(DBGrid2->contentWidth(), rowHeight * 22);
     setFixedWidth(width);
@@ -199,7 +201,8 @@ void TForm1::buildLayout() {
 }
 
 void TForm1::hook(QAction* item, std::function<void()> handler) {
-    connect(item, &QAction::triggered, this, [handler = std::move(handler)] { msg::guarded(handler); });
+    connect(item, &QAction::triggered, this,
+            [handler = std::move(handler)] { msg::guarded(handler); });
     item->setVisible(true);
 }
 
@@ -224,52 +227,74 @@ void TForm1::connectWindows() {
             [this] { msg::guarded([this] { record_actions::toggleAccept(forms_); }); });
 
     // Main menu "Справочники".
-    if (forms_.Form5) hook(N1, [this] { N1Click(); });
-    if (forms_.Form3) hook(N3, [this] { N3Click(); });
-    if (forms_.Form4) hook(N4, [this] { N4Click(); });
-    if (forms_.Form8) hook(N6, [this] { N6Click(); });
-    if (forms_.Form26) hook(N8, [this] { N8Click(); });
+    if (forms_.Form5)
+        hook(N1, [this] { N1Click(); });
+    if (forms_.Form3)
+        hook(N3, [this] { N3Click(); });
+    if (forms_.Form4)
+        hook(N4, [this] { N4Click(); });
+    if (forms_.Form8)
+        hook(N6, [this] { N6Click(); });
+    if (forms_.Form26)
+        hook(N8, [this] { N8Click(); });
     updateMenuVisibility();
 }
 
-void TForm1::N1Click() { forms_.Form5->showListMode(this); }
-void TForm1::N3Click() { forms_.Form3->showListMode(this); }
-void TForm1::N4Click() { forms_.Form4->showListMode(this); }
-void TForm1::N6Click() { forms_.Form8->showListMode(this); }
-void TForm1::N8Click() { forms_.Form26->showListMode(this); }
+void TForm1::N1Click() {
+    forms_.Form5->run(this, TForm5::kListMode);
+}
+void TForm1::N3Click() {
+    forms_.Form3->run(this, TForm3::kListMode);
+}
+void TForm1::N4Click() {
+    forms_.Form4->run(this, TForm4::kListMode);
+}
+void TForm1::N6Click() {
+    forms_.Form8->run(this, TForm8::kListMode);
+}
+void TForm1::N8Click() {
+    forms_.Form26->run(this, TForm26::kListMode);
+}
 
 void TForm1::updateMenuVisibility() {
     // A menu shows only when it has an item to offer.
     std::function<bool(QMenu*)> refresh = [&](QMenu* m) {
         bool any = false;
         for (QAction* a : m->actions()) {
-            if (a->menu()) a->setVisible(refresh(a->menu()));
+            if (a->menu())
+                a->setVisible(refresh(a->menu()));
             any = any || a->isVisible();
         }
         return any;
     };
-    for (QMenu* m : {ReferenceMenu, TabelMenu, ReportsMenu}) m->menuAction()->setVisible(refresh(m));
+    for (QMenu* m : {ReferenceMenu, TabelMenu, ReportsMenu})
+        m->menuAction()->setVisible(refresh(m));
 }
 
 void TForm1::selectShift(int shift) {
     QRadioButton* buttons[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
     DBGrid2->setDataset(&forms_.DataModule6->smenaQuery(shift));
     for (int i = 0; i < 4; ++i)
-        setHighlight(buttons[i], i + 1 == shift ? std::optional(journal::kShiftColor) : std::nullopt);
+        setHighlight(buttons[i],
+                     i + 1 == shift ? std::optional(journal::kShiftColor) : std::nullopt);
     currentShift = shift;
 }
 
 void TForm1::RadioButton1Click() {
-    if (RadioButton1->isChecked()) selectShift(1);
+    if (RadioButton1->isChecked())
+        selectShift(1);
 }
 void TForm1::RadioButton2Click() {
-    if (RadioButton2->isChecked()) selectShift(2);
+    if (RadioButton2->isChecked())
+        selectShift(2);
 }
 void TForm1::RadioButton3Click() {
-    if (RadioButton3->isChecked()) selectShift(3);
+    if (RadioButton3->isChecked())
+        selectShift(3);
 }
 void TForm1::RadioButton4Click() {
-    if (RadioButton4->isChecked()) selectShift(4);
+    if (RadioButton4->isChecked())
+        selectShift(4);
 }
 
 void TForm1::CBox1Click() {
@@ -278,12 +303,14 @@ void TForm1::CBox1Click() {
 
 void TForm1::reload(const std::optional<QDate>& date) {
     const QStringList errors = journal::reload(*forms_.DataModule6, date);
-    if (!errors.isEmpty()) msg::showException(errors.join(QLatin1Char('\n')));
+    if (!errors.isEmpty())
+        msg::showException(errors.join(QLatin1Char('\n')));
 }
 
 void TForm1::FormActivate() {
     DateT->setDate(today());
-    if (journal::isWeekend(DateT->date())) CBox1->setChecked(true);
+    if (journal::isWeekend(DateT->date()))
+        CBox1->setChecked(true);
     reload(DateT->date());
 }
 
@@ -298,7 +325,9 @@ void TForm1::DateTCloseUp() {
     });
 }
 
-void TForm1::DateTKeyPress() { DateTCloseUp(); }
+void TForm1::DateTKeyPress() {
+    DateTCloseUp();
+}
 
 void TForm1::Button8Click() {
     msg::guarded([&] {
@@ -307,16 +336,20 @@ void TForm1::Button8Click() {
     });
 }
 
-void TForm1::Button4Click() { close(); }
+void TForm1::Button4Click() {
+    close();
+}
 
 void TForm1::Timer1Timer() {
     msg::guarded([&] {
-        if (versionGuard) versionGuard();
+        if (versionGuard)
+            versionGuard();
     });
 }
 
 void TForm1::prepareCalendar() {
-    if (calendarPopup_) return;
+    if (calendarPopup_)
+        return;
     QCalendarWidget* calendar = DateT->calendarWidget();
     calendar->setMinimumSize(calendar->sizeHint() + QSize(24, 24));
     calendarPopup_ = calendar->window();

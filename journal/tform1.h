@@ -12,10 +12,10 @@
 #include <functional>
 
 #include "data/dataset.h"
-#include "data/form.h"
-#include "data/forms.h"
-#include "data/grid.h"
 #include "journal/journal_access.h"
+#include "ui/form.h"
+#include "ui/forms.h"
+#include "ui/grid.h"
 
 namespace korvet {
 
@@ -49,13 +49,13 @@ public:
 
     // Main menu.
     QMenuBar* MainMenu1;
-    QMenu* ReferenceMenu;  // "Справочники"
-    QAction* N1;           // "Рабочие"
-    QAction* N3;           // "Изделия"
-    QAction* N4;           // "Цены"
-    QAction* N6;           // "Операции"
-    QAction* N8;           // "Ном. группы"
-    QMenu* TabelMenu;      // "Табель"
+    QMenu* ReferenceMenu;                    // "Справочники"
+    QAction* N1;                             // "Рабочие"
+    QAction* N3;                             // "Изделия"
+    QAction* N4;                             // "Цены"
+    QAction* N6;                             // "Операции"
+    QAction* N8;                             // "Ном. группы"
+    QMenu* TabelMenu;                        // "Табель"
     QAction* PieceTimesheetItem;             // "Табель сделка"
     QAction* N13;                            // "Табель по сменам"
     QMenu* MaintenanceTimesheetMenu;         // "Табель хоз. работ"

@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 
 #include "data/datamodule.h"
-#include "data/messages.h"
 #include "data/numbers.h"
 #include "journal/records.h"
 #include "journal/tform1.h"
 #include "reference/tform4.h"
 #include "reference/tform5.h"
+#include "ui/messages.h"
 
 namespace korvet {
 
@@ -273,10 +273,9 @@ void TForm11::Edit6Exit() {
 }
 
 void TForm11::Button3Click() {
-    TForm5& list = *forms_.Form5;
-    if (list.showPickMode(TForm5::kPickRecordWorker, this)) {
-        Edit1->setText(list.choice.fio);
-        workerId = list.choice.id;
+    if (const auto worker = forms_.Form5->run(this, TForm5::kPickRecordWorker)) {
+        Edit1->setText(worker->fio);
+        workerId = worker->id;
     }
 }
 
@@ -285,8 +284,8 @@ void TForm11::Button4Click() {
     const int current = (Tag != records::Add && journal.currentQuery)
                             ? journal.currentQuery->asInt(QStringLiteral("o_id"))
                             : 0;
-    const auto pick = forms_.Form4->pickForRecord(this, Tag, current, journal.CBox1->isChecked(),
-                                                  journal.currentShift);
+    const auto pick = forms_.Form4->run(
+        this, TForm4::kPickMode, {Tag, current, journal.CBox1->isChecked(), journal.currentShift});
     if (pick) {
         productId = pick->productId;
         operationId = pick->operationId;

@@ -8,9 +8,9 @@
 #include <QPushButton>
 
 #include "data/dataset.h"
-#include "data/form.h"
-#include "data/forms.h"
-#include "data/grid.h"
+#include "ui/form.h"
+#include "ui/forms.h"
+#include "ui/grid.h"
 
 namespace korvet {
 

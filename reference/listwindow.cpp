@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "data/filter.h"
-#include "data/messages.h"
+#include "ui/messages.h"
 
 namespace korvet {
 
@@ -117,10 +117,6 @@ void ListWindow::FormActivate() {
     chosen = 0;
     if (Edit1->isVisible())
         Edit1->setFocus();
-}
-
-int ListWindow::showFrom(Form* from) {
-    return from ? from->showChild(*this) : showModal();
 }
 
 void ListWindow::showList(Form* from, bool addDefault) {

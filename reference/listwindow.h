@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "data/dataset.h"
-#include "data/form.h"
-#include "data/forms.h"
-#include "data/grid.h"
+#include "ui/form.h"
+#include "ui/forms.h"
+#include "ui/grid.h"
 
 class QKeyEvent;
 class QLayout;
@@ -122,8 +122,6 @@ protected:
     // Applies the base filter and the current search text to the list.
     void applyFilter();
 
-    // Shows the window modally, from the given window when there is one.
-    int showFrom(Form* from);
     // List mode (Tag kListMode) with the list-mode buttons, shown from the given window; the
     // list is open only while shown.
     void showList(Form* from, bool addDefault);

@@ -6,17 +6,20 @@
 #include <limits>
 
 #include "data/dataset.h"
-#include "data/messages.h"
 #include "data/numbers.h"
 #include "data/sqltext.h"
+#include "ui/messages.h"
 
 namespace korvet::norms {
 
 QString formatPrice(double price, QChar decimalMark) {
     QString text = QString::number(price, 'f', 3);
-    if (text.endsWith(QLatin1Char('0'))) text.chop(1);
-    if (text == QLatin1String("-0.00")) text = QStringLiteral("0.00");
-    if (decimalMark != QLatin1Char('.')) text.replace(QLatin1Char('.'), decimalMark);
+    if (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text == QLatin1String("-0.00"))
+        text = QStringLiteral("0.00");
+    if (decimalMark != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), decimalMark);
     return text;
 }
 
@@ -46,7 +49,8 @@ QString NormTable::insertSql() {
 
 QString NormTable::updateSql(const std::set<Field>& fields) {
     QStringList sets;
-    for (Field f : fields) sets << fieldName(f) + QStringLiteral("=:") + fieldName(f);
+    for (Field f : fields)
+        sets << fieldName(f) + QStringLiteral("=:") + fieldName(f);
     return QStringLiteral("update accounts_dep.norm set ") + sets.join(QStringLiteral(", ")) +
            QStringLiteral(" where id=:id");
 }
@@ -59,7 +63,9 @@ QString NormTable::countSql() {
     return QStringLiteral("select count(*) as cnt from accounts_dep.norm where o_id=:o_id");
 }
 
-QString NormTable::deleteSql() { return QStringLiteral("delete from accounts_dep.norm where id=:id"); }
+QString NormTable::deleteSql() {
+    return QStringLiteral("delete from accounts_dep.norm where id=:id");
+}
 
 void NormTable::open(int operationId) {
     operationId_ = operationId;
@@ -97,30 +103,37 @@ void NormTable::read(int keepId, int keepRow) {
     current_ = std::clamp(keepRow, 0, rowCount() - 1);
     if (keepId > 0)
         for (int i = 0; i < rowCount(); ++i)
-            if (rows_[size_t(i)].id == keepId) current_ = i;
+            if (rows_[size_t(i)].id == keepId)
+                current_ = i;
 }
 
 void NormTable::setCurrent(int r) {
-    if (r == current_) return;
+    if (r == current_)
+        return;
     current_ = (r >= 0 && r < rowCount()) ? r : -1;
     changed_.clear();  // changes not posted stay in their row until it is read again
 }
 
 void NormTable::appendRow() {
-    if (!hasNewRow()) rows_.push_back(NormRow{0, operationId_, 0, 0, 0});
+    if (!hasNewRow())
+        rows_.push_back(NormRow{0, operationId_, 0, 0, 0});
     current_ = rowCount() - 1;
     changed_.clear();
 }
 
 void NormTable::dropEmptyNewRow() {
-    if (!hasNewRow() || savedRowCount() == 0) return;  // an empty set keeps its new row
-    if (current_ == rowCount() - 1 && modified()) return;
+    if (!hasNewRow() || savedRowCount() == 0)
+        return;  // an empty set keeps its new row
+    if (current_ == rowCount() - 1 && modified())
+        return;
     rows_.pop_back();
-    if (current_ >= rowCount()) current_ = rowCount() - 1;
+    if (current_ >= rowCount())
+        current_ = rowCount() - 1;
 }
 
 bool NormTable::setValue(int r, Field f, const QString& text) {
-    if (r < 0 || r >= rowCount()) return false;
+    if (r < 0 || r >= rowCount())
+        return false;
     NormRow& row = rows_[size_t(r)];
     bool ok = false;
     if (f == Price) {
@@ -129,7 +142,8 @@ bool NormTable::setValue(int r, Field f, const QString& text) {
             msg::error(QStringLiteral("Цена должна быть числом."));
             return false;
         }
-        if (v == row.price && row.id != 0) return true;
+        if (v == row.price && row.id != 0)
+            return true;
         row.price = v;
     } else {
         const qlonglong v = sql::parseInt(text, &ok);
@@ -139,7 +153,8 @@ bool NormTable::setValue(int r, Field f, const QString& text) {
             return false;
         }
         int& field = f == Norma ? row.norma : row.prize;
-        if (field == int(v) && row.id != 0) return true;
+        if (field == int(v) && row.id != 0)
+            return true;
         field = int(v);
     }
     current_ = r;
@@ -148,7 +163,8 @@ bool NormTable::setValue(int r, Field f, const QString& text) {
 }
 
 int NormTable::post() {
-    if (!modified() || current_ < 0) return 0;
+    if (!modified() || current_ < 0)
+        return 0;
     NormRow& row = rows_[size_t(current_)];
     int id = row.id;
     if (id == 0) {
@@ -160,7 +176,8 @@ int NormTable::post() {
         ins.setParam(QStringLiteral("price"), row.price);
         ins.setParam(QStringLiteral("prize"), row.prize);
         ins.execute();
-        id = db_.scalar(QStringLiteral("select currval(pg_get_serial_sequence('accounts_dep.norm', 'id'))"))
+        id = db_.scalar(QStringLiteral(
+                            "select currval(pg_get_serial_sequence('accounts_dep.norm', 'id'))"))
                  .toInt();
     } else {
         Command upd(&db_, updateSql(changed_));
@@ -218,27 +235,33 @@ bool NormTable::deleteCurrent() {
         t.commit();
     }
     read(0, row);
-    if (current_ >= rowCount()) current_ = rowCount() - 1;
+    if (current_ >= rowCount())
+        current_ = rowCount() - 1;
     return deleted;
 }
 
 // ---------------------------------------------------------------------------------------------
 
-NormModel::NormModel(NormTable& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
+NormModel::NormModel(NormTable& table, QObject* parent)
+    : QAbstractTableModel(parent), table_(table) {}
 
 int NormModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : table_.rowCount();
 }
 
-int NormModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+int NormModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 3;
+}
 
 QVariant NormModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= table_.rowCount()) return {};
+    if (!index.isValid() || index.row() >= table_.rowCount())
+        return {};
     const NormRow& r = table_.row(index.row());
     const bool fresh = r.id == 0;
     switch (role) {
         case Qt::DisplayRole:
-            if (fresh && !(table_.current() == index.row() && table_.modified())) return QString();
+            if (fresh && !(table_.current() == index.row() && table_.modified()))
+                return QString();
             switch (index.column()) {
                 case Norma:
                     return QString::number(r.norma);
@@ -278,28 +301,35 @@ QVariant NormModel::headerData(int section, Qt::Orientation orientation, int rol
             }
         }
         // The record indicator: the current row, and the new row.
-        if (section == table_.current()) return table_.isNewRow(section) ? QStringLiteral("*") : QStringLiteral("►");
+        if (section == table_.current())
+            return table_.isNewRow(section) ? QStringLiteral("*") : QStringLiteral("►");
         return QString();
     }
-    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignCenter);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignCenter);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags NormModel::flags(const QModelIndex& index) const {
-    if (!index.isValid()) return Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
 bool NormModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole) return false;
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
     bool ok = false;
-    msg::guarded([&] { ok = table_.setValue(index.row(), Field(index.column()), value.toString()); });
-    if (ok) emit dataChanged(this->index(index.row(), 0), this->index(index.row(), 2));
+    msg::guarded(
+        [&] { ok = table_.setValue(index.row(), Field(index.column()), value.toString()); });
+    if (ok)
+        emit dataChanged(this->index(index.row(), 0), this->index(index.row(), 2));
     return ok;
 }
 
 void NormModel::currentRowChanged() {
-    if (table_.rowCount() > 0) emit headerDataChanged(Qt::Vertical, 0, table_.rowCount() - 1);
+    if (table_.rowCount() > 0)
+        emit headerDataChanged(Qt::Vertical, 0, table_.rowCount() - 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -313,7 +343,8 @@ NormGrid::NormGrid(QWidget* parent) : QTableView(parent) {
 }
 
 void NormGrid::commitPendingEdit() {
-    if (state() != QAbstractItemView::EditingState) return;
+    if (state() != QAbstractItemView::EditingState)
+        return;
     if (QWidget* editor = indexWidget(currentIndex())) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
@@ -329,7 +360,8 @@ void NormGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 }
 
 void NormGrid::keyPressEvent(QKeyEvent* e) {
-    const bool lastRow = currentIndex().isValid() && currentIndex().row() == model()->rowCount() - 1;
+    const bool lastRow =
+        currentIndex().isValid() && currentIndex().row() == model()->rowCount() - 1;
     if ((e->key() == Qt::Key_Down && lastRow && e->modifiers() == Qt::NoModifier) ||
         e->key() == Qt::Key_Insert) {
         emit appendRequested();

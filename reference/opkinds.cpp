@@ -1,8 +1,8 @@
 #include "reference/opkinds.h"
 
 #include "data/datamodule.h"
-#include "data/messages.h"
 #include "data/sqltext.h"
+#include "ui/messages.h"
 
 namespace korvet::opkinds {
 
@@ -36,10 +36,16 @@ bool save(TDataModule6& dm, Mode mode, const QString& typed, int currentId) {
         return false;
     }
     if (mode == Mode::Add) {
-        if (dm.rowExists(duplicateSql(name), kDuplicate)) return false;
+        if (dm.rowExists(duplicateSql(name))) {
+            msg::error(kDuplicate);
+            return false;
+        }
         dm.ADO_DB.exec(insertSql(name));
     } else {
-        if (dm.rowExists(duplicateSql(name, currentId), kDuplicate)) return false;
+        if (dm.rowExists(duplicateSql(name, currentId))) {
+            msg::error(kDuplicate);
+            return false;
+        }
         dm.ADO_DB.exec(updateSql(name, currentId));
     }
     return true;

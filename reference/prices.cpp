@@ -1,10 +1,10 @@
 #include "reference/prices.h"
 
 #include "data/filter.h"
-#include "data/messages.h"
 #include "data/numbers.h"
 #include "data/sqltext.h"
 #include "reports/spreadsheet.h"
+#include "ui/messages.h"
 
 namespace korvet::prices {
 
@@ -13,20 +13,24 @@ constexpr int kMaintenanceWorks = 7777;
 constexpr int kAveragePieceWork = 7778;
 }  // namespace
 
-bool isReservedOperation(int id) { return id == kMaintenanceWorks || id == kAveragePieceWork; }
+bool isReservedOperation(int id) {
+    return id == kMaintenanceWorks || id == kAveragePieceWork;
+}
 
 QString stageText(int naimen) {
     return naimen == 0 ? QStringLiteral("Готовая продукция") : QStringLiteral("Заготовки");
 }
 
 QString searchFilter(const QString& text) {
-    if (text.trimmed().isEmpty()) return {};
+    if (text.trimmed().isEmpty())
+        return {};
     return likeFilter(QStringLiteral("marka"), QLatin1Char('%') + text + QLatin1Char('%'));
 }
 
 double pickedPrice(double cena, bool dayOff, int shift) {
     double price = cena;
-    if (dayOff) price = price * 2;
+    if (dayOff)
+        price = price * 2;
     if (shift == 3)
         price = price * 1.2;
     else if (shift == 4)
@@ -50,7 +54,8 @@ OperationPick pickCurrent(TDataModule6& dm, bool dayOff, int shift) {
     dm.Control.clearSql();
     dm.Control.addSql(productMarkSql(pick.productId));
     dm.Control.open();
-    pick.description = dm.Control.asString(QStringLiteral("marka")).trimmed() + QStringLiteral("; ");
+    pick.description =
+        dm.Control.asString(QStringLiteral("marka")).trimmed() + QStringLiteral("; ");
     dm.Control.close();
     pick.description += oper.asString(QStringLiteral("vid")).trimmed() + QStringLiteral("; ");
     pick.description += stageText(pick.stage);
@@ -58,15 +63,16 @@ OperationPick pickCurrent(TDataModule6& dm, bool dayOff, int shift) {
 }
 
 QString duplicateOnAddSql(int kindId, int stage, int productId) {
-    return QStringLiteral("select count(ID) as cnt from accounts_dep.OPER where vid=") + sql::num(kindId) +
-           QStringLiteral(" and naimen=") + sql::num(stage) + QStringLiteral(" and i_id=") +
-           sql::num(productId);
+    return QStringLiteral("select count(ID) as cnt from accounts_dep.OPER where vid=") +
+           sql::num(kindId) + QStringLiteral(" and naimen=") + sql::num(stage) +
+           QStringLiteral(" and i_id=") + sql::num(productId);
 }
 
 QString duplicateOnChangeSql(int kindId, int stage, int productId, int operationId) {
-    return QStringLiteral("select count(*) as cnt from accounts_dep.OPER where vid=") + sql::num(kindId) +
-           QStringLiteral(" and naimen=") + sql::num(stage) + QStringLiteral(" and i_id=") +
-           sql::num(productId) + QStringLiteral(" and id<>") + sql::num(operationId);
+    return QStringLiteral("select count(*) as cnt from accounts_dep.OPER where vid=") +
+           sql::num(kindId) + QStringLiteral(" and naimen=") + sql::num(stage) +
+           QStringLiteral(" and i_id=") + sql::num(productId) + QStringLiteral(" and id<>") +
+           sql::num(operationId);
 }
 
 QString insertSql(int kindId, int stage, int productId) {
@@ -98,7 +104,10 @@ int saveOperation(TDataModule6& dm, const OperationInput& in) {
     }
     const QString duplicate = QStringLiteral("Операция с такими параметрами уже заведена!");
     if (in.mode == 1) {
-        if (dm.rowExists(duplicateOnAddSql(in.kindId, in.stage, in.productId), duplicate)) return 0;
+        if (dm.rowExists(duplicateOnAddSql(in.kindId, in.stage, in.productId))) {
+            msg::error(duplicate);
+            return 0;
+        }
         // The operation comes with its first norm row, so that it is listed (and priced in the
         // norms window) at once; both or neither are written.
         Transaction t(dm.ADO_DB);
@@ -109,21 +118,28 @@ int saveOperation(TDataModule6& dm, const OperationInput& in) {
         t.commit();
         return id;
     }
-    if (dm.rowExists(duplicateOnChangeSql(in.kindId, in.stage, in.productId, in.operationId), duplicate))
+    if (dm.rowExists(duplicateOnChangeSql(in.kindId, in.stage, in.productId, in.operationId))) {
+        msg::error(duplicate);
         return 0;
+    }
     dm.Oper_ed.setSql(updateSql(in.kindId, in.stage, in.productId, in.operationId));
     dm.Oper_ed.execute();
     return in.operationId;
 }
 
 const QStringList kXlsRep = {
-    QStringLiteral("select izdel.MARKA, vid_oper.VID, oper.NAIMEN,(SELECT (CASE naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, oper.CENA_new as cena, oper.id, oper.i_id,"),
-    QStringLiteral(" oper.VID as oper_vid from accounts_dep.OPER,accounts_dep.IZDEL,accounts_dep.VID_OPER where OPER.i_id=IZDEL.id "),
+    QStringLiteral(
+        "select izdel.MARKA, vid_oper.VID, oper.NAIMEN,(SELECT (CASE naimen WHEN 0 THEN 'Готовая "
+        "продукция' ELSE 'Заготовки' END)) as nmn, oper.CENA_new as cena, oper.id, oper.i_id,"),
+    QStringLiteral(
+        " oper.VID as oper_vid from accounts_dep.OPER,accounts_dep.IZDEL,accounts_dep.VID_OPER "
+        "where OPER.i_id=IZDEL.id "),
     QStringLiteral("and oper.vid=vid_oper.id order by izdel.marka, vid_oper.vid, oper.naimen"),
 };
 
 bool writePriceList(Dataset& XLS_Rep, SpreadsheetWriter& writer) {
-    if (writer.OpenWorkbook(QString()) == -1) return false;
+    if (writer.OpenWorkbook(QString()) == -1)
+        return false;
     writer.setTitle(QStringLiteral("Цены"));
     writer.WriteCell(1, 1, 1, QStringLiteral("Марка"));
     writer.WriteCell(1, 2, 1, QStringLiteral("Операция"));

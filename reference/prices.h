@@ -30,6 +30,15 @@ QString searchFilter(const QString& text);
 double pickedPrice(double cena, bool dayOff, int shift);
 
 // What a record entry receives when an operation is picked.
+// What the operation picker of the record entry needs: the record dialog's mode (1 add), the
+// record's operation (other modes), the journal's day-off flag and shift code.
+struct PickContext {
+    int recordMode = 1;
+    int currentOperationId = 0;
+    bool dayOff = false;
+    int shift = 1;
+};
+
 struct OperationPick {
     int productId = 0;    // i_id
     int operationId = 0;  // id
@@ -62,7 +71,7 @@ struct OperationInput {
     QString kind;  // Edit2: the kind's name as shown
     int productId = 0;
     int kindId = 0;
-    int stage = 0;  // ComboBox1's index
+    int stage = 0;        // ComboBox1's index
     int operationId = 0;  // the operation changed (change mode)
 };
 

@@ -1,8 +1,8 @@
 #include "reference/products.h"
 
 #include "data/datamodule.h"
-#include "data/messages.h"
 #include "data/sqltext.h"
+#include "ui/messages.h"
 
 namespace korvet::products {
 
@@ -32,51 +32,61 @@ QString insertSql(const QString& mark, double massa, qlonglong group) {
     return QStringLiteral(
                "INSERT INTO cmn_gds_and_srv.gds_and_srv(s_caption, s_description, id_msm_bs, "
                "massa, id_class_item)VALUES('") +
-           sql::escape(mark) + QStringLiteral("', '', 6, ") + sql::num(massa) + QStringLiteral(",") +
-           sql::num(group) + QStringLiteral(")");
+           sql::escape(mark) + QStringLiteral("', '', 6, ") + sql::num(massa) +
+           QStringLiteral(",") + sql::num(group) + QStringLiteral(")");
 }
 
 QString updateSql(const QString& mark, double massa, qlonglong group, int id) {
-    return QStringLiteral("UPDATE cmn_gds_and_srv.gds_and_srv SET s_caption='") + sql::escape(mark) +
-           QStringLiteral("', s_description='', id_msm_bs=6, massa=") + sql::num(massa) +
-           QStringLiteral(", id_class_item=") + sql::num(group) + QStringLiteral(" where id=") +
-           sql::num(qlonglong(id));
+    return QStringLiteral("UPDATE cmn_gds_and_srv.gds_and_srv SET s_caption='") +
+           sql::escape(mark) + QStringLiteral("', s_description='', id_msm_bs=6, massa=") +
+           sql::num(massa) + QStringLiteral(", id_class_item=") + sql::num(group) +
+           QStringLiteral(" where id=") + sql::num(qlonglong(id));
 }
 
 QChar massaKey(QChar typed) {
-    if (typed.isDigit() && typed.unicode() < 128) return typed;
-    if (typed == QLatin1Char('.') || typed == QLatin1Char(',')) return QLatin1Char('.');
+    if (typed.isDigit() && typed.unicode() < 128)
+        return typed;
+    if (typed == QLatin1Char('.') || typed == QLatin1Char(','))
+        return QLatin1Char('.');
     return {};
 }
 
 QDate recordsBound(const QDate& today) {
     int m = today.month();
-    if (m == 1) m = 13;
+    if (m == 1)
+        m = 13;
     return QDate(2000, m - 1, 1);
 }
 
 QString deleteOperationsSql(int id) {
-    return QStringLiteral("delete from accounts_dep.oper o where o.i_id =") + sql::num(qlonglong(id));
+    return QStringLiteral("delete from accounts_dep.oper o where o.i_id =") +
+           sql::num(qlonglong(id));
 }
 
 QString deleteRecordsSql(int id) {
-    return QStringLiteral("delete from accounts_dep.smena s where s.i_id =") + sql::num(qlonglong(id));
+    return QStringLiteral("delete from accounts_dep.smena s where s.i_id =") +
+           sql::num(qlonglong(id));
 }
 
 QString deleteProductSql(int id) {
-    return QStringLiteral("delete from cmn_gds_and_srv.gds_and_srv  where id=") + sql::num(qlonglong(id));
+    return QStringLiteral("delete from cmn_gds_and_srv.gds_and_srv  where id=") +
+           sql::num(qlonglong(id));
 }
 
 void remove(TDataModule6& dm, int id, const Deletion& what) {
-    if (!what.operations && !what.records && !what.product) return;
+    if (!what.operations && !what.records && !what.product)
+        return;
     Transaction t(dm.ADO_DB);
     auto run = [&](const QString& text) {
         dm.DelSmena.setSql(text);
         dm.DelSmena.execute();
     };
-    if (what.operations) run(deleteOperationsSql(id));
-    if (what.records) run(deleteRecordsSql(id));
-    if (what.product) run(deleteProductSql(id));
+    if (what.operations)
+        run(deleteOperationsSql(id));
+    if (what.records)
+        run(deleteRecordsSql(id));
+    if (what.product)
+        run(deleteProductSql(id));
     t.commit();
 }
 
@@ -93,9 +103,12 @@ bool save(TDataModule6& dm, Mode mode, const Input& in, int id) {
         msg::error(kNotNumber);
         return false;
     }
-    const bool exists = mode == Mode::Add ? dm.rowExists(duplicateSql(mark), kDuplicate)
-                                          : dm.rowExists(duplicateSql(mark, id), kDuplicate);
-    if (exists) return false;
+    const bool exists =
+        mode == Mode::Add ? dm.rowExists(duplicateSql(mark)) : dm.rowExists(duplicateSql(mark, id));
+    if (exists) {
+        msg::error(kDuplicate);
+        return false;
+    }
     dm.SQL_exec.setSql(mode == Mode::Add ? insertSql(mark, massa, in.group)
                                          : updateSql(mark, massa, in.group, id));
     dm.SQL_exec.execute();

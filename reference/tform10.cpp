@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "data/datamodule.h"
-#include "data/messages.h"
 #include "reference/listwindow.h"
 #include "reference/prices.h"
 #include "reference/tform3.h"
 #include "reference/tform8.h"
+#include "ui/messages.h"
 
 namespace korvet {
 

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "data/form.h"
-#include "data/forms.h"
+#include "ui/form.h"
+#include "ui/forms.h"
 
 namespace korvet {
 

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QRegularExpressionValidator>
 
-#include "data/messages.h"
 #include "reference/listwindow.h"
 #include "reference/workers.h"
+#include "ui/messages.h"
 
 namespace korvet {
 

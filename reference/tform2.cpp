@@ -8,8 +8,8 @@
 #include <QWheelEvent>
 
 #include "data/datamodule.h"
-#include "data/messages.h"
 #include "reference/workers.h"
+#include "ui/messages.h"
 
 namespace korvet {
 

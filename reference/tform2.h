@@ -4,9 +4,9 @@
 #include <QPushButton>
 
 #include "data/dataset.h"
-#include "data/form.h"
-#include "data/forms.h"
 #include "reference/listwindow.h"
+#include "ui/form.h"
+#include "ui/forms.h"
 
 namespace korvet {
 

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "data/datamodule.h"
-#include "data/messages.h"
+#include "ui/messages.h"
 
 namespace korvet {
 

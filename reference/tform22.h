@@ -3,9 +3,9 @@
 #include <QPushButton>
 #include <functional>
 
-#include "data/form.h"
-#include "data/forms.h"
 #include "reference/norms.h"
+#include "ui/form.h"
+#include "ui/forms.h"
 
 namespace korvet {
 

@@ -3,9 +3,9 @@
 #include <QApplication>
 
 #include "data/datamodule.h"
-#include "data/messages.h"
 #include "reference/nomgroups.h"
 #include "reference/tform29.h"
+#include "ui/messages.h"
 
 namespace korvet {
 

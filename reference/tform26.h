@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "data/dataset.h"
@@ -41,6 +43,18 @@ public:
 
     // Main menu "Справочники" → "Ном. группы": list mode, shown modally (from the given window),
     // item open only while shown.
+    // Opens the list from `from` in list mode (kListMode) or a pick mode; in a pick mode the
+    // chosen row comes back, nothing when the list was closed without a choice.
+    std::optional<Choice> run(Form* from, int mode) {
+        if (mode == kListMode) {
+            showListMode(from);
+            return std::nullopt;
+        }
+        if (!showPickMode(from))
+            return std::nullopt;
+        return choice;
+    }
+
     void showListMode(Form* from = nullptr);
     // Pick mode 24: only groups in use; returns true when a group was chosen (in `choice`).
     bool showPickMode(Form* from = nullptr);

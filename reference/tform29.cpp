@@ -6,10 +6,10 @@
 #include <QLabel>
 
 #include "data/datamodule.h"
-#include "data/messages.h"
 #include "reference/listwindow.h"
 #include "reference/nomgroups.h"
 #include "reference/tform26.h"
+#include "ui/messages.h"
 
 namespace korvet {
 

@@ -3,10 +3,10 @@
 #include <QDateTime>
 
 #include "data/datamodule.h"
-#include "data/messages.h"
 #include "data/numbers.h"
 #include "reference/products.h"
 #include "reference/tform7.h"
+#include "ui/messages.h"
 
 namespace korvet {
 

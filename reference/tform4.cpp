@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 
 #include "data/datamodule.h"
-#include "data/messages.h"
 #include "reference/listwindow.h"
 #include "reference/tform10.h"
 #include "reference/tform22.h"
 #include "reports/spreadsheet.h"
+#include "ui/messages.h"
 
 namespace korvet {
 

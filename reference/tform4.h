@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "data/dataset.h"
-#include "data/form.h"
-#include "data/forms.h"
-#include "data/grid.h"
 #include "reference/prices.h"
+#include "ui/form.h"
+#include "ui/forms.h"
+#include "ui/grid.h"
 
 class QKeyEvent;
 
@@ -41,6 +41,17 @@ public:
 
     // The operation handed over by the last choice in pick mode.
     std::optional<prices::OperationPick> pick;
+
+    // Opens the list from `from` in list mode (kListMode) or as the operation picker
+    // (kPickMode, see pickForRecord); the chosen operation comes back in pick mode.
+    std::optional<prices::OperationPick> run(Form* from, int mode,
+                                             const prices::PickContext& ctx = {}) {
+        if (mode == kListMode) {
+            showListMode(from);
+            return std::nullopt;
+        }
+        return pickForRecord(from, ctx.recordMode, ctx.currentOperationId, ctx.dayOff, ctx.shift);
+    }
 
     // Main menu "Справочники" → "Цены": list mode, shown modally (from the given window); Oper
     // is open while the list is shown.

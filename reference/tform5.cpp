@@ -1,10 +1,10 @@
 #include "reference/tform5.h"
 
 #include "data/datamodule.h"
-#include "data/messages.h"
 #include "reference/tform132.h"
 #include "reference/tform2.h"
 #include "reference/workers.h"
+#include "ui/messages.h"
 
 namespace korvet {
 

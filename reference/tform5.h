@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "reference/listwindow.h"
@@ -37,6 +39,18 @@ public:
 
     // Main menu "Справочники" → "Рабочие": list mode, shown modally (from the given window),
     // Workers open only while shown. The search text and filter of the last showing stay.
+    // Opens the list from `from` in list mode (kListMode) or a pick mode; in a pick mode the
+    // chosen worker comes back, nothing when the list was closed without a choice.
+    std::optional<Choice> run(Form* from, int mode) {
+        if (mode == kListMode) {
+            showListMode(from);
+            return std::nullopt;
+        }
+        if (!showPickMode(mode, from))
+            return std::nullopt;
+        return choice;
+    }
+
     void showListMode(Form* from = nullptr);
     // A pick mode: returns true when a worker was handed over; it is then in `choice`. The
     // search field is emptied, so the whole list shows.

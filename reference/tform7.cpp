@@ -6,8 +6,8 @@
 #include <QLabel>
 
 #include "data/datamodule.h"
-#include "data/messages.h"
 #include "reference/products.h"
+#include "ui/messages.h"
 
 namespace korvet {
 

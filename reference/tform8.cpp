@@ -1,9 +1,9 @@
 #include "reference/tform8.h"
 
 #include "data/datamodule.h"
-#include "data/messages.h"
 #include "reference/opkinds.h"
 #include "reference/tform9.h"
+#include "ui/messages.h"
 
 namespace korvet {
 

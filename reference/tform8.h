@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "reference/listwindow.h"
@@ -32,6 +34,18 @@ public:
 
     // Main menu "Справочники" → "Операции": list mode, shown modally (from the given window),
     // Vid_oper open only while shown.
+    // Opens the list from `from` in list mode (kListMode) or a pick mode; in a pick mode the
+    // chosen row comes back, nothing when the list was closed without a choice.
+    std::optional<Choice> run(Form* from, int mode) {
+        if (mode == kListMode) {
+            showListMode(from);
+            return std::nullopt;
+        }
+        if (!showPickMode(from))
+            return std::nullopt;
+        return choice;
+    }
+
     void showListMode(Form* from = nullptr);
     // Pick mode (Tag 1): returns true when a kind was chosen; it is then in `choice`.
     bool showPickMode(Form* from = nullptr);

@@ -5,9 +5,9 @@
 #include <QLabel>
 
 #include "data/datamodule.h"
-#include "data/messages.h"
 #include "reference/listwindow.h"
 #include "reference/opkinds.h"
+#include "ui/messages.h"
 
 namespace korvet {
 

@@ -174,7 +174,7 @@ TEST_F(VersionGuardTest, ATickWhileTheMessageIsOpenShowsNoSecondOne) {
     EXPECT_EQ(sink.shown, 1);
 }
 
-TEST_F(VersionGuardTest, ALostConnectionShowsTheErrorAndTheProgramGoesOn) {
+TEST_F(VersionGuardTest, ALostConnectionIsToldOnceAndTheNextTickWorksOnANewConnection) {
     form23->FormActivate();
     const QString title = form23->windowTitle();
     QSignalSpy end(form23.get(), &TForm23::endRequested);
@@ -186,14 +186,14 @@ TEST_F(VersionGuardTest, ALostConnectionShowsTheErrorAndTheProgramGoesOn) {
     form1->Timer1Timer();
     auto shown = messages.take();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_FALSE(shown[0].text.isEmpty());
+    EXPECT_EQ(shown[0].text, kConnectionLostMessage);
     EXPECT_EQ(shown[0].icon, msg::Icon::Error);
 
-    // The next tick and an activation fail the same way, one box each; the title stays.
+    // The next tick and an activation open the connection again and run the guard as usual.
     form1->Timer1Timer();
     form23->FormActivate();
-    EXPECT_EQ(messages.take().size(), 2u);
+    EXPECT_TRUE(messages.take().empty());
     EXPECT_EQ(form23->windowTitle(), title);
     EXPECT_EQ(end.count(), 0);
-    EXPECT_FALSE(form1->ver.isOpen());
+    EXPECT_FALSE(dm->ADO_DB.isLost());
 }

@@ -9,37 +9,23 @@ using korvet::test::DbTest;
 
 class DataModuleTest : public DbTest {};
 
-TEST_F(DataModuleTest, RowExistsShowsTheMessageOnlyWhenTheCountIsAboveZero) {
+TEST_F(DataModuleTest, RowExistsIsTrueOnlyWhenTheCountIsAboveZero) {
     const struct {
         const char* sql;
-        const char* message;
         bool exists;
     } cases[] = {
-        {"select 0 as cnt", "Такая операция уже заведена!", false},
-        {"select 1 as cnt", "Такая операция уже заведена!", true},
-        {"select count(id) as cnt from accounts_dep.vid_oper where id in (7777, 7778)",
-         "Позиция с такими параметрами уже заведена!", true},
+        {"select 0 as cnt", false},
+        {"select 1 as cnt", true},
+        {"select count(id) as cnt from accounts_dep.vid_oper where id in (7777, 7778)", true},
         {"select count(id) as cnt from accounts_dep.vid_oper where upper(vid)=upper('нет такой')",
-         "x", false},
-        {"select 3 as cnt", "", true},
+         false},
+        {"select 3 as cnt", true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(dm->rowExists(QString::fromUtf8(c.sql), QString::fromUtf8(c.message)), c.exists)
-            << c.sql;
-        const auto shown = messages.take();
-        if (c.exists) {
-            ASSERT_EQ(shown.size(), 1u) << c.sql;
-            EXPECT_EQ(shown[0].icon, msg::Icon::Error);
-            EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
-            EXPECT_EQ(shown[0].text, QString::fromUtf8(c.message));
-        } else {
-            EXPECT_TRUE(shown.empty()) << c.sql;
-        }
+        EXPECT_EQ(dm->rowExists(QString::fromUtf8(c.sql)), c.exists) << c.sql;
         EXPECT_FALSE(dm->Control.isOpen());
     }
-    EXPECT_THROW(dm->rowExists(QStringLiteral("select cnt from nowhere"), QStringLiteral("x")),
-                 DbError);
-    EXPECT_TRUE(messages.take().empty());
+    EXPECT_THROW(dm->rowExists(QStringLiteral("select cnt from nowhere")), DbError);
 }
 
 TEST_F(DataModuleTest, SharedQueriesOpenOnTheSchema) {

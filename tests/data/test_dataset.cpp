@@ -5,9 +5,8 @@
 #include <QDate>
 
 #include "data/dataset.h"
-#include "data/grid.h"
-#include "data/messages.h"
 #include "tests/support/testdb.h"
+#include "ui/messages.h"
 
 using namespace korvet;
 using korvet::test::DbTest;
@@ -203,36 +202,24 @@ TEST_F(DatasetTest, TransactionRollsBackEverythingWhenAStatementFails) {
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from public.t where id>=100")).toInt(), 2);
 
+    // An inner guard left without commit (its work failed and the error was handled) dooms the
+    // outer one: the outer commit rolls everything back and says so.
+    {
+        Transaction tx(dm->ADO_DB);
+        dm->ADO_DB.exec(QStringLiteral("insert into public.t(id) values(110)"));
+        try {
+            Transaction inner(dm->ADO_DB);
+            dm->ADO_DB.exec(QStringLiteral("insert into public.t(id) values(111)"));
+            throw std::runtime_error("handled");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_THROW(tx.commit(), DbError);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from public.t where id>=110")).toInt(), 0);
+
     // Autocommit again after the transaction.
     dm->ADO_DB.exec(QStringLiteral("insert into public.t(id) values(102)"));
     auto other = otherConnection();
     EXPECT_EQ(other->scalar(QStringLiteral("select count(*) from public.t where id>=100")).toInt(),
               3);
-}
-
-TEST_F(DatasetTest, GridModelShowsFormattedCellsAndFollowsTheCurrentRow) {
-    Dataset ds(&dm->ADO_DB, QStringLiteral("select * from public.t order by id"));
-    DbGrid grid;
-    grid.setColumns({{QStringLiteral("fio"), QStringLiteral("ФИО")},
-                     {QStringLiteral("summa"), QStringLiteral("Сумма")},
-                     {QStringLiteral("data"), QStringLiteral("Дата"), Qt::AlignCenter},
-                     {QStringLiteral("kind"), QStringLiteral("Вид"), {}, false}});
-    grid.setDataset(&ds);
-    ds.open();
-    auto* m = grid.datasetModel();
-    ASSERT_EQ(m->rowCount(), 4);
-    EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("ФИО"));
-    EXPECT_EQ(m->displayText(0, 1), QStringLiteral("12,5"));
-    EXPECT_EQ(m->displayText(0, 2), QStringLiteral("22.07.2024"));
-    EXPECT_EQ(m->displayText(2, 1), QString());
-    EXPECT_TRUE(grid.isColumnHidden(3));
-
-    ds.setRecNo(3);
-    EXPECT_EQ(grid.currentIndex().row(), 2);
-    grid.selectRow(1);
-    EXPECT_EQ(ds.recNo(), 2);
-
-    ds.setFilter(QStringLiteral("kind=1"));
-    ds.setFiltered(true);
-    EXPECT_EQ(m->rowCount(), 2);
 }

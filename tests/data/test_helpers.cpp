@@ -70,17 +70,6 @@ TEST(SqlValues, UserNumbersAreParsedOrRefused) {
     EXPECT_FALSE(ok);
 }
 
-TEST(Parameters, NamesOutsideLiteralsAndCastsBecomeMarkers) {
-    const ParsedSql p = parseParameters(QStringLiteral(
-        "select s_code::t_id, to_char(x, 'HH24:MI:SS') from t where data=:data and ok<>:OK "
-        "and y=':notme' and z=:data"));
-    EXPECT_EQ(p.order,
-              (QStringList{QStringLiteral("data"), QStringLiteral("ok"), QStringLiteral("data")}));
-    EXPECT_EQ(p.positional,
-              QStringLiteral("select s_code::t_id, to_char(x, 'HH24:MI:SS') from t where data=? "
-                             "and ok<>? and y=':notme' and z=?"));
-}
-
 struct FilterCase {
     const char* expression;
     bool expected;
@@ -109,13 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"marka like '%x%'", false}, FilterCase{"marka like '%%'", true},
                       FilterCase{"naimen=0", true}, FilterCase{"naimen=1", false},
                       FilterCase{"o_id=5", true}, FilterCase{"o_id = 5 and naimen=0", true},
-                      FilterCase{"b_excluded=0", false}, FilterCase{"b_excluded=0 or o_id=5", true},
+                      FilterCase{"b_excluded=0", false}, FilterCase{"fio='иванов иван'", true},
                       FilterCase{"id_level=2 and b_excluded=0", false},
-                      FilterCase{"empty like '%'", false}, FilterCase{"ITEM.O_ID<>5", false}));
+                      FilterCase{"empty like '%'", false}, FilterCase{"O_ID=5", true}));
 
 TEST(Filters, ABrokenExpressionIsRefusedWithAReadableText) {
     EXPECT_THROW(RowFilter::parse(QStringLiteral("fio like 'unclosed")), std::invalid_argument);
     EXPECT_THROW(RowFilter::parse(QStringLiteral("fio ~ 1")), std::invalid_argument);
+    EXPECT_THROW(RowFilter::parse(QStringLiteral("naimen=0 or o_id=5")), std::invalid_argument);
+    EXPECT_THROW(RowFilter::parse(QStringLiteral("fio like 5")), std::invalid_argument);
     EXPECT_TRUE(RowFilter::parse(QStringLiteral("  ")).isEmpty());
 }
 

@@ -203,18 +203,24 @@ TEST_F(HoursTest, TwoWorkstationsSavingTheFirstRecordAtOnceMakeOneRow) {
               kMonths);
 }
 
-TEST_F(HoursTest, AFailureLeavesTheTimesheetAsItWas) {
+TEST_F(HoursTest, TheUpkeepJoinsTheCallersTransactionAndGoesWithItsRollback) {
     HoursUpkeep hours(*dm);
     const QDate d(2024, 7, 22);
     addRecord(10, 1, d, 3);
     hours.recomputeOnSave(10, 1, d);
-    // The day sum is broken for this worker: the upkeep fails half way and changes nothing.
-    exec(QStringLiteral("update accounts_dep.smena set time=2147483647 where w_id=10"));
-    addRecord(10, 1, d, 2147483647);
-    EXPECT_THROW(hours.recomputeOnSave(10, 1, d), DbError);
+    // The caller writes a record, keeps the hours up to date, then fails: nothing of it stays.
+    try {
+        Transaction tx(dm->ADO_DB);
+        addRecord(10, 1, d, 5);
+        hours.recomputeOnSave(10, 1, d);
+        hours.recomputeOnSave(10, 1, d.addDays(1));
+        dm->ADO_DB.exec(QStringLiteral("insert into accounts_dep.smena(w_id) values('x')"));
+        tx.commit();
+        FAIL() << "committed";
+    } catch (const DbError&) {
+    }
     EXPECT_EQ(day(10, 1, d).toInt(), 3);
-    // The connection is usable again afterwards.
-    exec(QStringLiteral("delete from accounts_dep.smena where w_id=10"));
-    hours.recomputeOnDelete(10, 1, d);
-    EXPECT_EQ(rows(10, 1, d), 0);
+    EXPECT_TRUE(day(10, 1, d.addDays(1)).isNull());
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from accounts_dep.smena where w_id=10")).toInt(), 1);
 }

@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include "data/datamodule.h"
-#include "data/grid.h"
 #include "journal/journal_view.h"
 #include "journal/tform1.h"
 #include "journal/tform11.h"
@@ -18,6 +17,7 @@
 #include "reference/tform8.h"
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
+#include "ui/grid.h"
 
 using namespace korvet;
 using korvet::test::DbTest;
@@ -63,7 +63,8 @@ protected:
     QVariant cellData(int row, const QString& field, int role) {
         auto* model = journal->DBGrid2->datasetModel();
         for (int c = 0; c < model->columnCount(); ++c)
-            if (model->columns()[c].field == field) return model->data(model->index(row, c), role);
+            if (model->columns()[c].field == field)
+                return model->data(model->index(row, c), role);
         ADD_FAILURE() << "no column " << field.toStdString();
         return {};
     }
@@ -88,13 +89,15 @@ TEST_F(JournalTest, ListsEveryRecordWithAnOkSetExceptTa) {
 
     ASSERT_EQ(rows(), 5);
     QStringList oks;
-    for (int r = 0; r < rows(); ++r) oks << cellData(r, QStringLiteral("ok"), Qt::DisplayRole).toString();
+    for (int r = 0; r < rows(); ++r)
+        oks << cellData(r, QStringLiteral("ok"), Qt::DisplayRole).toString();
     oks.sort();
     EXPECT_EQ(oks, (QStringList{QString(), QStringLiteral("OK"), QStringLiteral("no"),
                                 QStringLiteral("ok"), QStringLiteral("да")}));
     EXPECT_EQ(cellData(0, QStringLiteral("fio"), Qt::DisplayRole).toString(),
               QStringLiteral("Иванов Иван Иванович"));
-    EXPECT_EQ(cellData(0, QStringLiteral("summa"), Qt::DisplayRole).toString(), QStringLiteral("2,5"));
+    EXPECT_EQ(cellData(0, QStringLiteral("summa"), Qt::DisplayRole).toString(),
+              QStringLiteral("2,5"));
     EXPECT_EQ(dm->Smena2.recordCount(), 1);
     EXPECT_EQ(dm->Smena1.param(QStringLiteral("data")).toDate(), kWednesday);
 }
@@ -123,10 +126,10 @@ TEST_F(JournalTest, OkCellsAreBoldGreenWhenAcceptedAndBoldRedOtherwise) {
 TEST_F(JournalTest, GridColumnsInOrderWithPrizeHidden) {
     auto* model = journal->DBGrid2->datasetModel();
     const QStringList titles = {"Фамилия И.О.", "Марка изделия", "Операция", "Вид",
-                                "Цвет", "Часы", "Кол-во", "Брак",
-                                "Итого (р.)", "Премия (%)", "OK", "Заведен"};
-    const QStringList fields = {"fio", "marka", "vid", "nmn", "color", "time",
-                                "kol_vo", "brak", "summa", "prize", "ok", "vvod"};
+                                "Цвет",         "Часы",          "Кол-во",   "Брак",
+                                "Итого (р.)",   "Премия (%)",    "OK",       "Заведен"};
+    const QStringList fields = {"fio",    "marka", "vid",   "nmn",   "color", "time",
+                                "kol_vo", "brak",  "summa", "prize", "ok",    "vvod"};
     ASSERT_EQ(model->columnCount(), 12);
     for (int c = 0; c < 12; ++c) {
         EXPECT_EQ(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), titles[c]);
@@ -135,7 +138,8 @@ TEST_F(JournalTest, GridColumnsInOrderWithPrizeHidden) {
     }
     // Columns wide enough for their titles, the window wide enough for the grid.
     for (int c = 0; c < 12; ++c) {
-        if (journal->DBGrid2->isColumnHidden(c)) continue;
+        if (journal->DBGrid2->isColumnHidden(c))
+            continue;
         QFont bold = journal->DBGrid2->font();
         bold.setBold(true);
         EXPECT_GE(journal->DBGrid2->columnWidth(c), QFontMetrics(bold).horizontalAdvance(titles[c]))
@@ -203,14 +207,14 @@ TEST_P(JournalWeekend, ActivationChecksTheDayOffOnAWeekendAndOtherwiseKeepsIt) {
         EXPECT_TRUE(plain(journal->CBox1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Days, JournalWeekend,
-    ::testing::Values(WeekendCase{"Saturday", kSaturday, false, true},
-                      WeekendCase{"Sunday", QDate(2024, 7, 21), false, true},
-                      WeekendCase{"Wednesday", kWednesday, false, false},
-                      WeekendCase{"WednesdayKeepsTheCheck", kWednesday, true, true},
-                      WeekendCase{"Friday", QDate(2024, 7, 26), false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Days, JournalWeekend,
+                         ::testing::Values(WeekendCase{"Saturday", kSaturday, false, true},
+                                           WeekendCase{"Sunday", QDate(2024, 7, 21), false, true},
+                                           WeekendCase{"Wednesday", kWednesday, false, false},
+                                           WeekendCase{"WednesdayKeepsTheCheck", kWednesday, true,
+                                                       true},
+                                           WeekendCase{"Friday", QDate(2024, 7, 26), false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(JournalTest, ChoosingADateInTheCalendarReloadsAndSetsTheDayOff) {
     addRecord(kSaturday, 1, QStringLiteral("'no'"));
@@ -224,7 +228,8 @@ TEST_F(JournalTest, ChoosingADateInTheCalendarReloadsAndSetsTheDayOff) {
     // Picking Wednesday in the calendar: the journal follows once the calendar closes.
     journal->show();
     QDateEdit* picker = journal->DateT;
-    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+    QTest::mouseClick(picker, Qt::LeftButton, {},
+                      QPoint(picker->width() - 6, picker->height() / 2));
     QCalendarWidget* calendar = picker->calendarWidget();
     ASSERT_TRUE(calendar->window()->isVisible());
     EXPECT_EQ(rows(), 1);
@@ -274,12 +279,14 @@ TEST_F(JournalTest, ActivationReturnsToTodayAndKeepsTheShift) {
 TEST_F(JournalTest, AFailingJournalQueryShowsTheServersErrorAndTheOthersStillOpen) {
     addRecord(kWednesday, 1, QStringLiteral("'no'"));
     addRecord(kWednesday, 4, QStringLiteral("'no'"));
-    dm->Smena3.setSql(QStringLiteral("select * from accounts_dep.no_such_table where data=:data and ok<>:ok"));
+    dm->Smena3.setSql(
+        QStringLiteral("select * from accounts_dep.no_such_table where data=:data and ok<>:ok"));
     journal->FormActivate();
 
     const auto shown = messages.take();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("no_such_table"))) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("no_such_table")))
+        << shown[0].text.toStdString();
     EXPECT_EQ(shown[0].icon, msg::Icon::Error);
     EXPECT_FALSE(dm->Smena3.isOpen());
     EXPECT_TRUE(dm->Smena1.isOpen());
@@ -300,9 +307,12 @@ TEST_F(JournalTest, ExitAndEscCloseTheJournal) {
     for (int way = 0; way < 3; ++way) {
         journal->show();
         ASSERT_TRUE(journal->isVisible());
-        if (way == 0) journal->Button4->click();
-        if (way == 1) journal->ExitItem->trigger();
-        if (way == 2) QTest::keyClick(journal->DBGrid2, Qt::Key_Escape);
+        if (way == 0)
+            journal->Button4->click();
+        if (way == 1)
+            journal->ExitItem->trigger();
+        if (way == 2)
+            QTest::keyClick(journal->DBGrid2, Qt::Key_Escape);
         EXPECT_FALSE(journal->isVisible()) << way;
     }
 }
@@ -322,7 +332,8 @@ TEST_F(JournalTest, ControlsWhoseWindowsAreNotThereYetAreHidden) {
     // A menu shows only with an item to offer.
     for (QMenu* m : {journal->ReferenceMenu, journal->TabelMenu, journal->ReportsMenu}) {
         bool anyItem = false;
-        for (QAction* a : m->actions()) anyItem = anyItem || a->isVisible();
+        for (QAction* a : m->actions())
+            anyItem = anyItem || a->isVisible();
         EXPECT_EQ(m->menuAction()->isVisible(), anyItem) << m->title().toStdString();
     }
     EXPECT_EQ(journal->RadioButton4->text(), QStringLiteral("Переработка"));
@@ -345,8 +356,10 @@ TEST_F(JournalTest, ReferenceMenuOpensTheListsInListModeAndTheJournalReturnsToTo
     EXPECT_TRUE(journal->ReferenceMenu->menuAction()->isVisible());
     EXPECT_FALSE(journal->TabelMenu->menuAction()->isVisible());
     const std::vector<std::pair<QAction*, QString>> items = {
-        {journal->N1, QStringLiteral("Рабочие")},  {journal->N3, QStringLiteral("Изделия")},
-        {journal->N4, QStringLiteral("Цены")},     {journal->N6, QStringLiteral("Операции")},
+        {journal->N1, QStringLiteral("Рабочие")},
+        {journal->N3, QStringLiteral("Изделия")},
+        {journal->N4, QStringLiteral("Цены")},
+        {journal->N6, QStringLiteral("Операции")},
         {journal->N8, QStringLiteral("Ном. группы")}};
     for (const auto& [item, text] : items) {
         EXPECT_TRUE(item->isVisible()) << text.toStdString();
@@ -364,11 +377,24 @@ TEST_F(JournalTest, ReferenceMenuOpensTheListsInListModeAndTheJournalReturnsToTo
         EXPECT_EQ(f.Tag, 0);
         f.reject();
     });
-    scripts.expect<TForm3>([](TForm3& f) { EXPECT_EQ(f.Tag, 0); f.reject(); });
-    scripts.expect<TForm4>([](TForm4& f) { EXPECT_EQ(f.Tag, 0); f.reject(); });
-    scripts.expect<TForm8>([](TForm8& f) { EXPECT_EQ(f.Tag, 0); f.reject(); });
-    scripts.expect<TForm26>([](TForm26& f) { EXPECT_EQ(f.Tag, 0); f.reject(); });
-    for (const auto& item : items) item.first->trigger();
+    scripts.expect<TForm3>([](TForm3& f) {
+        EXPECT_EQ(f.Tag, 0);
+        f.reject();
+    });
+    scripts.expect<TForm4>([](TForm4& f) {
+        EXPECT_EQ(f.Tag, 0);
+        f.reject();
+    });
+    scripts.expect<TForm8>([](TForm8& f) {
+        EXPECT_EQ(f.Tag, 0);
+        f.reject();
+    });
+    scripts.expect<TForm26>([](TForm26& f) {
+        EXPECT_EQ(f.Tag, 0);
+        f.reject();
+    });
+    for (const auto& item : items)
+        item.first->trigger();
     EXPECT_TRUE(scripts.allShown());
     // Back from a list the journal shows today again.
     EXPECT_EQ(journal->journalDate(), kWednesday);

@@ -5,8 +5,8 @@
 
 #include <QTest>
 
-#include "data/messages.h"
 #include "tests/reference/test_lists_fixture.h"
+#include "ui/messages.h"
 
 using namespace korvet;
 using korvet::test::DemoReferenceWindows;

@@ -13,7 +13,6 @@
 #include <memory>
 
 #include "data/datamodule.h"
-#include "data/forms.h"
 #include "reference/tform132.h"
 #include "reference/tform2.h"
 #include "reference/tform26.h"
@@ -25,6 +24,7 @@
 #include "reference/tform9.h"
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
+#include "ui/forms.h"
 
 namespace korvet::test {
 

@@ -4,9 +4,9 @@
 
 #include <QTest>
 
-#include "data/messages.h"
 #include "reference/nomgroups.h"
 #include "tests/reference/test_lists_fixture.h"
+#include "ui/messages.h"
 
 using namespace korvet;
 using korvet::test::DemoReferenceWindows;
@@ -25,10 +25,11 @@ protected:
     }
     // A new group with its id.
     int addGroup(const QString& caption, int excluded = 0) {
-        return scalar(QStringLiteral("insert into cmn_classifier.item (s_caption, b_excluded) values "
-                                     "('%1', %2) returning id")
-                          .arg(caption)
-                          .arg(excluded))
+        return scalar(
+                   QStringLiteral("insert into cmn_classifier.item (s_caption, b_excluded) values "
+                                  "('%1', %2) returning id")
+                       .arg(caption)
+                       .arg(excluded))
             .toInt();
     }
     QStringList names(TForm26& f) { return column(f.item, QStringLiteral("s_caption")); }
@@ -76,7 +77,9 @@ TEST_F(NomGroupsTest, AddAndChangeGroups) {
         });
         f.Button3->click();
         EXPECT_EQ(f.item.recNo(), rec);
-        EXPECT_EQ(scalar(QStringLiteral("select s_caption || b_excluded from cmn_classifier.item where id=%1").arg(id)),
+        EXPECT_EQ(scalar(QStringLiteral(
+                             "select s_caption || b_excluded from cmn_classifier.item where id=%1")
+                             .arg(id)),
                   QStringLiteral("Шкафы \"Нева\" и 'Ладога'0"));
 
         scripts.expect<TForm29>([](TForm29& d) {
@@ -84,17 +87,21 @@ TEST_F(NomGroupsTest, AddAndChangeGroups) {
             d.Button1->click();
         });
         f.Button3->click();
-        EXPECT_EQ(scalar(QStringLiteral("select s_caption from cmn_classifier.item where id=%1").arg(id)),
-                  QString());
+        EXPECT_EQ(
+            scalar(QStringLiteral("select s_caption from cmn_classifier.item where id=%1").arg(id)),
+            QString());
     });
 }
 
 // A group with products, or with maintenance or production records, is not deleted; the
 // products are reported first.
 TEST_F(NomGroupsTest, GroupsWithDependantsAreNotDeleted) {
-    const int withProducts = scalar(QStringLiteral("select id from cmn_classifier.item where s_caption='Кронштейны'")).toInt();
+    const int withProducts =
+        scalar(QStringLiteral("select id from cmn_classifier.item where s_caption='Кронштейны'"))
+            .toInt();
     const int withFatigue = addGroup(QStringLiteral("Аа с работами"));
-    exec(QStringLiteral("insert into accounts_dep.fatigue (id_nom, id_o, id_p, d_date, i_mnth, i_year, cnt, price) "
+    exec(QStringLiteral("insert into accounts_dep.fatigue (id_nom, id_o, id_p, d_date, i_mnth, "
+                        "i_year, cnt, price) "
                         "values (%1, 7777, 1001, current_date, 1, 2024, 8, 150)")
              .arg(withFatigue));
     const struct {
@@ -117,7 +124,9 @@ TEST_F(NomGroupsTest, GroupsWithDependantsAreNotDeleted) {
             EXPECT_EQ(shown[0].icon, msg::Icon::Error);
             EXPECT_FALSE(shown[0].question);
             EXPECT_EQ(f.item.recNo(), rec);
-            EXPECT_EQ(count(QStringLiteral("select count(*) from cmn_classifier.item where id=%1").arg(c.id)), 1);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from cmn_classifier.item where id=%1")
+                                .arg(c.id)),
+                      1);
         }
     });
 }
@@ -125,14 +134,23 @@ TEST_F(NomGroupsTest, GroupsWithDependantsAreNotDeleted) {
 // The dependants of a group with products and production records, and of one with records only
 // through its products.
 TEST_F(NomGroupsTest, DependantsAreCounted) {
-    const int id = scalar(QStringLiteral("select id from cmn_classifier.item where s_caption='Шкафы распределительные'")).toInt();
+    const int id =
+        scalar(QStringLiteral(
+                   "select id from cmn_classifier.item where s_caption='Шкафы распределительные'"))
+            .toInt();
     const auto d = nomgroups::dependants(forms.Form26->item_gds, id);
     EXPECT_EQ(d.products, 5);
-    EXPECT_EQ(d.records, count(QStringLiteral("select count(*) from accounts_dep.smena s join cmn_gds_and_srv.gds_and_srv g "
-                                              "on g.id=s.i_id where g.id_class_item=%1").arg(id)));
+    EXPECT_EQ(
+        d.records,
+        count(QStringLiteral(
+                  "select count(*) from accounts_dep.smena s join cmn_gds_and_srv.gds_and_srv g "
+                  "on g.id=s.i_id where g.id_class_item=%1")
+                  .arg(id)));
     EXPECT_GT(d.records, 0);
-    EXPECT_EQ(nomgroups::deleteRefusal({0, 0, 3}), QStringLiteral("В номенклатурной группе есть операции."));
-    EXPECT_EQ(nomgroups::deleteRefusal({1, 1, 1}), QStringLiteral("В номенклатурной группе есть изделия."));
+    EXPECT_EQ(nomgroups::deleteRefusal({0, 0, 3}),
+              QStringLiteral("В номенклатурной группе есть операции."));
+    EXPECT_EQ(nomgroups::deleteRefusal({1, 1, 1}),
+              QStringLiteral("В номенклатурной группе есть изделия."));
     EXPECT_EQ(nomgroups::deleteRefusal({0, 0, 0}), QString());
 }
 
@@ -145,7 +163,8 @@ TEST_F(NomGroupsTest, DeleteKeepsTheCursorInPlace) {
     inListMode([&](TForm26& f) {
         ASSERT_EQ(names(f).first(), QStringLiteral("Аа первая"));
         f.item.setRecNo(1);
-        exec(QStringLiteral("update cmn_classifier.item set s_caption='Аа первая!' where s_caption='Аа первая'"));
+        exec(QStringLiteral(
+            "update cmn_classifier.item set s_caption='Аа первая!' where s_caption='Аа первая'"));
         f.Button1->click();  // No: nothing deleted, yet the list is read again
         EXPECT_EQ(f.item.recNo(), 1);
         EXPECT_EQ(f.item.asString(QStringLiteral("s_caption")), QStringLiteral("Аа первая!"));
@@ -164,8 +183,9 @@ TEST_F(NomGroupsTest, DeleteKeepsTheCursorInPlace) {
     });
     const auto texts = messages.takeTexts();
     EXPECT_EQ(texts, std::vector<QString>(3, QStringLiteral("Удалить позицию из списка?")));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from cmn_classifier.item where s_caption like 'Аа%' or "
-                                   "s_caption like 'Яя%'")),
+    EXPECT_EQ(count(QStringLiteral(
+                  "select count(*) from cmn_classifier.item where s_caption like 'Аа%' or "
+                  "s_caption like 'Яя%'")),
               0);
 }
 
@@ -212,10 +232,13 @@ TEST_F(NomGroupsTest, PickModeListsTheGroupsInUse) {
 
 TEST(NomGroupStatements, TextsAreAsSent) {
     EXPECT_EQ(nomgroups::insertSql(QStringLiteral("О'Нил"), false),
-              QStringLiteral("INSERT INTO cmn_classifier.item(s_caption, b_excluded) VALUES('О''Нил', 0)"));
+              QStringLiteral(
+                  "INSERT INTO cmn_classifier.item(s_caption, b_excluded) VALUES('О''Нил', 0)"));
     EXPECT_EQ(nomgroups::updateSql(QStringLiteral("Лотки"), true, 1004),
-              QStringLiteral("UPDATE cmn_classifier.item SET s_caption='Лотки', b_excluded=1 where id=1004"));
-    EXPECT_EQ(nomgroups::deleteSql(1004), QStringLiteral("DELETE FROM cmn_classifier.item WHERE id=1004"));
+              QStringLiteral(
+                  "UPDATE cmn_classifier.item SET s_caption='Лотки', b_excluded=1 where id=1004"));
+    EXPECT_EQ(nomgroups::deleteSql(1004),
+              QStringLiteral("DELETE FROM cmn_classifier.item WHERE id=1004"));
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 #include <memory>
 
 #include "data/datamodule.h"
-#include "data/forms.h"
 #include "data/sqltext.h"
 #include "reference/norms.h"
 #include "reference/tform22.h"
 #include "reference/tform4.h"
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
+#include "ui/forms.h"
 
 using namespace korvet;
 using korvet::test::ModalScripts;
@@ -30,7 +30,10 @@ protected:
         f4 = std::make_unique<TForm4>(forms);
         forms.Form22 = f22.get();
         forms.Form4 = f4.get();
-        const int k = scalar(QStringLiteral("insert into accounts_dep.vid_oper(vid) values ('Сборка') returning id")).toInt();
+        const int k =
+            scalar(QStringLiteral(
+                       "insert into accounts_dep.vid_oper(vid) values ('Сборка') returning id"))
+                .toInt();
         shark = operation(k, QStringLiteral("Акула"), {{10, 5.0}});
         table = operation(k, QStringLiteral("Стол-1"), {{10, 1.50}, {20, 1.20}});
         operation(k, QStringLiteral("Шкаф"), {{10, 3.0}});
@@ -42,30 +45,39 @@ protected:
         DbTest::TearDown();
     }
 
-    int operation(int kindId, const QString& mark, const std::vector<std::pair<int, double>>& norms) {
-        const int product = scalar(QStringLiteral("insert into accounts_dep.izdel(marka, nom) values (%1, 'Мебель') returning id")
-                                       .arg(sql::quote(mark)))
-                                .toInt();
-        const int id = scalar(QStringLiteral("insert into accounts_dep.oper(vid, naimen, i_id, cena_new) values (%1, 0, %2, 0) "
+    int operation(int kindId, const QString& mark,
+                  const std::vector<std::pair<int, double>>& norms) {
+        const int product =
+            scalar(
+                QStringLiteral(
+                    "insert into accounts_dep.izdel(marka, nom) values (%1, 'Мебель') returning id")
+                    .arg(sql::quote(mark)))
+                .toInt();
+        const int id = scalar(QStringLiteral("insert into accounts_dep.oper(vid, naimen, i_id, "
+                                             "cena_new) values (%1, 0, %2, 0) "
                                              "returning id")
                                   .arg(kindId)
                                   .arg(product))
                            .toInt();
         for (const auto& [norma, price] : norms)
-            exec(QStringLiteral("insert into accounts_dep.norm(o_id, norma, price, prize) values (%1, %2, %3, 5)")
+            exec(QStringLiteral("insert into accounts_dep.norm(o_id, norma, price, prize) values "
+                                "(%1, %2, %3, 5)")
                      .arg(id)
                      .arg(norma)
                      .arg(sql::num(price)));
         return id;
     }
     QString norms(int operationId) {
-        return scalar(QStringLiteral("select string_agg(norma::text||'/'||price::text||'/'||prize::text, ' ' order by norma, id) "
-                                     "from accounts_dep.norm where o_id=%1")
+        return scalar(QStringLiteral(
+                          "select string_agg(norma::text||'/'||price::text||'/'||prize::text, ' ' "
+                          "order by norma, id) "
+                          "from accounts_dep.norm where o_id=%1")
                           .arg(operationId))
             .toString();
     }
     int normsWithoutOperation() {
-        return scalar(QStringLiteral("select count(*) from accounts_dep.norm where o_id is null")).toInt();
+        return scalar(QStringLiteral("select count(*) from accounts_dep.norm where o_id is null"))
+            .toInt();
     }
 
     // Types into a cell of the grid through its editor; the cell stays open.
@@ -75,7 +87,8 @@ protected:
         n.DBGrid1->edit(index);
         auto* editor = qobject_cast<QLineEdit*>(n.DBGrid1->indexWidget(index));
         EXPECT_NE(editor, nullptr);
-        if (!editor) return nullptr;
+        if (!editor)
+            return nullptr;
         editor->selectAll();
         QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClicks(editor, text);
@@ -83,7 +96,8 @@ protected:
     }
     // Types into a cell and leaves it with Tab.
     static void enter(TForm22& n, int row, int column, const QString& text) {
-        if (QLineEdit* editor = typeInto(n, row, column, text)) QTest::keyClick(editor, Qt::Key_Tab);
+        if (QLineEdit* editor = typeInto(n, row, column, text))
+            QTest::keyClick(editor, Qt::Key_Tab);
     }
     static QString shown(TForm22& n, int row, int column) {
         return n.model->data(n.model->index(row, column), Qt::DisplayRole).toString();
@@ -145,7 +159,8 @@ TEST_F(NormsTest, ACellIsSavedWhenLeftAndSaveRefreshesThePricesListOnTheSameRow)
             ASSERT_EQ(n.norm.rowCount(), 3);
             EXPECT_TRUE(n.newRow);
             EXPECT_EQ(n.DBGrid1->currentIndex(), n.model->index(2, 1));
-            EXPECT_EQ(n.model->headerData(2, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("*"));
+            EXPECT_EQ(n.model->headerData(2, Qt::Vertical, Qt::DisplayRole).toString(),
+                      QStringLiteral("*"));
             enter(n, 2, 0, QStringLiteral("30"));
             EXPECT_FALSE(n.newRow);
             enter(n, n.norm.current(), 1, QStringLiteral("0,9"));
@@ -249,8 +264,9 @@ TEST_F(NormsTest, TextThatIsNotANumberIsRefusedAndNothingIsWritten) {
 
 TEST(NormPrice, ShownWithAtLeastTwoAndAtMostThreeDecimals) {
     const std::vector<std::tuple<double, QChar, const char*>> cases = {
-        {2, QLatin1Char(','), "2,00"},     {1.5, QLatin1Char(','), "1,50"},  {1.125, QLatin1Char(','), "1,125"},
-        {0, QLatin1Char(','), "0,00"},     {12.3, QLatin1Char('.'), "12.30"}, {1.9996, QLatin1Char(','), "2,00"},
+        {2, QLatin1Char(','), "2,00"},      {1.5, QLatin1Char(','), "1,50"},
+        {1.125, QLatin1Char(','), "1,125"}, {0, QLatin1Char(','), "0,00"},
+        {12.3, QLatin1Char('.'), "12.30"},  {1.9996, QLatin1Char(','), "2,00"},
         {-0.25, QLatin1Char(','), "-0,25"},
     };
     for (const auto& [price, mark, text] : cases)

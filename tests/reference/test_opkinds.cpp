@@ -4,9 +4,9 @@
 
 #include <QTest>
 
-#include "data/messages.h"
 #include "reference/opkinds.h"
 #include "tests/reference/test_lists_fixture.h"
+#include "ui/messages.h"
 
 using namespace korvet;
 using korvet::test::DemoReferenceWindows;
@@ -34,7 +34,8 @@ protected:
             d.Edit1->setText(name);
             d.Button1->click();
             EXPECT_EQ(d.isVisible(), staysOpen) << name.toStdString();
-            if (d.isVisible()) d.Button2->click();
+            if (d.isVisible())
+                d.Button2->click();
         });
         button->click();
     }
@@ -46,17 +47,19 @@ protected:
 TEST_F(OpKindsTest, AddAndRenameWithTheDuplicateCheck) {
     const struct {
         const char* step;
-        bool add;               // add, else rename the current kind
+        bool add;  // add, else rename the current kind
         QString typed;
         bool refused;
-        QString stored;         // the name found afterwards
+        QString stored;  // the name found afterwards
     } steps[] = {
-        {"new kind", true, QStringLiteral("  Правка листа  "), false, QStringLiteral("Правка листа")},
+        {"new kind", true, QStringLiteral("  Правка листа  "), false,
+         QStringLiteral("Правка листа")},
         {"same in capitals", true, QStringLiteral("ПРАВКА ЛИСТА"), true, {}},
         {"same in small letters", true, QStringLiteral("покраска порошковая"), true, {}},
         {"quote", true, QStringLiteral("Гибка 'П'"), false, QStringLiteral("Гибка 'П'")},
         {"quote again", true, QStringLiteral("ГИБКА 'п'"), true, {}},
-        {"rename to itself", false, QStringLiteral("гибка 'п'"), false, QStringLiteral("гибка 'п'")},
+        {"rename to itself", false, QStringLiteral("гибка 'п'"), false,
+         QStringLiteral("гибка 'п'")},
         {"rename to another", false, QStringLiteral("Сварка"), true, {}},
     };
     QString renamed = QStringLiteral("Гибка 'П'");
@@ -67,8 +70,9 @@ TEST_F(OpKindsTest, AddAndRenameWithTheDuplicateCheck) {
                 ASSERT_TRUE(f.list().locate(QStringLiteral("vid"), renamed));
             }
             scripts.expect<TForm9>([&](TForm9& d) {
-                EXPECT_EQ(d.windowTitle(), s.add ? QStringLiteral("Заведение нового вида операций")
-                                                 : QStringLiteral("Изменение данных вида операции"));
+                EXPECT_EQ(d.windowTitle(), s.add
+                                               ? QStringLiteral("Заведение нового вида операций")
+                                               : QStringLiteral("Изменение данных вида операции"));
                 EXPECT_EQ(d.Edit1->text(), s.add ? QString() : renamed);
                 d.Edit1->setText(s.typed);
                 QTest::keyClick(d.Edit1, Qt::Key_Return);
@@ -87,7 +91,8 @@ TEST_F(OpKindsTest, AddAndRenameWithTheDuplicateCheck) {
             } else {
                 EXPECT_TRUE(shown.empty());
                 EXPECT_EQ(kinds(s.stored), 1);
-                if (!s.add) renamed = s.stored;
+                if (!s.add)
+                    renamed = s.stored;
             }
         }
     });
@@ -98,7 +103,8 @@ TEST_F(OpKindsTest, AnEmptyNameIsRefused) {
     inListMode([&](TForm8& f) {
         for (const QString& typed : {QString(), QStringLiteral("   ")}) {
             save(f.Button1, typed, true);
-            EXPECT_EQ(messages.takeTexts(), std::vector<QString>{QStringLiteral("Все поля должны быть заполнены!")});
+            EXPECT_EQ(messages.takeTexts(),
+                      std::vector<QString>{QStringLiteral("Все поля должны быть заполнены!")});
         }
     });
     EXPECT_EQ(count(QStringLiteral("select count(*) from accounts_dep.vid_oper")), 14);
@@ -133,10 +139,13 @@ TEST_F(OpKindsTest, ReservedKindsAreLeftAlone) {
             messages.answer(true);
             f.Button3->click();
         });
-        EXPECT_EQ(count(QStringLiteral("select count(*) from accounts_dep.vid_oper where id=%1").arg(id)), 1);
+        EXPECT_EQ(
+            count(QStringLiteral("select count(*) from accounts_dep.vid_oper where id=%1").arg(id)),
+            1);
         scripts.expect<TForm8>([&](TForm8& f) {
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
-            const QRect cell = f.DBGrid1->visualRect(f.DBGrid1->model()->index(f.list().currentRow(), 0));
+            const QRect cell =
+                f.DBGrid1->visualRect(f.DBGrid1->model()->index(f.list().currentRow(), 0));
             QTest::mouseDClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
             EXPECT_TRUE(f.isVisible());
             f.Button4->click();
@@ -164,10 +173,12 @@ TEST_F(OpKindsTest, ListModeShowsEveryKindAfterAPick) {
 
 TEST(OpKindStatements, TheDuplicateChecksAreAsSent) {
     EXPECT_EQ(opkinds::duplicateSql(QStringLiteral("Ёлка'с")),
-              QStringLiteral("select count(*) as cnt from accounts_dep.vid_oper where upper(vid)='ЁЛКА''С'"));
+              QStringLiteral(
+                  "select count(*) as cnt from accounts_dep.vid_oper where upper(vid)='ЁЛКА''С'"));
     EXPECT_EQ(opkinds::duplicateSql(QStringLiteral("резка"), 10003),
-              QStringLiteral("select count(*) as cnt from accounts_dep.vid_oper where upper(vid)='РЕЗКА' and "
-                             "id<>10003"));
+              QStringLiteral(
+                  "select count(*) as cnt from accounts_dep.vid_oper where upper(vid)='РЕЗКА' and "
+                  "id<>10003"));
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "data/datamodule.h"
-#include "data/forms.h"
 #include "data/numbers.h"
 #include "data/sqltext.h"
 #include "reference/prices.h"
@@ -19,6 +18,7 @@
 #include "reference/tform4.h"
 #include "tests/reference/test_lists_fixture.h"
 #include "tests/reports/workbook_reader.h"
+#include "ui/forms.h"
 
 using namespace korvet;
 

@@ -5,9 +5,9 @@
 
 #include <QTest>
 
-#include "data/messages.h"
 #include "reference/products.h"
 #include "tests/reference/test_lists_fixture.h"
+#include "ui/messages.h"
 
 using namespace korvet;
 using korvet::test::DemoReferenceWindows;
@@ -25,12 +25,19 @@ protected:
         forms.Form3->showListMode();
     }
     int groupId(const QString& caption) {
-        return scalar(QStringLiteral("select id from cmn_classifier.item where s_caption='%1'").arg(caption)).toInt();
+        return scalar(QStringLiteral("select id from cmn_classifier.item where s_caption='%1'")
+                          .arg(caption))
+            .toInt();
     }
     int productId(const QString& mark) {
-        return scalar(QStringLiteral("select id from cmn_gds_and_srv.gds_and_srv where s_caption='%1'").arg(mark)).toInt();
+        return scalar(
+                   QStringLiteral("select id from cmn_gds_and_srv.gds_and_srv where s_caption='%1'")
+                       .arg(mark))
+            .toInt();
     }
-    qlonglong products() { return count(QStringLiteral("select count(*) from cmn_gds_and_srv.gds_and_srv")); }
+    qlonglong products() {
+        return count(QStringLiteral("select count(*) from cmn_gds_and_srv.gds_and_srv"));
+    }
 };
 
 // A new product is written to the enterprise goods with the fixed fields, the mark trimmed and
@@ -63,9 +70,10 @@ TEST_F(ProductsTest, AddAProduct) {
         });
         f.Button1->click();
     });
-    EXPECT_EQ(scalar(QStringLiteral("select s_description || '|' || id_msm_bs || '|' || massa::float8 || '|' || "
-                                    "id_class_item from cmn_gds_and_srv.gds_and_srv where s_caption='Кронштейн "
-                                    "О''Нил'")),
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "select s_description || '|' || id_msm_bs || '|' || massa::float8 || '|' || "
+                  "id_class_item from cmn_gds_and_srv.gds_and_srv where s_caption='Кронштейн "
+                  "О''Нил'")),
               QStringLiteral("|6|1.5|%1").arg(group));
     EXPECT_FALSE(forms.Form7->item.isOpen());
 }
@@ -92,7 +100,8 @@ TEST_F(ProductsTest, RefusedProducts) {
         {QStringLiteral("хоз. работы"), QStringLiteral("1"), group, duplicate},
         {QStringLiteral("Новый"), QStringLiteral("12abc"), group, notNumber},
         {QStringLiteral("Новый"), QStringLiteral("1.2.3"), group, notNumber},
-        {QStringLiteral("Новый"), QStringLiteral("1, 5); delete from accounts_dep.oper; --"), group, notNumber},
+        {QStringLiteral("Новый"), QStringLiteral("1, 5); delete from accounts_dep.oper; --"), group,
+         notNumber},
     };
     const qlonglong before = products();
     inListMode([&](TForm3& f) {
@@ -159,9 +168,12 @@ TEST_F(ProductsTest, ChangeAProduct) {
         });
         f.Button2->click();
         EXPECT_EQ(f.list().recNo(), rec);
-        EXPECT_EQ(scalar(QStringLiteral("select s_caption || '|' || massa::float8 || '|' || id_class_item from "
-                                        "cmn_gds_and_srv.gds_and_srv where id=%1").arg(id)),
-                  QStringLiteral("шр-11|2.25|%1").arg(groupId(QStringLiteral("Лотки кабельные"))));
+        EXPECT_EQ(
+            scalar(QStringLiteral(
+                       "select s_caption || '|' || massa::float8 || '|' || id_class_item from "
+                       "cmn_gds_and_srv.gds_and_srv where id=%1")
+                       .arg(id)),
+            QStringLiteral("шр-11|2.25|%1").arg(groupId(QStringLiteral("Лотки кабельные"))));
 
         ASSERT_TRUE(f.list().locate(QStringLiteral("marka"), QStringLiteral("ШР-15")));
         scripts.expect<TForm7>([&](TForm7& d) {
@@ -171,7 +183,8 @@ TEST_F(ProductsTest, ChangeAProduct) {
             d.Button2->click();
         });
         f.Button2->click();
-        EXPECT_EQ(messages.takeTexts(), std::vector<QString>{QStringLiteral("Такая марка изделия уже заведена!")});
+        EXPECT_EQ(messages.takeTexts(),
+                  std::vector<QString>{QStringLiteral("Такая марка изделия уже заведена!")});
 
         ASSERT_TRUE(f.list().locate(QStringLiteral("marka"), QStringLiteral("ЯУ-5101")));
         scripts.expect<TForm7>([&](TForm7& d) {
@@ -181,7 +194,8 @@ TEST_F(ProductsTest, ChangeAProduct) {
             d.Button2->click();
         });
         f.Button2->click();
-        EXPECT_EQ(messages.takeTexts(), std::vector<QString>{QStringLiteral("Все поля должны быть заполнены!")});
+        EXPECT_EQ(messages.takeTexts(),
+                  std::vector<QString>{QStringLiteral("Все поля должны быть заполнены!")});
     });
 }
 
@@ -203,8 +217,13 @@ TEST_F(ProductsTest, ReservedProductsAreLeftAlone) {
             f.Button4->click();
         });
         EXPECT_FALSE(forms.Form3->showPickMode());
-        EXPECT_EQ(count(QStringLiteral("select count(*) from cmn_gds_and_srv.gds_and_srv where id=%1").arg(id)), 1);
-        EXPECT_EQ(count(QStringLiteral("select count(*) from accounts_dep.oper where i_id=%1").arg(id)), id == 7777 ? 2 : 1);
+        EXPECT_EQ(
+            count(QStringLiteral("select count(*) from cmn_gds_and_srv.gds_and_srv where id=%1")
+                      .arg(id)),
+            1);
+        EXPECT_EQ(
+            count(QStringLiteral("select count(*) from accounts_dep.oper where i_id=%1").arg(id)),
+            id == 7777 ? 2 : 1);
     }
     EXPECT_TRUE(messages.take().empty());
 }
@@ -226,19 +245,27 @@ class ProductDeletion : public ProductsTest, public ::testing::WithParamInterfac
 // question, then the product with its records, or the product alone.
 TEST_P(ProductDeletion, AsksAndDeletes) {
     const DeleteCase& c = GetParam();
-    const int id = scalar(QStringLiteral("insert into cmn_gds_and_srv.gds_and_srv (s_caption, massa, id_class_item) "
-                                         "values ('Аа-1', 1, %1) returning id")
-                              .arg(groupId(QStringLiteral("Кронштейны"))))
-                       .toInt();
+    const int id =
+        scalar(QStringLiteral(
+                   "insert into cmn_gds_and_srv.gds_and_srv (s_caption, massa, id_class_item) "
+                   "values ('Аа-1', 1, %1) returning id")
+                   .arg(groupId(QStringLiteral("Кронштейны"))))
+            .toInt();
     if (c.operations)
-        exec(QStringLiteral("insert into accounts_dep.oper (vid, naimen, i_id) values (7779, 0, %1), (7780, 1, %1)").arg(id));
+        exec(QStringLiteral("insert into accounts_dep.oper (vid, naimen, i_id) values (7779, 0, "
+                            "%1), (7780, 1, %1)")
+                 .arg(id));
     if (!c.recordDate.isEmpty())
-        exec(QStringLiteral("insert into accounts_dep.smena (w_id, i_id, o_id, data, smena) values (1001, %1, 7777, '%2', 1)")
+        exec(QStringLiteral("insert into accounts_dep.smena (w_id, i_id, o_id, data, smena) values "
+                            "(1001, %1, 7777, '%2', 1)")
                  .arg(id)
                  .arg(c.recordDate));
-    const qlonglong ops = count(QStringLiteral("select count(*) from accounts_dep.oper where i_id=%1").arg(id));
-    const qlonglong recs = count(QStringLiteral("select count(*) from accounts_dep.smena where i_id=%1").arg(id));
-    for (bool a : c.answers) messages.answer(a);
+    const qlonglong ops =
+        count(QStringLiteral("select count(*) from accounts_dep.oper where i_id=%1").arg(id));
+    const qlonglong recs =
+        count(QStringLiteral("select count(*) from accounts_dep.smena where i_id=%1").arg(id));
+    for (bool a : c.answers)
+        messages.answer(a);
     inListMode([&](TForm3& f) {
         ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
         f.Button3->click();
@@ -254,15 +281,19 @@ TEST_P(ProductDeletion, AsksAndDeletes) {
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from accounts_dep.oper where i_id=%1").arg(id)),
               c.operationsGone ? 0 : ops);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from accounts_dep.smena where i_id=%1").arg(id)),
-              c.recordsGone ? 0 : recs);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from cmn_gds_and_srv.gds_and_srv where id=%1").arg(id)),
-              c.productGone ? 0 : 1);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from accounts_dep.smena where i_id=%1").arg(id)),
+        c.recordsGone ? 0 : recs);
+    EXPECT_EQ(
+        count(
+            QStringLiteral("select count(*) from cmn_gds_and_srv.gds_and_srv where id=%1").arg(id)),
+        c.productGone ? 0 : 1);
 }
 
 const QString kOps = QStringLiteral("По изделию есть расценки они будут удалены!!!");
 const QString kRecs = QStringLiteral(
-    "По изделию есть операции в текущем, предыдущем месяцах и ранее, они будут удалены. Удалить изделие? ");
+    "По изделию есть операции в текущем, предыдущем месяцах и ранее, они будут удалены. Удалить "
+    "изделие? ");
 const QString kProduct = QStringLiteral("Удалить изделие? ");
 const QString kToday = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 
@@ -271,28 +302,59 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DeleteCase{"alone_yes", false, {}, {true}, {kProduct}, false, false, true},
         DeleteCase{"alone_no", false, {}, {false}, {kProduct}, false, false, false},
-        DeleteCase{"operations_no_product_yes", true, {}, {false, true}, {kOps, kProduct}, false, false, true},
-        DeleteCase{"operations_yes_product_no", true, {}, {true, false}, {kOps, kProduct}, true, false, false},
+        DeleteCase{"operations_no_product_yes",
+                   true,
+                   {},
+                   {false, true},
+                   {kOps, kProduct},
+                   false,
+                   false,
+                   true},
+        DeleteCase{"operations_yes_product_no",
+                   true,
+                   {},
+                   {true, false},
+                   {kOps, kProduct},
+                   true,
+                   false,
+                   false},
         DeleteCase{"everything_yes", true, kToday, {true, true}, {kOps, kRecs}, true, true, true},
-        DeleteCase{"operations_yes_records_no", true, kToday, {true, false}, {kOps, kRecs}, true, false, false},
+        DeleteCase{"operations_yes_records_no",
+                   true,
+                   kToday,
+                   {true, false},
+                   {kOps, kRecs},
+                   true,
+                   false,
+                   false},
         DeleteCase{"records_no", false, kToday, {false}, {kRecs}, false, false, false},
-        DeleteCase{"records_of_1999_do_not_count", false, QStringLiteral("1999-05-01"), {true}, {kProduct}, false,
-                   false, true}),
+        DeleteCase{"records_of_1999_do_not_count",
+                   false,
+                   QStringLiteral("1999-05-01"),
+                   {true},
+                   {kProduct},
+                   false,
+                   false,
+                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The deletion of a product with its operations and records holds together: when one of its
 // statements fails, nothing is deleted.
 TEST_F(ProductsTest, AFailedDeletionLeavesEverythingAsItWas) {
     const int id = productId(QStringLiteral("ШР-21"));
-    const qlonglong ops = count(QStringLiteral("select count(*) from accounts_dep.oper where i_id=%1").arg(id));
-    const qlonglong recs = count(QStringLiteral("select count(*) from accounts_dep.smena where i_id=%1").arg(id));
+    const qlonglong ops =
+        count(QStringLiteral("select count(*) from accounts_dep.oper where i_id=%1").arg(id));
+    const qlonglong recs =
+        count(QStringLiteral("select count(*) from accounts_dep.smena where i_id=%1").arg(id));
     ASSERT_GT(ops, 0);
     ASSERT_GT(recs, 0);
+    exec(
+        QStringLiteral("create function pg_temp.refuse() returns trigger language plpgsql as $$ "
+                       "begin raise exception "
+                       "'удаление изделий запрещено'; end $$"));
     exec(QStringLiteral(
-        "create function pg_temp.refuse() returns trigger language plpgsql as $$ begin raise exception "
-        "'удаление изделий запрещено'; end $$"));
-    exec(QStringLiteral("create trigger refuse before delete on cmn_gds_and_srv.gds_and_srv for each row "
-                        "execute function pg_temp.refuse()"));
+        "create trigger refuse before delete on cmn_gds_and_srv.gds_and_srv for each row "
+        "execute function pg_temp.refuse()"));
     messages.answer(true);
     messages.answer(true);
     inListMode([&](TForm3& f) {
@@ -302,10 +364,17 @@ TEST_F(ProductsTest, AFailedDeletionLeavesEverythingAsItWas) {
     const auto shown = messages.take();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[2].icon, msg::Icon::Error);
-    EXPECT_TRUE(shown[2].text.contains(QStringLiteral("удаление изделий запрещено"))) << shown[2].text.toStdString();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from accounts_dep.oper where i_id=%1").arg(id)), ops);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from accounts_dep.smena where i_id=%1").arg(id)), recs);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from cmn_gds_and_srv.gds_and_srv where id=%1").arg(id)), 1);
+    EXPECT_TRUE(shown[2].text.contains(QStringLiteral("удаление изделий запрещено")))
+        << shown[2].text.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from accounts_dep.oper where i_id=%1").arg(id)),
+              ops);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from accounts_dep.smena where i_id=%1").arg(id)),
+        recs);
+    EXPECT_EQ(
+        count(
+            QStringLiteral("select count(*) from cmn_gds_and_srv.gds_and_srv where id=%1").arg(id)),
+        1);
 }
 
 // A pick hides the search field for good; list mode then lists every product instead of keeping
@@ -333,20 +402,27 @@ TEST(ProductRules, RecordsAreCountedFromThePreviousMonthOf2000) {
         {QDate(2024, 12, 31), QDate(2000, 11, 1)},
         {QDate(2024, 3, 1), QDate(2000, 2, 1)},
     };
-    for (const auto& c : cases) EXPECT_EQ(products::recordsBound(c.today), c.bound) << c.today.toString().toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(products::recordsBound(c.today), c.bound) << c.today.toString().toStdString();
 }
 
 TEST(ProductRules, StatementsAreAsSent) {
     EXPECT_EQ(products::duplicateSql(QStringLiteral("ёж'1")),
-              QStringLiteral("select count(*) as cnt from accounts_dep.izdel where upper(marka)='ЁЖ''1'"));
-    EXPECT_EQ(products::duplicateSql(QStringLiteral("шр"), 10001),
-              QStringLiteral("select count(*) as cnt from accounts_dep.izdel where upper(marka)='ШР'and id<>10001"));
-    EXPECT_EQ(products::insertSql(QStringLiteral("О'Нил"), 1.5, 1003),
-              QStringLiteral("INSERT INTO cmn_gds_and_srv.gds_and_srv(s_caption, s_description, id_msm_bs, massa, "
-                             "id_class_item)VALUES('О''Нил', '', 6, 1.5,1003)"));
+              QStringLiteral(
+                  "select count(*) as cnt from accounts_dep.izdel where upper(marka)='ЁЖ''1'"));
+    EXPECT_EQ(
+        products::duplicateSql(QStringLiteral("шр"), 10001),
+        QStringLiteral(
+            "select count(*) as cnt from accounts_dep.izdel where upper(marka)='ШР'and id<>10001"));
+    EXPECT_EQ(
+        products::insertSql(QStringLiteral("О'Нил"), 1.5, 1003),
+        QStringLiteral(
+            "INSERT INTO cmn_gds_and_srv.gds_and_srv(s_caption, s_description, id_msm_bs, massa, "
+            "id_class_item)VALUES('О''Нил', '', 6, 1.5,1003)"));
     EXPECT_EQ(products::updateSql(QStringLiteral("КР-40"), 0.1, 1003, 10010),
-              QStringLiteral("UPDATE cmn_gds_and_srv.gds_and_srv SET s_caption='КР-40', s_description='', "
-                             "id_msm_bs=6, massa=0.1, id_class_item=1003 where id=10010"));
+              QStringLiteral(
+                  "UPDATE cmn_gds_and_srv.gds_and_srv SET s_caption='КР-40', s_description='', "
+                  "id_msm_bs=6, massa=0.1, id_class_item=1003 where id=10010"));
     EXPECT_EQ(products::deleteProductSql(10010),
               QStringLiteral("delete from cmn_gds_and_srv.gds_and_srv  where id=10010"));
 }

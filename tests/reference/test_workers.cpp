@@ -5,9 +5,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "data/messages.h"
 #include "reference/workers.h"
 #include "tests/reference/test_lists_fixture.h"
+#include "ui/messages.h"
 
 using namespace korvet;
 using korvet::test::DemoReferenceWindows;
@@ -46,10 +46,13 @@ TEST_F(WorkersTest, AddChangeAndDeleteAWorker) {
         locate(f, QStringLiteral("О'Коннор Шон"));
         const int id = f.list().asInt(QStringLiteral("id"));
         const int rec = f.list().recNo();
-        EXPECT_EQ(scalar(QStringLiteral("select s_staffpos_hl from accounts_dep.person where id=%1").arg(id)),
+        EXPECT_EQ(scalar(QStringLiteral("select s_staffpos_hl from accounts_dep.person where id=%1")
+                             .arg(id)),
                   QStringLiteral("Сварочный участок"));
-        EXPECT_EQ(scalar(QStringLiteral("select s_caption from cmn_contractor.person where s_code='%1'").arg(id)),
-                  QStringLiteral("О'Коннор Шон"));
+        EXPECT_EQ(
+            scalar(QStringLiteral("select s_caption from cmn_contractor.person where s_code='%1'")
+                       .arg(id)),
+            QStringLiteral("О'Коннор Шон"));
 
         scripts.expect<TForm2>([&](TForm2& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Изменение данных работника"));
@@ -61,8 +64,10 @@ TEST_F(WorkersTest, AddChangeAndDeleteAWorker) {
         f.Button2->click();
         EXPECT_EQ(f.list().recNo(), rec);
         EXPECT_EQ(f.list().asString(QStringLiteral("fio")), QStringLiteral("О'Коннор Шон Патрик"));
-        EXPECT_EQ(scalar(QStringLiteral("select s_caption from cmn_contractor.person where id=%1").arg(id)),
-                  QStringLiteral("О'Коннор Шон Патрик"));
+        EXPECT_EQ(
+            scalar(
+                QStringLiteral("select s_caption from cmn_contractor.person where id=%1").arg(id)),
+            QStringLiteral("О'Коннор Шон Патрик"));
 
         // Cancelling the dialog writes nothing.
         scripts.expect<TForm2>([](TForm2& d) {
@@ -85,7 +90,9 @@ TEST_F(WorkersTest, AddChangeAndDeleteAWorker) {
         EXPECT_EQ(f.list().recordCount(), 40);
         EXPECT_EQ(f.list().recNo(), rec);
         EXPECT_EQ(f.list().asString(QStringLiteral("fio")), next);
-        EXPECT_EQ(count(QStringLiteral("select count(*) from accounts_dep.person where id=%1").arg(id)), 0);
+        EXPECT_EQ(
+            count(QStringLiteral("select count(*) from accounts_dep.person where id=%1").arg(id)),
+            0);
         f.Button4->click();
     });
     forms.Form5->showListMode();
@@ -152,7 +159,9 @@ TEST_F(WorkersTest, ListModeKeepsItsSearchAndAPickEmptiesIt) {
 // and the id; a mode nobody uses hands nothing over.
 TEST_F(WorkersTest, PickModesShowTheirButtonsAndHandTheWorkerOver) {
     exec(QStringLiteral("insert into accounts_dep.person (fio) values ('Аавик Тоомас   ')"));
-    const int id = scalar(QStringLiteral("select id from accounts_dep.person where fio like 'Аавик%'")).toInt();
+    const int id =
+        scalar(QStringLiteral("select id from accounts_dep.person where fio like 'Аавик%'"))
+            .toInt();
     const struct {
         int tag;
         bool addVisibleAfterListMode;
@@ -191,7 +200,9 @@ TEST_F(WorkersTest, PickModesShowTheirButtonsAndHandTheWorkerOver) {
 // open, as does "Отмена"; a number hands the worker over with the hours and closes the list.
 TEST_F(WorkersTest, AnAuxiliaryWorkerIsHandedOverWithTheHours) {
     exec(QStringLiteral("insert into accounts_dep.person (fio) values ('Аавик Тоомас   ')"));
-    const int id = scalar(QStringLiteral("select id from accounts_dep.person where fio like 'Аавик%'")).toInt();
+    const int id =
+        scalar(QStringLiteral("select id from accounts_dep.person where fio like 'Аавик%'"))
+            .toInt();
     // "Добавить" keeps the visibility list mode gave it.
     scripts.expect<TForm5>([](TForm5& f) { f.Button4->click(); });
     forms.Form5->showListMode();
@@ -214,7 +225,8 @@ TEST_F(WorkersTest, AnAuxiliaryWorkerIsHandedOverWithTheHours) {
             f.Button2->click();
             EXPECT_TRUE(f.isVisible());
             EXPECT_EQ(f.chosen, 0);
-            EXPECT_EQ(messages.takeTexts(), std::vector<QString>{QStringLiteral("Значение должно быть больше 0!")});
+            EXPECT_EQ(messages.takeTexts(),
+                      std::vector<QString>{QStringLiteral("Значение должно быть больше 0!")});
         }
         scripts.expect<TForm132>([](TForm132& d) {
             d.Edit1->setText(QStringLiteral("5"));
@@ -282,12 +294,9 @@ TEST_F(WorkersTest, TheMouseWheelMovesTheFocusedChooser) {
         int staffpos;
         int roles;
     } cases[] = {
-        {d.LCB_staffpos, d.Edit1, -120, 3, 0},
-        {d.LCB_staffpos, d.LCB_roles, -120, 4, 0},
-        {d.LCB_staffpos, &d, 120, 3, 0},
-        {d.LCB_roles, d.LCB_staffpos, -120, 3, 1},
-        {d.Edit1, d.LCB_staffpos, -120, 3, 1},
-        {d.Edit1, d.LCB_roles, 120, 3, 1},
+        {d.LCB_staffpos, d.Edit1, -120, 3, 0}, {d.LCB_staffpos, d.LCB_roles, -120, 4, 0},
+        {d.LCB_staffpos, &d, 120, 3, 0},       {d.LCB_roles, d.LCB_staffpos, -120, 3, 1},
+        {d.Edit1, d.LCB_staffpos, -120, 3, 1}, {d.Edit1, d.LCB_roles, 120, 3, 1},
     };
     for (const auto& c : cases) {
         c.focus->setFocus();
@@ -304,7 +313,8 @@ TEST_F(WorkersTest, ChoosersShowTheCurrentRowsAndKeepTheirChoice) {
     TForm2& d = *forms.Form2;
     d.reopenReferences();
     d.LCB_department->setKeyValue(4);
-    exec(QStringLiteral("insert into cmn_department.department (id, s_caption) values (7, 'Склад')"));
+    exec(QStringLiteral(
+        "insert into cmn_department.department (id, s_caption) values (7, 'Склад')"));
     d.reopenReferences();
     EXPECT_EQ(d.LCB_department->count(), 7);
     EXPECT_EQ(d.LCB_department->shownText(), QStringLiteral("Участок покраски"));
@@ -313,13 +323,15 @@ TEST_F(WorkersTest, ChoosersShowTheCurrentRowsAndKeepTheirChoice) {
 }
 
 TEST(WorkerStatements, NamesAreQuotedAndTheTextsAreAsSent) {
-    EXPECT_EQ(workers::insertSql(QStringLiteral("О'Коннор"), QStringLiteral("Цех 'А'")),
-              QStringLiteral("INSERT INTO accounts_dep.person (fio, s_staffpos_hl)VALUES('О''Коннор', "
-                             "'Цех ''А''')"));
+    EXPECT_EQ(
+        workers::insertSql(QStringLiteral("О'Коннор"), QStringLiteral("Цех 'А'")),
+        QStringLiteral("INSERT INTO accounts_dep.person (fio, s_staffpos_hl)VALUES('О''Коннор', "
+                       "'Цех ''А''')"));
     EXPECT_EQ(workers::updateSql(QStringLiteral("Иванов"), QString(), 12),
               QStringLiteral("UPDATE accounts_dep.person SET fio='Иванов', s_staffpos_hl='' where "
                              "accounts_dep.person.id=12"));
-    EXPECT_EQ(workers::deleteSql(12), QStringLiteral("delete from accounts_dep.person where id =12"));
+    EXPECT_EQ(workers::deleteSql(12),
+              QStringLiteral("delete from accounts_dep.person where id =12"));
 }
 
 }  // namespace

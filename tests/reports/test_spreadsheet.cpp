@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "data/messages.h"
 #include "data/numbers.h"
 #include "reports/spreadsheet.h"
 #include "tests/reports/workbook_reader.h"
 #include "tests/support/messagerecorder.h"
+#include "ui/messages.h"
 
 using namespace korvet;
 using korvet::test::OpenedWorkbooks;
@@ -32,7 +32,8 @@ protected:
         const size_t before = opened.paths.size();
         EXPECT_EQ(w.SetVisible(true), 1);
         EXPECT_EQ(opened.paths.size(), before + 1);
-        if (opened.paths.size() != before + 1) return {};
+        if (opened.paths.size() != before + 1)
+            return {};
         ReadWorkbook book = readWorkbook(opened.paths.back());
         EXPECT_EQ(book.error, QString());
         return book;
@@ -61,17 +62,21 @@ TEST_F(SpreadsheetTest, TextsThatReadAsNumbersBecomeNumbersUnlessWrittenAsText) 
     // The system's decimal mark of the tests is the comma (Russian settings).
     ASSERT_EQ(systemDecimalMark(), QLatin1Char(','));
     const std::vector<CellCase> cases = {
-        {"A1", 1, 1, "Марка", false, false, false, true, "s", QStringLiteral("Марка"), "General", false},
+        {"A1", 1, 1, "Марка", false, false, false, true, "s", QStringLiteral("Марка"), "General",
+         false},
         {"B1", 2, 1, "12,5", false, false, false, true, "n", 12.5, "General", false},
         {"C1", 3, 1, "12,5", true, false, false, false, "s", QStringLiteral("12,5"), "@", false},
         {"D1", 4, 1, "007", false, false, false, true, "n", 7, "General", false},
         {"E1", 5, 1, "007", true, false, true, false, "s", QStringLiteral("007"), "@", true},
-        {"F1", 6, 1, "12.5", false, false, false, true, "s", QStringLiteral("12.5"), "General", false},
+        {"F1", 6, 1, "12.5", false, false, false, true, "s", QStringLiteral("12.5"), "General",
+         false},
         {"G1", 7, 1, " -1,5e3 ", false, false, false, true, "n", -1500, "General", false},
         {"H1", 8, 1, "1e-05", false, false, false, true, "n", 0.00001, "General", false},
-        {"I1", 9, 1, "1 234", false, false, false, true, "s", QStringLiteral("1 234"), "General", false},
+        {"I1", 9, 1, "1 234", false, false, false, true, "s", QStringLiteral("1 234"), "General",
+         false},
         {"J1", 10, 1, "2,88", false, false, true, false, "n", 2.88, "General", true},
-        {"K1", 11, 1, "ХОЗ. РАБОТЫ", false, false, false, false, "s", QStringLiteral("ХОЗ. РАБОТЫ"), "General", false},
+        {"K1", 11, 1, "ХОЗ. РАБОТЫ", false, false, false, false, "s", QStringLiteral("ХОЗ. РАБОТЫ"),
+         "General", false},
         // An empty text writes nothing, whatever is asked for.
         {"L1", 12, 1, "", true, true, true, false, "", QVariant(), "", false},
         {"A2", 1, 2, "", false, false, false, true, "", QVariant(), "", false},
@@ -95,11 +100,13 @@ TEST_F(SpreadsheetTest, TextsThatReadAsNumbersBecomeNumbersUnlessWrittenAsText) 
     EXPECT_EQ(book.sheets, QStringList{QStringLiteral("Лист1")});
     for (const auto& c : cases) {
         const QString a = QString::fromLatin1(c.address);
-        if (a == QLatin1String("E1") || a == QLatin1String("J1")) continue;  // overwritten below
+        if (a == QLatin1String("E1") || a == QLatin1String("J1"))
+            continue;  // overwritten below
         SCOPED_TRACE(c.address);
         const bool present = book.cells.contains(a);
         ASSERT_EQ(present, *c.type != 0);
-        if (!present) continue;
+        if (!present)
+            continue;
         const auto& got = book.at(a);
         EXPECT_EQ(got.type, QString::fromLatin1(c.type));
         if (got.type == QLatin1String("n"))
@@ -216,10 +223,20 @@ TEST_F(SpreadsheetTest, AWorkbookThatCannotBeStartedIsReportedAndNothingIsOpened
         std::vector<const char*> messages;
     };
     const std::vector<Case> cases = {
-        {"no program opens workbooks", false, false, QString(),
+        {"no program opens workbooks",
+         false,
+         false,
+         QString(),
          {"Невозможно открыть Microsoft Excel.", "Ошибка открытия файла Microsoft Excel."}},
-        {"no folder to write to", true, true, QString(), {"Ошибка открытия файла Microsoft Excel."}},
-        {"an existing file cannot be filled", true, false, QStringLiteral("/tmp/книга.xlsx"),
+        {"no folder to write to",
+         true,
+         true,
+         QString(),
+         {"Ошибка открытия файла Microsoft Excel."}},
+        {"an existing file cannot be filled",
+         true,
+         false,
+         QStringLiteral("/tmp/книга.xlsx"),
          {"Ошибка открытия файла Microsoft Excel."}},
     };
     for (const auto& c : cases) {
@@ -296,7 +313,8 @@ TEST_F(SpreadsheetTest, EveryExportGetsANewFileAndNothingIsOverwritten) {
 
     // The names: the title and the time, a counter for a second file of the same second.
     const QDateTime t(QDate(2026, 12, 12), QTime(10, 15, 3));
-    EXPECT_EQ(workbookFileName(QStringLiteral("Цены"), t), QStringLiteral("Цены 2026-12-12 10-15-03.xlsx"));
+    EXPECT_EQ(workbookFileName(QStringLiteral("Цены"), t),
+              QStringLiteral("Цены 2026-12-12 10-15-03.xlsx"));
     EXPECT_EQ(workbookFileName(QStringLiteral("Цены"), t, 2),
               QStringLiteral("Цены 2026-12-12 10-15-03 (2).xlsx"));
     EXPECT_EQ(workbookFileName(QStringLiteral("Табель 05/2026"), t),
@@ -306,7 +324,8 @@ TEST_F(SpreadsheetTest, EveryExportGetsANewFileAndNothingIsOverwritten) {
     const QDateTime now = QDateTime::currentDateTime();
     for (int s = -1; s <= 5; ++s)
         for (int n = 1; n <= 3; ++n) {
-            QFile f(QDir(opened.folder()).filePath(workbookFileName(QStringLiteral("Книга"), now.addSecs(s), n)));
+            QFile f(QDir(opened.folder())
+                        .filePath(workbookFileName(QStringLiteral("Книга"), now.addSecs(s), n)));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("keep");
         }
@@ -315,9 +334,11 @@ TEST_F(SpreadsheetTest, EveryExportGetsANewFileAndNothingIsOverwritten) {
     w.SetVisible(true);
     ASSERT_EQ(opened.paths.size(), 4u);
     for (const QString& name : opened.files()) {
-        if (!name.startsWith(QStringLiteral("Книга"))) continue;
+        if (!name.startsWith(QStringLiteral("Книга")))
+            continue;
         const QString path = QDir(opened.folder()).filePath(name);
-        if (path == opened.paths.back()) continue;
+        if (path == opened.paths.back())
+            continue;
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("keep")) << name.toStdString();

@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "data/messages.h"
+#include "ui/messages.h"
 
 namespace korvet::test {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <typeinfo>
 
-#include "data/form.h"
+#include "ui/form.h"
 
 namespace korvet::test {
 

@@ -1,4 +1,4 @@
-#include "data/grid.h"
+#include "ui/grid.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "data/messages.h"
+#include "ui/messages.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,8 @@
-#include "data/form.h"
+#include "ui/form.h"
 
-#include "data/messages.h"
+#include <QLayout>
+
+#include "ui/messages.h"
 
 namespace korvet {
 
@@ -39,6 +41,24 @@ int Form::showModal() {
     }
     modal_ = false;
     return r;
+}
+
+int Form::showFrom(Form* from) {
+    if (!from)
+        return showModal();
+    if (from->isVisible()) {
+        adjustSize();
+        move(from->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    return from->showChild(*this);
+}
+
+void Form::setFixedBorder() {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(false);
+    if (layout())
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 int Form::showChild(Form& child) {

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+namespace korvet {
+
+// Base of every window: a dialog with its mode Tag, an activation hook and modal showing through
+// one place, so that tests can drive a modal window without an event loop.
+//
+// The window contract: a window owns its widgets and opens through one public call of its own,
+// `run(...)`, that takes the window it is opened from, the mode and the values it needs, and
+// returns what it produced (a chosen row, a saved id, whether anything was written). The window
+// sets its own Tag from the mode it is given; no caller touches another window's widgets or Tag.
+// Event handlers read the widgets and call named logic functions that take values, return a
+// result or throw, and never show a box; the window tells the user through korvet::msg.
+class Form : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr);
+
+    // The window's mode as its last run() set it: 0 list mode, other values the caller's pick
+    // mode or the dialog mode.
+    int Tag = 0;
+
+    // Shows the window modally and returns its result (QDialog::Accepted / Rejected). The window
+    // is activated (FormActivate) once it is on screen.
+    int showModal();
+    // Shows another window modally from this one; when it closes this window is activated again,
+    // as it becomes the focused window once more.
+    int showChild(Form& child);
+    // Shows this window modally over `from` (centred on it), or on its own when there is none;
+    // what every run() ends with.
+    int showFrom(Form* from);
+
+    // A fixed border: the window keeps the size of its content and offers neither maximise nor
+    // resize.
+    void setFixedBorder();
+
+    // Runs when the window becomes the focused window: when it is shown and again each time a
+    // window shown from it closes. Message boxes do not count.
+    virtual void FormActivate() {}
+
+    // True while the window is shown modally.
+    bool isShownModal() const { return modal_; }
+
+private:
+    bool modal_ = false;
+};
+
+// Replaces the modal loop (for tests): the handler gets the shown window and returns its result
+// after driving it. nullptr restores QDialog::exec().
+using ModalHandler = std::function<int(Form&)>;
+ModalHandler setModalHandler(ModalHandler handler);
+
+}  // namespace korvet
