@@ -1,5 +1,6 @@
 #include "reports/spreadsheet.h"
 
+#include <locale.h>
 #include <xlsxwriter.h>
 
 #include <QDesktopServices>
@@ -14,6 +15,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -52,11 +54,14 @@ bool desktopHasSpreadsheetProgram() {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
     return true;
 #else
-    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) return false;
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return false;
     const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (mime.isEmpty()) return true;  // xdg-open will find one if anything can
+    if (mime.isEmpty())
+        return true;  // xdg-open will find one if anything can
     QProcess p;
-    p.start(mime, {QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(kXlsxMime)});
+    p.start(mime,
+            {QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(kXlsxMime)});
     if (!p.waitForFinished(10000)) {
         p.kill();
         p.waitForFinished();
@@ -66,6 +71,39 @@ bool desktopHasSpreadsheetProgram() {
 #endif
 }
 
+// libxlsxwriter writes every number of the file (values, column widths, margins) with the C
+// library's printf, which follows LC_NUMERIC; a Qt application takes that from the user's
+// environment, and a Russian one would put decimal commas into the XML, which no spreadsheet
+// program reads. While it lives, this thread writes numbers the C way; the rest of the
+// locale, other threads and the process's own setting are left as they are.
+class CNumericLocale {
+public:
+    CNumericLocale() {
+        const locale_t base = duplocale(uselocale(locale_t(0)));
+        if (base == locale_t(0))
+            return;
+        own_ = newlocale(LC_NUMERIC_MASK, "C", base);
+        if (own_ == locale_t(0)) {
+            freelocale(base);
+            return;
+        }
+        previous_ = uselocale(own_);
+    }
+    ~CNumericLocale() {
+        if (own_ == locale_t(0))
+            return;
+        uselocale(previous_);
+        freelocale(own_);
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+    bool active() const { return own_ != locale_t(0); }
+
+private:
+    locale_t own_ = locale_t(0);
+    locale_t previous_ = locale_t(0);
+};
+
 QString cellErrorText(int sheet, int column, int row) {
     return QStringLiteral("Ошибка при записи: лист %1, столбец %2, строка %3")
         .arg(sheet)
@@ -74,22 +112,27 @@ QString cellErrorText(int sheet, int column, int row) {
 }
 
 double charWidth(char32_t c) {
-    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? 1.25 : 1.0;
-    if (c >= 0x400 && c <= 0x45F) return (c <= 0x42F) ? 1.25 : 1.0;  // Cyrillic
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? 1.25 : 1.0;
+    if (c >= 0x400 && c <= 0x45F)
+        return (c <= 0x42F) ? 1.25 : 1.0;  // Cyrillic
     // East Asian wide characters take two columns.
     if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
-        (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD))
+        (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) ||
+        (c >= 0x20000 && c <= 0x3FFFD))
         return 2.0;
-    if (QChar::isUpper(c)) return 1.25;
+    if (QChar::isUpper(c))
+        return 1.25;
     return 1.0;
 }
 
 }  // namespace
 
 WorkbookOpener desktopWorkbookOpener() {
-    return {desktopHasSpreadsheetProgram,
-            [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }};
+    return {desktopHasSpreadsheetProgram, [](const QString& path) {
+                return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            }};
 }
 
 WorkbookOpener setWorkbookOpener(WorkbookOpener o) {
@@ -100,7 +143,8 @@ WorkbookOpener setWorkbookOpener(WorkbookOpener o) {
 
 QString defaultWorkbookFolder() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (base.isEmpty()) base = QDir::homePath();
+    if (base.isEmpty())
+        base = QDir::homePath();
     return QDir(base).filePath(QStringLiteral("Табель"));
 }
 
@@ -124,36 +168,52 @@ bool readsAsNumber(const QString& text, QChar decimalMark, double* value) {
         const char16_t c = text[k].unicode();
         return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0xA0;
     };
-    while (i < n && blank(i)) ++i;
-    while (n > i && blank(n - 1)) --n;
+    while (i < n && blank(i))
+        ++i;
+    while (n > i && blank(n - 1))
+        --n;
     std::string plain;  // the number with a point as its decimal mark
     plain.reserve(size_t(n - i));
-    auto digit = [&](qsizetype k) { return k < n && text[k] >= QLatin1Char('0') && text[k] <= QLatin1Char('9'); };
-    auto sign = [&](qsizetype k) { return k < n && (text[k] == QLatin1Char('+') || text[k] == QLatin1Char('-')); };
+    auto digit = [&](qsizetype k) {
+        return k < n && text[k] >= QLatin1Char('0') && text[k] <= QLatin1Char('9');
+    };
+    auto sign = [&](qsizetype k) {
+        return k < n && (text[k] == QLatin1Char('+') || text[k] == QLatin1Char('-'));
+    };
     if (sign(i)) {
-        if (text[i] == QLatin1Char('-')) plain += '-';
+        if (text[i] == QLatin1Char('-'))
+            plain += '-';
         ++i;
     }
     int digits = 0;
-    for (; digit(i); ++i, ++digits) plain += char(text[i].unicode());
+    for (; digit(i); ++i, ++digits)
+        plain += char(text[i].unicode());
     if (i < n && text[i] == decimalMark) {
         plain += '.';
-        for (++i; digit(i); ++i, ++digits) plain += char(text[i].unicode());
+        for (++i; digit(i); ++i, ++digits)
+            plain += char(text[i].unicode());
     }
-    if (digits == 0) return false;
+    if (digits == 0)
+        return false;
     if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
         plain += 'e';
         ++i;
-        if (sign(i)) plain += char(text[i++].unicode());
+        if (sign(i))
+            plain += char(text[i++].unicode());
         int expDigits = 0;
-        for (; digit(i); ++i, ++expDigits) plain += char(text[i].unicode());
-        if (expDigits == 0) return false;
+        for (; digit(i); ++i, ++expDigits)
+            plain += char(text[i].unicode());
+        if (expDigits == 0)
+            return false;
     }
-    if (i != n) return false;
+    if (i != n)
+        return false;
     double v = 0;
     const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), v);
-    if (ec != std::errc() || end != plain.data() + plain.size() || !std::isfinite(v)) return false;
-    if (value) *value = v;
+    if (ec != std::errc() || end != plain.data() + plain.size() || !std::isfinite(v))
+        return false;
+    if (value)
+        *value = v;
     return true;
 }
 
@@ -173,7 +233,8 @@ double fittedColumnWidth(const QString& text, bool bold) {
         w += charWidth(c);
     }
     widest = std::max(widest, w);
-    if (bold) widest *= 1.1;
+    if (bold)
+        widest *= 1.1;
     const double width = std::ceil((widest + 1.0) * 10.0) / 10.0;  // a margin either side
     return std::min(width, kMaxColumnWidth);
 }
@@ -182,10 +243,13 @@ QString workbookFileName(const QString& title, const QDateTime& when, int n) {
     QString stem = title.trimmed();
     static const QString bad = QStringLiteral("/\\:*?\"<>|");
     for (QChar& c : stem)
-        if (bad.contains(c) || c.unicode() < 0x20) c = QLatin1Char('_');
-    if (stem.isEmpty()) stem = QString::fromUtf8(kDefaultTitle);
+        if (bad.contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    if (stem.isEmpty())
+        stem = QString::fromUtf8(kDefaultTitle);
     QString name = stem + QLatin1Char(' ') + when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
-    if (n > 1) name += QStringLiteral(" (%1)").arg(n);
+    if (n > 1)
+        name += QStringLiteral(" (%1)").arg(n);
     return name + QStringLiteral(".xlsx");
 }
 
@@ -193,12 +257,12 @@ QString workbookFileName(const QString& title, const QDateTime& when, int n) {
 struct SpreadsheetWriter::Workbook {
     struct Cell {
         int column = 0;
-        QString text;         // as written (numbers: the text they were read from)
+        QString text;  // as written (numbers: the text they were read from)
         double number = 0;
         bool isNumber = false;
         bool textFormat = false;  // number format "@"
         bool bold = false;
-        int widthTenths = 0;      // the width this cell needs, in tenths of a character
+        int widthTenths = 0;  // the width this cell needs, in tenths of a character
     };
     using Row = std::vector<Cell>;  // ordered by column
     struct Column {
@@ -210,7 +274,8 @@ struct SpreadsheetWriter::Workbook {
         std::map<int, Column> columns;
 
         Cell& cell(int row, int column) {
-            if (int(rows.size()) < row) rows.resize(size_t(row));
+            if (int(rows.size()) < row)
+                rows.resize(size_t(row));
             Row& r = rows[size_t(row - 1)];
             if (r.empty() || r.back().column < column) {
                 r.push_back(Cell{});
@@ -236,10 +301,13 @@ SpreadsheetWriter::SpreadsheetWriter() : decimalMark_(systemDecimalMark()) {}
 
 SpreadsheetWriter::~SpreadsheetWriter() = default;
 
-bool SpreadsheetWriter::isBound() const { return book_ != nullptr; }
+bool SpreadsheetWriter::isBound() const {
+    return book_ != nullptr;
+}
 
 void SpreadsheetWriter::setTitle(const QString& title) {
-    if (book_) book_->title = title;
+    if (book_)
+        book_->title = title;
 }
 
 QString SpreadsheetWriter::title() const {
@@ -247,18 +315,13 @@ QString SpreadsheetWriter::title() const {
 }
 
 const WorkbookOpener& SpreadsheetWriter::currentOpener() {
-    if (opener().open) return opener();
+    if (opener().open)
+        return opener();
     static const WorkbookOpener desktop = desktopWorkbookOpener();
     return desktop;
 }
 
 int SpreadsheetWriter::OpenWorkbook(const QString& fileName) {
-    const WorkbookOpener& o = currentOpener();
-    if (o.available && !o.available()) {
-        msg::error(QStringLiteral("Невозможно открыть Microsoft Excel."));
-        msg::error(QStringLiteral("Ошибка открытия файла Microsoft Excel."));
-        return -1;
-    }
     // This writer builds new workbooks only: an existing file cannot be filled.
     bool canStart = fileName.isEmpty();
     if (canStart) {
@@ -278,14 +341,21 @@ int SpreadsheetWriter::OpenWorkbook(const QString& fileName) {
 }
 
 int SpreadsheetWriter::SetVisible(bool visible) {
-    if (!book_) return 1;
+    if (!book_)
+        return 1;
     visible_ = visible;
-    if (!visible || !book_->unsaved) return 1;
+    if (!visible || !book_->unsaved)
+        return 1;
     const QString path = saveWorkbook();
     lastSaved_ = path;
     book_->unsaved = false;
-    if (!currentOpener().open(path)) {
+    // The file is kept whatever happens next: when no program opens it, the user is told where
+    // it is.
+    const WorkbookOpener& o = currentOpener();
+    const bool opened = (!o.available || o.available()) && o.open(path);
+    if (!opened) {
         msg::error(QStringLiteral("Невозможно открыть Microsoft Excel."));
+        msg::error(QStringLiteral("Ошибка открытия файла Microsoft Excel."));
         msg::info(QStringLiteral("Файл сохранён: ") + QDir::toNativeSeparators(path),
                   QStringLiteral("Excel"));
     }
@@ -304,9 +374,11 @@ int SpreadsheetWriter::WriteCell(int sheet, int column, int row, const QString& 
 
 int SpreadsheetWriter::writeCell(int sheet, int column, int row, const QString& text,
                                  const CellOptions* formatted) {
-    if (text.isEmpty()) return 1;
+    if (text.isEmpty())
+        return 1;
     if (!book_ || sheet < 1 || sheet > kSheetCount) {
-        msg::error(cellErrorText(sheet, column, row), QStringLiteral("Ошибочный номер листа Microsoft Excel"));
+        msg::error(cellErrorText(sheet, column, row),
+                   QStringLiteral("Ошибочный номер листа Microsoft Excel"));
         return -1;
     }
     if (column < 1 || column > kMaxColumn || row < 1 || row > kMaxRow) {
@@ -319,7 +391,8 @@ int SpreadsheetWriter::writeCell(int sheet, int column, int row, const QString& 
     Workbook::Cell& cell = s.cell(row, column);
     Workbook::Column& col = s.columns[column];
 
-    if (formatted && formatted->asText) cell.textFormat = true;
+    if (formatted && formatted->asText)
+        cell.textFormat = true;
     if (text.size() > kMaxTextLength) {
         // The value cannot be stored; the format given before it stays, as in a spreadsheet.
         msg::error(cellErrorText(sheet, column, row), QStringLiteral("Ошибка Microsoft Excel"));
@@ -328,14 +401,17 @@ int SpreadsheetWriter::writeCell(int sheet, int column, int row, const QString& 
     // The width the column needs for this cell is taken out and put back with the new content.
     if (cell.widthTenths > 0) {
         auto it = col.widths.find(cell.widthTenths);
-        if (it != col.widths.end() && --it->second == 0) col.widths.erase(it);
+        if (it != col.widths.end() && --it->second == 0)
+            col.widths.erase(it);
     }
     cell.text = text;
     cell.isNumber = !cell.textFormat && readsAsNumber(text, decimalMark_, &cell.number);
-    if (formatted) cell.bold = formatted->bold;
+    if (formatted)
+        cell.bold = formatted->bold;
     cell.widthTenths = int(std::lround(fittedColumnWidth(cell.text, cell.bold) * 10));
     ++col.widths[cell.widthTenths];
-    if (formatted && formatted->fitColumn) col.fitted = col.widths.rbegin()->first / 10.0;
+    if (formatted && formatted->fitColumn)
+        col.fitted = col.widths.rbegin()->first / 10.0;
     return 1;
 }
 
@@ -343,76 +419,92 @@ QString SpreadsheetWriter::saveWorkbook() {
     const Workbook& book = *book_;
     const QString folder = workbookFolder();
     if (!QDir().mkpath(folder))
-        throw SpreadsheetError(QStringLiteral("Не удалось создать папку %1")
-                                   .arg(QDir::toNativeSeparators(folder)));
+        throw SpreadsheetError(
+            QStringLiteral("Не удалось создать папку %1").arg(QDir::toNativeSeparators(folder)));
     // Written under a passing name first, so that no half-written file ever carries a real
     // name and no existing file is ever replaced.
     const QString part = QDir(folder).filePath(
         QStringLiteral(".~%1.xlsx.part").arg(QUuid::createUuid().toString(QUuid::Id128)));
     const QByteArray partName = QFile::encodeName(part);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_FALSE;
-    lxw_workbook* wb = workbook_new_opt(partName.constData(), &options);
-    if (!wb)
-        throw SpreadsheetError(QStringLiteral("Не удалось создать файл в папке %1")
-                                   .arg(QDir::toNativeSeparators(folder)));
-
-    const QByteArray title = book.title.toUtf8();
-    lxw_doc_properties properties{};
-    properties.title = const_cast<char*>(title.constData());
-    workbook_set_properties(wb, &properties);
-
-    // The four looks a cell can have: text format or not, bold or not.
-    lxw_format* formats[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
-    for (int t = 0; t < 2; ++t)
-        for (int b = 0; b < 2; ++b) {
-            if (!t && !b) continue;
-            formats[t][b] = workbook_add_format(wb);
-            if (t) format_set_num_format(formats[t][b], "@");
-            if (b) format_set_bold(formats[t][b]);
-        }
-
     lxw_error err = LXW_NO_ERROR;
-    for (int si = 0; si < kSheetCount && err == LXW_NO_ERROR; ++si) {
-        const Workbook::Sheet& s = book.sheets[si];
-        lxw_worksheet* ws = workbook_add_worksheet(wb, kSheetName);
-        if (!ws) {
-            err = LXW_ERROR_MEMORY_MALLOC_FAILED;
-            break;
-        }
-        for (const auto& [c, col] : s.columns)
-            if (col.fitted > 0) worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), col.fitted, nullptr);
-        QByteArray utf8;
-        for (size_t ri = 0; ri < s.rows.size() && err == LXW_NO_ERROR; ++ri)
-        for (const Workbook::Cell& cell : s.rows[ri]) {
-            const auto r = lxw_row_t(ri);
-            const auto c = lxw_col_t(cell.column - 1);
-            lxw_format* f = formats[cell.textFormat][cell.bold];
-            if (cell.text.isEmpty())
-                err = f ? worksheet_write_blank(ws, r, c, f) : LXW_NO_ERROR;
-            else if (cell.isNumber)
-                err = worksheet_write_number(ws, r, c, cell.number, f);
-            else {
-                utf8 = cell.text.toUtf8();
-                err = worksheet_write_string(ws, r, c, utf8.constData(), f);
+    {
+        const CNumericLocale cNumbers;
+        if (!cNumbers.active())
+            throw SpreadsheetError(QStringLiteral("Не удалось сохранить книгу в папке %1")
+                                       .arg(QDir::toNativeSeparators(folder)));
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_FALSE;
+        lxw_workbook* wb = workbook_new_opt(partName.constData(), &options);
+        if (!wb)
+            throw SpreadsheetError(QStringLiteral("Не удалось создать файл в папке %1")
+                                       .arg(QDir::toNativeSeparators(folder)));
+
+        const QByteArray title = book.title.toUtf8();
+        lxw_doc_properties properties{};
+        properties.title = const_cast<char*>(title.constData());
+        workbook_set_properties(wb, &properties);
+
+        // The four looks a cell can have: text format or not, bold or not.
+        lxw_format* formats[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+        for (int t = 0; t < 2; ++t)
+            for (int b = 0; b < 2; ++b) {
+                if (!t && !b)
+                    continue;
+                formats[t][b] = workbook_add_format(wb);
+                if (t)
+                    format_set_num_format(formats[t][b], "@");
+                if (b)
+                    format_set_bold(formats[t][b]);
             }
-            if (err != LXW_NO_ERROR) break;
+
+        for (int si = 0; si < kSheetCount && err == LXW_NO_ERROR; ++si) {
+            const Workbook::Sheet& s = book.sheets[si];
+            lxw_worksheet* ws = workbook_add_worksheet(wb, kSheetName);
+            if (!ws) {
+                err = LXW_ERROR_MEMORY_MALLOC_FAILED;
+                break;
+            }
+            for (const auto& [c, col] : s.columns)
+                if (col.fitted > 0)
+                    worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), col.fitted,
+                                         nullptr);
+            QByteArray utf8;
+            for (size_t ri = 0; ri < s.rows.size() && err == LXW_NO_ERROR; ++ri)
+                for (const Workbook::Cell& cell : s.rows[ri]) {
+                    const auto r = lxw_row_t(ri);
+                    const auto c = lxw_col_t(cell.column - 1);
+                    lxw_format* f = formats[cell.textFormat][cell.bold];
+                    if (cell.text.isEmpty())
+                        err = f ? worksheet_write_blank(ws, r, c, f) : LXW_NO_ERROR;
+                    else if (cell.isNumber)
+                        err = worksheet_write_number(ws, r, c, cell.number, f);
+                    else {
+                        utf8 = cell.text.toUtf8();
+                        err = worksheet_write_string(ws, r, c, utf8.constData(), f);
+                    }
+                    if (err != LXW_NO_ERROR)
+                        break;
+                }
         }
+        const lxw_error closed = workbook_close(wb);
+        if (err == LXW_NO_ERROR)
+            err = closed;
     }
-    const lxw_error closed = workbook_close(wb);
-    if (err == LXW_NO_ERROR) err = closed;
     if (err != LXW_NO_ERROR) {
         QFile::remove(part);
-        throw SpreadsheetError(QStringLiteral("Не удалось сохранить книгу в папке %1: %2")
-                                   .arg(QDir::toNativeSeparators(folder),
-                                        QString::fromUtf8(lxw_strerror(err))));
+        throw SpreadsheetError(
+            QStringLiteral("Не удалось сохранить книгу в папке %1: %2")
+                .arg(QDir::toNativeSeparators(folder), QString::fromUtf8(lxw_strerror(err))));
     }
     const QDateTime now = QDateTime::currentDateTime();
     for (int n = 1; n < 10000; ++n) {
         const QString target = QDir(folder).filePath(workbookFileName(book.title, now, n));
-        if (QFileInfo::exists(target)) continue;
-        if (QFile::rename(part, target)) return target;
-        if (!QFileInfo::exists(target)) break;  // not a clash: the folder refuses
+        if (QFileInfo::exists(target))
+            continue;
+        if (QFile::rename(part, target))
+            return target;
+        if (!QFileInfo::exists(target))
+            break;  // not a clash: the folder refuses
     }
     QFile::remove(part);
     throw SpreadsheetError(QStringLiteral("Не удалось сохранить книгу в папке %1")
