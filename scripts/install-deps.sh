@@ -26,7 +26,7 @@ PACKAGES=(
     unixodbc unixodbc-dev odbc-postgresql postgresql-15 libxlsxwriter-dev pkg-config
     xvfb xauth x11-apps imagemagick poppler-utils fonts-dejavu-core python3-openpyxl
     cmake g++ make libgtest-dev git
-    locales dpkg-dev file desktop-file-utils
+    locales dpkg-dev file desktop-file-utils x11-utils
 )
 LOCALEGEN=/etc/locale.gen
 LOCALES=(C.UTF-8 ru_RU.UTF-8)
