@@ -1,5 +1,6 @@
 #include "reports/spreadsheet.h"
 
+#include <locale.h>
 #include <xlsxwriter.h>
 
 #include <QDesktopServices>
@@ -14,6 +15,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -68,6 +70,39 @@ bool desktopHasSpreadsheetProgram() {
     return !QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().isEmpty();
 #endif
 }
+
+// libxlsxwriter writes every number of the file (values, column widths, margins) with the C
+// library's printf, which follows LC_NUMERIC; a Qt application takes that from the user's
+// environment, and a Russian one would put decimal commas into the XML, which no spreadsheet
+// program reads. While it lives, this thread writes numbers the C way; the rest of the
+// locale, other threads and the process's own setting are left as they are.
+class CNumericLocale {
+public:
+    CNumericLocale() {
+        const locale_t base = duplocale(uselocale(locale_t(0)));
+        if (base == locale_t(0))
+            return;
+        own_ = newlocale(LC_NUMERIC_MASK, "C", base);
+        if (own_ == locale_t(0)) {
+            freelocale(base);
+            return;
+        }
+        previous_ = uselocale(own_);
+    }
+    ~CNumericLocale() {
+        if (own_ == locale_t(0))
+            return;
+        uselocale(previous_);
+        freelocale(own_);
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+    bool active() const { return own_ != locale_t(0); }
+
+private:
+    locale_t own_ = locale_t(0);
+    locale_t previous_ = locale_t(0);
+};
 
 QString cellErrorText(int sheet, int column, int row) {
     return QStringLiteral("Ошибка при записи: лист %1, столбец %2, строка %3")
@@ -287,12 +322,6 @@ const WorkbookOpener& SpreadsheetWriter::currentOpener() {
 }
 
 int SpreadsheetWriter::OpenWorkbook(const QString& fileName) {
-    const WorkbookOpener& o = currentOpener();
-    if (o.available && !o.available()) {
-        msg::error(QStringLiteral("Невозможно открыть Microsoft Excel."));
-        msg::error(QStringLiteral("Ошибка открытия файла Microsoft Excel."));
-        return -1;
-    }
     // This writer builds new workbooks only: an existing file cannot be filled.
     bool canStart = fileName.isEmpty();
     if (canStart) {
@@ -320,8 +349,13 @@ int SpreadsheetWriter::SetVisible(bool visible) {
     const QString path = saveWorkbook();
     lastSaved_ = path;
     book_->unsaved = false;
-    if (!currentOpener().open(path)) {
+    // The file is kept whatever happens next: when no program opens it, the user is told where
+    // it is.
+    const WorkbookOpener& o = currentOpener();
+    const bool opened = (!o.available || o.available()) && o.open(path);
+    if (!opened) {
         msg::error(QStringLiteral("Невозможно открыть Microsoft Excel."));
+        msg::error(QStringLiteral("Ошибка открытия файла Microsoft Excel."));
         msg::info(QStringLiteral("Файл сохранён: ") + QDir::toNativeSeparators(path),
                   QStringLiteral("Excel"));
     }
@@ -392,63 +426,70 @@ QString SpreadsheetWriter::saveWorkbook() {
     const QString part = QDir(folder).filePath(
         QStringLiteral(".~%1.xlsx.part").arg(QUuid::createUuid().toString(QUuid::Id128)));
     const QByteArray partName = QFile::encodeName(part);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_FALSE;
-    lxw_workbook* wb = workbook_new_opt(partName.constData(), &options);
-    if (!wb)
-        throw SpreadsheetError(QStringLiteral("Не удалось создать файл в папке %1")
-                                   .arg(QDir::toNativeSeparators(folder)));
-
-    const QByteArray title = book.title.toUtf8();
-    lxw_doc_properties properties{};
-    properties.title = const_cast<char*>(title.constData());
-    workbook_set_properties(wb, &properties);
-
-    // The four looks a cell can have: text format or not, bold or not.
-    lxw_format* formats[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
-    for (int t = 0; t < 2; ++t)
-        for (int b = 0; b < 2; ++b) {
-            if (!t && !b)
-                continue;
-            formats[t][b] = workbook_add_format(wb);
-            if (t)
-                format_set_num_format(formats[t][b], "@");
-            if (b)
-                format_set_bold(formats[t][b]);
-        }
-
     lxw_error err = LXW_NO_ERROR;
-    for (int si = 0; si < kSheetCount && err == LXW_NO_ERROR; ++si) {
-        const Workbook::Sheet& s = book.sheets[si];
-        lxw_worksheet* ws = workbook_add_worksheet(wb, kSheetName);
-        if (!ws) {
-            err = LXW_ERROR_MEMORY_MALLOC_FAILED;
-            break;
-        }
-        for (const auto& [c, col] : s.columns)
-            if (col.fitted > 0)
-                worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), col.fitted, nullptr);
-        QByteArray utf8;
-        for (size_t ri = 0; ri < s.rows.size() && err == LXW_NO_ERROR; ++ri)
-            for (const Workbook::Cell& cell : s.rows[ri]) {
-                const auto r = lxw_row_t(ri);
-                const auto c = lxw_col_t(cell.column - 1);
-                lxw_format* f = formats[cell.textFormat][cell.bold];
-                if (cell.text.isEmpty())
-                    err = f ? worksheet_write_blank(ws, r, c, f) : LXW_NO_ERROR;
-                else if (cell.isNumber)
-                    err = worksheet_write_number(ws, r, c, cell.number, f);
-                else {
-                    utf8 = cell.text.toUtf8();
-                    err = worksheet_write_string(ws, r, c, utf8.constData(), f);
-                }
-                if (err != LXW_NO_ERROR)
-                    break;
+    {
+        const CNumericLocale cNumbers;
+        if (!cNumbers.active())
+            throw SpreadsheetError(QStringLiteral("Не удалось сохранить книгу в папке %1")
+                                       .arg(QDir::toNativeSeparators(folder)));
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_FALSE;
+        lxw_workbook* wb = workbook_new_opt(partName.constData(), &options);
+        if (!wb)
+            throw SpreadsheetError(QStringLiteral("Не удалось создать файл в папке %1")
+                                       .arg(QDir::toNativeSeparators(folder)));
+
+        const QByteArray title = book.title.toUtf8();
+        lxw_doc_properties properties{};
+        properties.title = const_cast<char*>(title.constData());
+        workbook_set_properties(wb, &properties);
+
+        // The four looks a cell can have: text format or not, bold or not.
+        lxw_format* formats[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+        for (int t = 0; t < 2; ++t)
+            for (int b = 0; b < 2; ++b) {
+                if (!t && !b)
+                    continue;
+                formats[t][b] = workbook_add_format(wb);
+                if (t)
+                    format_set_num_format(formats[t][b], "@");
+                if (b)
+                    format_set_bold(formats[t][b]);
             }
+
+        for (int si = 0; si < kSheetCount && err == LXW_NO_ERROR; ++si) {
+            const Workbook::Sheet& s = book.sheets[si];
+            lxw_worksheet* ws = workbook_add_worksheet(wb, kSheetName);
+            if (!ws) {
+                err = LXW_ERROR_MEMORY_MALLOC_FAILED;
+                break;
+            }
+            for (const auto& [c, col] : s.columns)
+                if (col.fitted > 0)
+                    worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), col.fitted,
+                                         nullptr);
+            QByteArray utf8;
+            for (size_t ri = 0; ri < s.rows.size() && err == LXW_NO_ERROR; ++ri)
+                for (const Workbook::Cell& cell : s.rows[ri]) {
+                    const auto r = lxw_row_t(ri);
+                    const auto c = lxw_col_t(cell.column - 1);
+                    lxw_format* f = formats[cell.textFormat][cell.bold];
+                    if (cell.text.isEmpty())
+                        err = f ? worksheet_write_blank(ws, r, c, f) : LXW_NO_ERROR;
+                    else if (cell.isNumber)
+                        err = worksheet_write_number(ws, r, c, cell.number, f);
+                    else {
+                        utf8 = cell.text.toUtf8();
+                        err = worksheet_write_string(ws, r, c, utf8.constData(), f);
+                    }
+                    if (err != LXW_NO_ERROR)
+                        break;
+                }
+        }
+        const lxw_error closed = workbook_close(wb);
+        if (err == LXW_NO_ERROR)
+            err = closed;
     }
-    const lxw_error closed = workbook_close(wb);
-    if (err == LXW_NO_ERROR)
-        err = closed;
     if (err != LXW_NO_ERROR) {
         QFile::remove(part);
         throw SpreadsheetError(

@@ -11,7 +11,8 @@
 // The one component that writes spreadsheets. Every export of the client fills sheet 1 of a new
 // workbook cell by cell through it; at SetVisible(true) the workbook is saved as a new .xlsx file
 // in the folder for such files and opened with the desktop's spreadsheet program, where the user
-// looks at it, saves it elsewhere or throws it away.
+// looks at it, saves it elsewhere or throws it away. The file is written the same whatever the
+// user's locale (numbers in it always carry a decimal point).
 namespace korvet {
 
 // How a finished workbook is put in front of the user. `available` tells whether there is a
@@ -67,16 +68,17 @@ public:
     SpreadsheetWriter& operator=(const SpreadsheetWriter&) = delete;
 
     // Starts a new, empty workbook with one sheet and makes it the one the writer fills.
-    // Returns 1, or -1 after telling the user why not: "Невозможно открыть Microsoft Excel."
-    // when no program can open workbooks, "Ошибка открытия файла Microsoft Excel." when the
+    // Returns 1, or -1 after telling the user "Ошибка открытия файла Microsoft Excel." when the
     // workbook cannot be started (no folder to save it in; an existing file name, which this
-    // writer cannot fill).
+    // writer cannot fill). Whether a program opens workbooks is not asked here: the workbook is
+    // saved in any case.
     int OpenWorkbook(const QString& fileName);
 
     // SetVisible(false) keeps the workbook out of sight while it is filled; SetVisible(true)
     // saves it under a new name in the workbook folder and opens it with the spreadsheet
-    // program. Returns 1. A workbook that cannot be saved throws SpreadsheetError; when the
-    // program does not open the saved file the user is told so and where the file is.
+    // program. Returns 1. A workbook that cannot be saved throws SpreadsheetError. When there
+    // is no such program, or it does not open the saved file, the user sees "Невозможно открыть
+    // Microsoft Excel.", "Ошибка открытия файла Microsoft Excel." and where the file is.
     int SetVisible(bool visible);
 
     // Writes one text into one cell of a sheet (numbers from 1, column before row). An empty
@@ -113,7 +115,8 @@ private:
         bool bold;
     };
     // formatted is null for the plain form.
-    int writeCell(int sheet, int column, int row, const QString& text, const CellOptions* formatted);
+    int writeCell(int sheet, int column, int row, const QString& text,
+                  const CellOptions* formatted);
     QString saveWorkbook();
     static const WorkbookOpener& currentOpener();
 

@@ -15,3 +15,4 @@ BUILD_DIR=$BUILD_DIR "$ROOT/scripts/build.sh"
 mkdir -p /tmp/korvet-xdg && chmod 700 /tmp/korvet-xdg
 cd "$BUILD_DIR"
 ctest --output-on-failure -j"$(nproc)" "$@"
+BUILD_DIR=$BUILD_DIR "$ROOT/scripts/package-test.sh"

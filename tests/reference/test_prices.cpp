@@ -531,18 +531,27 @@ TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
     EXPECT_EQ(found, 3);
     EXPECT_GE(book.widths.value(QStringLiteral("B")), 16.0);  // "ПОДСОБНЫЕ РАБОТЫ" fits
 
-    // Without a program for workbooks the writer says so and nothing is written.
+    // Without a program for workbooks the list is saved all the same; the writer says that it
+    // could not be opened and where the file is.
     opened.available = false;
     scripts.expect<TForm4>([&](TForm4& f) {
         f.Button5->click();
-        EXPECT_EQ(messages.takeTexts(),
-                  (std::vector<QString>{QStringLiteral("Невозможно открыть Microsoft Excel."),
-                                        QStringLiteral("Ошибка открытия файла Microsoft Excel.")}));
+        const auto texts = messages.takeTexts();
+        ASSERT_EQ(texts.size(), 3u);
+        EXPECT_EQ(texts[0], QStringLiteral("Невозможно открыть Microsoft Excel."));
+        EXPECT_EQ(texts[1], QStringLiteral("Ошибка открытия файла Microsoft Excel."));
+        EXPECT_EQ(texts[2],
+                  QStringLiteral("Файл сохранён: ") +
+                      QDir::toNativeSeparators(sharedSpreadsheetWriter().lastSavedFile()));
         f.Button4->click();
     });
     f4->showListMode();
-    EXPECT_EQ(opened.paths.size(), 1u);
-    EXPECT_EQ(opened.files().size(), 1);
+    EXPECT_EQ(opened.paths.size(), 1u);  // not handed to any program
+    EXPECT_EQ(opened.files().size(), 2);
+    EXPECT_EQ(korvet::test::readWorkbook(sharedSpreadsheetWriter().lastSavedFile())
+                  .at(QStringLiteral("A2"))
+                  .value.toString(),
+              QStringLiteral("007"));
     EXPECT_FALSE(f4->XLS_Rep.isOpen());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <clocale>
+#include <cstdio>
+#include <string>
 
 #include "data/numbers.h"
 #include "reports/spreadsheet.h"
@@ -35,7 +38,7 @@ protected:
         if (opened.paths.size() != before + 1)
             return {};
         ReadWorkbook book = readWorkbook(opened.paths.back());
-        EXPECT_EQ(book.error, QString());
+        EXPECT_TRUE(book.error.isEmpty()) << book.error.toStdString();
         return book;
     }
 
@@ -217,32 +220,16 @@ TEST_F(SpreadsheetTest, ACellThatCannotBeWrittenIsReportedWithItsSheetColumnAndR
 TEST_F(SpreadsheetTest, AWorkbookThatCannotBeStartedIsReportedAndNothingIsOpened) {
     struct Case {
         const char* what;
-        bool programAvailable;
         bool folderIsAFile;
         QString fileName;
-        std::vector<const char*> messages;
     };
     const std::vector<Case> cases = {
-        {"no program opens workbooks",
-         false,
-         false,
-         QString(),
-         {"Невозможно открыть Microsoft Excel.", "Ошибка открытия файла Microsoft Excel."}},
-        {"no folder to write to",
-         true,
-         true,
-         QString(),
-         {"Ошибка открытия файла Microsoft Excel."}},
-        {"an existing file cannot be filled",
-         true,
-         false,
-         QStringLiteral("/tmp/книга.xlsx"),
-         {"Ошибка открытия файла Microsoft Excel."}},
+        {"no folder to write to", true, QString()},
+        {"an existing file cannot be filled", false, QStringLiteral("/tmp/книга.xlsx")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         OpenedWorkbooks local;
-        local.available = c.programAvailable;
         if (c.folderIsAFile) {
             // A file stands where the folder would have to be made.
             QFile blocker(local.folder());
@@ -253,12 +240,10 @@ TEST_F(SpreadsheetTest, AWorkbookThatCannotBeStartedIsReportedAndNothingIsOpened
         SpreadsheetWriter w;
         EXPECT_EQ(w.OpenWorkbook(c.fileName), -1);
         const auto shown = messages.take();
-        ASSERT_EQ(shown.size(), c.messages.size());
-        for (size_t i = 0; i < shown.size(); ++i) {
-            EXPECT_EQ(shown[i].text, QString::fromUtf8(c.messages[i]));
-            EXPECT_EQ(shown[i].caption, QStringLiteral("Ошибка"));
-            EXPECT_EQ(shown[i].icon, msg::Icon::Error);
-        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, QStringLiteral("Ошибка открытия файла Microsoft Excel."));
+        EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(shown[0].icon, msg::Icon::Error);
         // Not bound: showing does nothing.
         EXPECT_FALSE(w.isBound());
         EXPECT_EQ(w.SetVisible(true), 1);
@@ -266,20 +251,118 @@ TEST_F(SpreadsheetTest, AWorkbookThatCannotBeStartedIsReportedAndNothingIsOpened
     }
 }
 
-TEST_F(SpreadsheetTest, WhenTheProgramDoesNotOpenTheFileTheUserLearnsWhereItIs) {
-    opened.opens = false;
+TEST_F(SpreadsheetTest, AWorkbookNoProgramCanOpenIsSavedAndTheUserLearnsWhereItIs) {
+    struct Case {
+        const char* what;
+        bool available;
+        bool opens;
+        size_t handedToTheProgram;
+    };
+    const std::vector<Case> cases = {
+        {"no program for workbooks on the desktop", false, false, 0},
+        {"the program does not open the file", true, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenedWorkbooks local;
+        local.available = c.available;
+        local.opens = c.opens;
+        SpreadsheetWriter w;
+        // The export runs as usual: the workbook is started and filled.
+        ASSERT_EQ(w.OpenWorkbook(QString()), 1);
+        EXPECT_TRUE(messages.take().empty());
+        w.setTitle(QStringLiteral("Цены"));
+        EXPECT_EQ(w.WriteCell(1, 1, 1, QStringLiteral("Марка")), 1);
+        EXPECT_EQ(w.WriteCell(1, 3, 2, QStringLiteral("2,88")), 1);
+        EXPECT_EQ(w.SetVisible(true), 1);
+
+        // The file is saved all the same, in the folder for workbooks, and holds the sheet.
+        const QString path = w.lastSavedFile();
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(local.files(), QStringList{QFileInfo(path).fileName()});
+        EXPECT_EQ(local.paths.size(), c.handedToTheProgram);
+        const ReadWorkbook book = readWorkbook(path);
+        EXPECT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+        EXPECT_EQ(book.at(QStringLiteral("A1")).value.toString(), QStringLiteral("Марка"));
+        EXPECT_DOUBLE_EQ(book.at(QStringLiteral("C2")).value.toDouble(), 2.88);
+
+        // The user is told that the program could not open it, and where the file is.
+        const auto shown = messages.take();
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[0].text, QStringLiteral("Невозможно открыть Microsoft Excel."));
+        EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(shown[0].icon, msg::Icon::Error);
+        EXPECT_EQ(shown[1].text, QStringLiteral("Ошибка открытия файла Microsoft Excel."));
+        EXPECT_EQ(shown[1].caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(shown[1].icon, msg::Icon::Error);
+        EXPECT_EQ(shown[2].text,
+                  QStringLiteral("Файл сохранён: ") + QDir::toNativeSeparators(path));
+        EXPECT_EQ(shown[2].icon, msg::Icon::Information);
+
+        // Showing again without anything new neither saves nor tells again.
+        EXPECT_EQ(w.SetVisible(true), 1);
+        EXPECT_TRUE(messages.take().empty());
+        EXPECT_EQ(local.files().size(), 1);
+    }
+}
+
+namespace {
+
+// The process under a Russian locale, as a Qt application started with LANG=ru_RU.UTF-8 has
+// it: the C library then writes numbers with a decimal comma.
+class RussianCLocale {
+public:
+    RussianCLocale() : previous_(std::setlocale(LC_ALL, nullptr)) {
+        active_ = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
+    }
+    ~RussianCLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
+    RussianCLocale(const RussianCLocale&) = delete;
+    RussianCLocale& operator=(const RussianCLocale&) = delete;
+    bool active() const { return active_; }
+
+private:
+    std::string previous_;
+    bool active_ = false;
+};
+
+QString cNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return QString::fromLatin1(buf);
+}
+
+}  // namespace
+
+TEST_F(SpreadsheetTest, AWorkbookWrittenUnderARussianLocaleIsValidAndKeepsItsNumbers) {
+    RussianCLocale ru;
+    ASSERT_TRUE(ru.active()) << "the locale ru_RU.UTF-8 is missing (scripts/install-deps.sh "
+                                "generates it)";
+    ASSERT_EQ(cNumber(1.25), QStringLiteral("1,25"));
+
     SpreadsheetWriter w;
     ASSERT_EQ(w.OpenWorkbook(QString()), 1);
-    w.WriteCell(1, 1, 1, QStringLiteral("Марка"));
-    EXPECT_EQ(w.SetVisible(true), 1);
-    const auto shown = messages.take();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].text, QStringLiteral("Невозможно открыть Microsoft Excel."));
-    EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
+    w.setTitle(QStringLiteral("Цены"));
+    w.WriteCell(1, 1, 1, QStringLiteral("Готовая продукция"), true, true, true);
+    w.WriteCell(1, 2, 1, QStringLiteral("1,25"));
+    w.WriteCell(1, 2, 2, QStringLiteral("-1234,5678"), false, true, false);
+    w.WriteCell(1, 2, 3, QStringLiteral("0,00001"));
+    w.WriteCell(1, 3, 1, QStringLiteral("12,5"), true, true, false);
+    const ReadWorkbook book = showAndRead(w);
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    EXPECT_DOUBLE_EQ(book.at(QStringLiteral("B1")).value.toDouble(), 1.25);
+    EXPECT_DOUBLE_EQ(book.at(QStringLiteral("B2")).value.toDouble(), -1234.5678);
+    EXPECT_DOUBLE_EQ(book.at(QStringLiteral("B3")).value.toDouble(), 0.00001);
+    EXPECT_EQ(book.at(QStringLiteral("C1")).value.toString(), QStringLiteral("12,5"));
+    // The fitted widths (fractional in the file: the writing adds a padding) are read back.
+    EXPECT_NEAR(book.widths.value(QStringLiteral("A")),
+                fittedColumnWidth(QStringLiteral("Готовая продукция"), true), 1.0);
+    EXPECT_NEAR(book.widths.value(QStringLiteral("B")),
+                fittedColumnWidth(QStringLiteral("-1234,5678"), false), 1.0);
+    // No number anywhere in the file is written with a comma.
     ASSERT_EQ(opened.paths.size(), 1u);
-    EXPECT_TRUE(shown[1].text.contains(QDir::toNativeSeparators(opened.paths[0])));
-    EXPECT_EQ(readWorkbook(opened.paths[0]).at(QStringLiteral("A1")).value.toString(),
-              QStringLiteral("Марка"));
+    EXPECT_EQ(test::numbersWithDecimalComma(opened.paths[0]), QStringList());
+    // The process keeps its locale.
+    EXPECT_EQ(cNumber(1.25), QStringLiteral("1,25"));
 }
 
 TEST_F(SpreadsheetTest, EveryExportGetsANewFileAndNothingIsOverwritten) {

@@ -29,9 +29,9 @@ struct ReadCell {
 };
 
 struct ReadWorkbook {
-    QString error;                 // the reader's complaint; empty when the file was read
+    QString error;  // the reader's complaint; empty when the file was read
     QStringList sheets;
-    QString title;                 // the document title
+    QString title;                  // the document title
     QMap<QString, ReadCell> cells;  // first sheet, by address ("A1")
     QMap<QString, double> widths;   // first sheet, columns with a set width, by letter
     const ReadCell& at(const QString& address) const {
@@ -63,23 +63,51 @@ json.dump({"sheets": wb.sheetnames, "title": wb.properties.title or "", "cells":
             {QStringLiteral("-c"), QString::fromUtf8(script), path});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         out.error = QString::fromUtf8(p.readAllStandardError());
-        if (out.error.isEmpty()) out.error = QStringLiteral("the reader did not finish");
+        if (out.error.isEmpty())
+            out.error = QStringLiteral("the reader did not finish");
         return out;
     }
     const QJsonObject root = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    for (const auto& s : root.value(QStringLiteral("sheets")).toArray()) out.sheets << s.toString();
+    for (const auto& s : root.value(QStringLiteral("sheets")).toArray())
+        out.sheets << s.toString();
     out.title = root.value(QStringLiteral("title")).toString();
     const QJsonObject cells = root.value(QStringLiteral("cells")).toObject();
     for (auto it = cells.begin(); it != cells.end(); ++it) {
         const QJsonObject c = it.value().toObject();
-        out.cells.insert(it.key(), {c.value(QStringLiteral("v")).toVariant(),
-                                    c.value(QStringLiteral("t")).toString(),
-                                    c.value(QStringLiteral("f")).toString(),
-                                    c.value(QStringLiteral("b")).toBool()});
+        out.cells.insert(
+            it.key(),
+            {c.value(QStringLiteral("v")).toVariant(), c.value(QStringLiteral("t")).toString(),
+             c.value(QStringLiteral("f")).toString(), c.value(QStringLiteral("b")).toBool()});
     }
     const QJsonObject widths = root.value(QStringLiteral("widths")).toObject();
-    for (auto it = widths.begin(); it != widths.end(); ++it) out.widths.insert(it.key(), it.value().toDouble());
+    for (auto it = widths.begin(); it != widths.end(); ++it)
+        out.widths.insert(it.key(), it.value().toDouble());
     return out;
+}
+
+// Numbers of a workbook's XML that carry a decimal comma: values (<v>1,25</v>) and number
+// attributes (width="22,71", left="0,7"). Texts (shared strings, the document properties) may
+// hold commas and are not looked at. Returns the places found, or the reader's complaint.
+inline QStringList numbersWithDecimalComma(const QString& path) {
+    static const char* const script = R"PY(
+import re, sys, zipfile
+found = []
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for name in z.namelist():
+        if not name.endswith(".xml") or name.endswith("sharedStrings.xml") or name.startswith("docProps/"):
+            continue
+        text = z.read(name).decode("utf-8")
+        for m in re.finditer(r'(<v>-?[0-9]+,[0-9][^<]*</v>|[A-Za-z]+="-?[0-9]+,[0-9]+")', text):
+            found.append(name + ": " + m.group(0))
+print("\n".join(found))
+)PY";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {QStringLiteral("reader failed: ") + QString::fromUtf8(p.readAllStandardError())};
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // Records the workbooks handed to the desktop instead of opening them, and puts them in a
@@ -88,12 +116,11 @@ class OpenedWorkbooks {
 public:
     OpenedWorkbooks() {
         previousFolder_ = setWorkbookFolder(dir_.filePath(QStringLiteral("Табель")));
-        previousOpener_ = setWorkbookOpener(
-            {[this] { return available; },
-             [this](const QString& path) {
-                 paths.push_back(path);
-                 return opens;
-             }});
+        previousOpener_ = setWorkbookOpener({[this] { return available; },
+                                             [this](const QString& path) {
+                                                 paths.push_back(path);
+                                                 return opens;
+                                             }});
     }
     ~OpenedWorkbooks() {
         setWorkbookOpener(previousOpener_);
