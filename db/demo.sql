@@ -202,8 +202,10 @@ cross join lateral unnest(k.stages) as st(stage)
 where pg_temp.rnd(p.n, k.id, st.stage) % 100 < 80
    or (st.stage = 0 and p.grp <> 'ЯУ' and k.vid <> 'СВАРКА');
 
+-- The stored price of the price list: the operation's base price, a little
+-- above the lowest norm price for the operations with several norms.
 insert into accounts_dep.oper (vid, naimen, i_id, cena_new)
-select vid, naimen, i_id, 0 from demo_oper order by pn, vid, naimen;
+select vid, naimen, i_id, round(base * factor, 2) from demo_oper order by pn, vid, naimen;
 
 alter table demo_oper add column id integer;
 update demo_oper d set id = o.id

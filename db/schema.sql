@@ -20,8 +20,8 @@
 --  * Sequences of tables that hold reserved ids (vid_oper, oper,
 --    gds_and_srv) start at 10000, above the reserved ids 7777..7780, so they
 --    never hand those out.
---  * Dates are typed into SQL text by the client as 'DD.MM.YYYY'; the role sys
---    and the server run with DateStyle 'ISO, DMY' (scripts/db-start.sh).
+--  * Dates are typed into SQL text by the client as 'DD.MM.YYYY'; the client sets
+--    DateStyle 'ISO, DMY' in its own session, whatever the server's setting.
 
 \set ON_ERROR_STOP 1
 set client_min_messages = warning;

@@ -96,9 +96,6 @@ if exists "$NAME"; then
     psql_db postgres -c "drop database $NAME with (force)"
 fi
 psql_db postgres -c "alter database $BUILD rename to $NAME"
-# Dates in SQL text are day first; the role sys has this setting as well,
-# this covers other roles connecting to this database.
-psql_db postgres -c "alter database $NAME set datestyle = 'iso, dmy'"
 trap - EXIT
 
 say "database $NAME ready ($(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }') s)"

@@ -44,15 +44,14 @@ fi
 # Local settings of this cluster, kept in one file of conf.d so that reruns
 # simply rewrite it.
 #  - listen on the loopback address only, on the standard port;
-#  - DateStyle with day-month-year input: the client writes dates into SQL
-#    text as 'DD.MM.YYYY' (and quoted timestamps like '22.07.2024');
+#  - DateStyle is left at the server's default (month first): the client sets
+#    day-first order in its own session, as it must on a server it does not own;
 #  - modest memory settings for a 24 GB machine, and a large WAL budget so
 #    that bulk loads do not force checkpoints all the time.
 desired_conf=$(cat <<EOF
 # Written by scripts/db-start.sh; rewritten on every run.
 listen_addresses = '$HOST'
 port = $PORT
-datestyle = 'iso, dmy'
 shared_buffers = 512MB
 work_mem = 32MB
 maintenance_work_mem = 512MB
@@ -98,9 +97,7 @@ if ! pg_isready -h "$HOST" -p "$PORT"; then
 fi
 
 # The role of the client: it logs in with a password over TCP; tests create
-# and drop databases, hence superuser. DateStyle is also set on the role, so
-# that it holds in every database of the cluster (database-level settings
-# are not copied when a database is cloned from a template).
+# and drop databases, hence superuser.
 psql_pg() { as_postgres psql -X -q -v ON_ERROR_STOP=1 -p "$PORT" -d postgres "$@"; }
 if [[ $(psql_pg -tAc "select count(*) from pg_roles where rolname = '$ROLE'") == 0 ]]; then
     say "creating role $ROLE"
@@ -110,6 +107,7 @@ else
     # Keep the password the client and the scripts use.
     psql_pg -c "alter role $ROLE login superuser password '$ROLE_PASSWORD'"
 fi
-psql_pg -c "alter role $ROLE set datestyle = 'iso, dmy'"
+# Earlier set-ups gave the role day-first dates; the client no longer needs it.
+psql_pg -c "alter role $ROLE reset datestyle"
 
 say "ready: postgresql://$ROLE@$HOST:$PORT"
