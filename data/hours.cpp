@@ -107,4 +107,124 @@ void HoursUpkeep::recomputeOnDelete(int w, int s, const QDate& d) {
     tx.commit();
 }
 
+namespace {
+
+// " and i_type=K and month=M and year=Y and i_night=T and id_nom=G" in the order each statement
+// names them.
+QString monthOf(const QDate& d) {
+    return QStringLiteral(" and month=") + n(d.month()) + QStringLiteral(" and year=") +
+           n(d.year());
+}
+
+// Reads one whole number through the scratch query (0 for an empty field or no row).
+qlonglong readNumber(TDataModule6& dm, const QString& sql, const QString& field,
+                     bool* hasRow = nullptr) {
+    dm.Control.close();
+    dm.Control.setSql(sql);
+    dm.Control.open();
+    if (hasRow)
+        *hasRow = !dm.Control.isEmpty();
+    const qlonglong v = field.isEmpty() ? 0 : dm.Control.asLongLong(field);
+    dm.Control.close();
+    return v;
+}
+
+}  // namespace
+
+QString MaintenanceHoursUpkeep::rowCountSql(const MaintenanceKey& k, const QDate& d) {
+    return QStringLiteral("select count(w_id) as cnt from accounts_dep.h_tabel where w_id=") +
+           n(k.worker) + QStringLiteral(" and i_type=") + n(k.kind) + monthOf(d) +
+           QStringLiteral(" and id_nom=") + n(k.group) + QStringLiteral(" and i_night=") +
+           n(k.night);
+}
+
+QString MaintenanceHoursUpkeep::daySumSql(const MaintenanceKey& k, const QDate& d) {
+    return QStringLiteral("select sum(f.cnt) as tim from accounts_dep.fatigue f where f.id_p =") +
+           n(k.worker) + QStringLiteral("  and f.id_o=") + n(k.kind) +
+           QStringLiteral(" and i_night=") + n(k.night) + QStringLiteral(" and id_nom=") +
+           n(k.group) + QStringLiteral(" and f.d_date =to_date('") + sql::date(d) +
+           QStringLiteral("', 'DD.MM.YYYY') group by f.id_p, f.d_date");
+}
+
+QString MaintenanceHoursUpkeep::insertSql(const MaintenanceKey& k, const QDate& d, qlonglong tim) {
+    return QStringLiteral("insert into accounts_dep.h_tabel(i_type, w_id, month, year, d") +
+           n(d.day()) + QStringLiteral(", i_night, id_nom) ") + QStringLiteral("values(") +
+           n(k.kind) + QStringLiteral(", ") + n(k.worker) + QStringLiteral(", ") + n(d.month()) +
+           QStringLiteral(", ") + n(d.year()) + QStringLiteral(", ") + n(tim) +
+           QStringLiteral(", ") + n(k.night) + QStringLiteral(", ") + n(k.group) +
+           QStringLiteral(")");
+}
+
+QString MaintenanceHoursUpkeep::updateSql(const MaintenanceKey& k, const QDate& d, qlonglong tim) {
+    return QStringLiteral("update accounts_dep.h_tabel set d") + n(d.day()) + QStringLiteral("=") +
+           n(tim) + QStringLiteral(" where w_id=") + n(k.worker) + QStringLiteral(" and i_type=") +
+           n(k.kind) + monthOf(d) + QStringLiteral(" and i_night=") + n(k.night) +
+           QStringLiteral(" and id_nom=") + n(k.group);
+}
+
+QString MaintenanceHoursUpkeep::updateAfterDeleteSql(const MaintenanceKey& k, const QDate& d,
+                                                     qlonglong tim) {
+    return QStringLiteral("update accounts_dep.h_tabel set d") + n(d.day()) + QStringLiteral("=") +
+           n(tim) + QStringLiteral(" where w_id=") + n(k.worker) + QStringLiteral(" and i_night=") +
+           n(k.night) + QStringLiteral(" and i_type=") + n(k.kind) + monthOf(d) +
+           QStringLiteral(" and id_nom=") + n(k.group);
+}
+
+QString MaintenanceHoursUpkeep::deleteRowSql(const MaintenanceKey& k, const QDate& d) {
+    return QStringLiteral("delete from accounts_dep.h_tabel where w_id=") + n(k.worker) +
+           QStringLiteral(" and i_night=") + n(k.night) + QStringLiteral(" and i_type=") +
+           n(k.kind) + monthOf(d) + QStringLiteral(" and id_nom=") + n(k.group);
+}
+
+QString MaintenanceHoursUpkeep::clearDaySql(const MaintenanceKey& k, const QDate& d) {
+    return QStringLiteral("update accounts_dep.h_tabel set d") + n(d.day()) +
+           QStringLiteral("=null where w_id=") + n(k.worker) + QStringLiteral(" and i_night=") +
+           n(k.night) + QStringLiteral(" and i_type=") + n(k.kind) + monthOf(d) +
+           QStringLiteral(" and id_nom=") + n(k.group);
+}
+
+QString MaintenanceHoursUpkeep::monthRecordCountSql(const MaintenanceKey& k, const QDate& d) {
+    return QStringLiteral("select count(id) as cnt from accounts_dep.fatigue where id_p=") +
+           n(k.worker) + QStringLiteral(" and id_o=") + n(k.kind) +
+           QStringLiteral(" and i_night=") + n(k.night) + QStringLiteral(" and id_nom=") +
+           n(k.group) + QStringLiteral(" and i_mnth=") + n(d.month()) +
+           QStringLiteral(" and i_year=") + n(d.year());
+}
+
+QString MaintenanceHoursUpkeep::lockSql(const MaintenanceKey& k, const QDate& d) {
+    // Class 4 keeps these locks apart from the production rows' single-number locks.
+    const QString key = QStringLiteral("h_tabel/%1/%2/%3/%4/%5/%6")
+                            .arg(k.worker)
+                            .arg(k.kind)
+                            .arg(k.night)
+                            .arg(k.group)
+                            .arg(d.month())
+                            .arg(d.year());
+    return QStringLiteral("select pg_advisory_xact_lock(4, hashtext(") + sql::quote(key) +
+           QStringLiteral("))");
+}
+
+void MaintenanceHoursUpkeep::recompute(const MaintenanceKey& k, const QDate& d, bool afterDelete) {
+    Transaction tx(dm_.ADO_DB);
+    readNumber(dm_, lockSql(k, d), QString());
+    bool dayHasRecords = false;
+    const qlonglong tim = readNumber(dm_, daySumSql(k, d), QStringLiteral("tim"), &dayHasRecords);
+    const qlonglong rows = readNumber(dm_, rowCountSql(k, d), QStringLiteral("cnt"));
+    if (dayHasRecords) {
+        dm_.H_Tabel_ins.setSql(rows == 0     ? insertSql(k, d, tim)
+                               : afterDelete ? updateAfterDeleteSql(k, d, tim)
+                                             : updateSql(k, d, tim));
+        dm_.H_Tabel_ins.execute();
+    } else if (rows != 0) {
+        if (readNumber(dm_, monthRecordCountSql(k, d), QStringLiteral("cnt")) == 0) {
+            dm_.DelSmena.setSql(deleteRowSql(k, d));
+            dm_.DelSmena.execute();
+        } else {
+            dm_.H_Tabel_ins.setSql(clearDaySql(k, d));
+            dm_.H_Tabel_ins.execute();
+        }
+    }
+    tx.commit();
+}
+
 }  // namespace korvet

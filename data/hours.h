@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <tuple>
 
 namespace korvet {
 
@@ -41,6 +42,52 @@ private:
     qlonglong read(const QString& sql, const QString& field, bool* hasRow = nullptr);
     void lock(int w, int s, const QDate& d);
 
+    TDataModule6& dm_;
+};
+
+// The key of a maintenance hours row (smena 0): worker, kind of work (7777 maintenance, 7778
+// average piece-rate), night flag and nomenclature group, in the month of a date.
+struct MaintenanceKey {
+    int worker = 0;
+    int kind = 0;
+    int night = 0;
+    int group = 0;
+    friend bool operator<(const MaintenanceKey& a, const MaintenanceKey& b) {
+        return std::tie(a.worker, a.kind, a.night, a.group) <
+               std::tie(b.worker, b.kind, b.night, b.group);
+    }
+    friend bool operator==(const MaintenanceKey& a, const MaintenanceKey& b) {
+        return !(a < b) && !(b < a);
+    }
+};
+
+// Upkeep of the maintenance rows of the monthly hours timesheet: after a time-paid record
+// (accounts_dep.fatigue) is saved, changed or deleted, the day column of its key's month row
+// is brought in line with the records of that day: the sum of their hours, or empty when none
+// remain; the row is inserted with its first record and goes only when the key has no record
+// left in that month. Serialised with other workstations by an advisory lock on the key; runs
+// inside the caller's transaction (or one of its own).
+class MaintenanceHoursUpkeep {
+public:
+    explicit MaintenanceHoursUpkeep(TDataModule6& dm) : dm_(dm) {}
+
+    // After a record of key k and date d was saved or changed (afterDelete false), or deleted or
+    // moved away from that key or date (afterDelete true: the update is sent in the words of
+    // the journal's delete).
+    void recompute(const MaintenanceKey& k, const QDate& d, bool afterDelete = false);
+
+    // The statements, as sent.
+    static QString rowCountSql(const MaintenanceKey& k, const QDate& d);
+    static QString daySumSql(const MaintenanceKey& k, const QDate& d);
+    static QString insertSql(const MaintenanceKey& k, const QDate& d, qlonglong tim);
+    static QString updateSql(const MaintenanceKey& k, const QDate& d, qlonglong tim);
+    static QString updateAfterDeleteSql(const MaintenanceKey& k, const QDate& d, qlonglong tim);
+    static QString deleteRowSql(const MaintenanceKey& k, const QDate& d);
+    static QString clearDaySql(const MaintenanceKey& k, const QDate& d);
+    static QString monthRecordCountSql(const MaintenanceKey& k, const QDate& d);
+    static QString lockSql(const MaintenanceKey& k, const QDate& d);
+
+private:
     TDataModule6& dm_;
 };
 

@@ -1,0 +1,124 @@
+#include "maintenance/fatigue.h"
+
+#include <limits>
+
+#include "data/datamodule.h"
+#include "data/sqltext.h"
+
+namespace korvet::fatigue {
+
+const QStringList kJournalSql = {
+    QStringLiteral("select distinct vo.vid, p.fio, i.s_caption, (f.cnt*f.price) as summ,  f.*, "
+                   "case when f.i_holiday=0 then '' else '+' end as s_holiday, case when "
+                   "f.i_night=0 then '' else '+' end as s_night"),
+    QStringLiteral("from accounts_dep.fatigue f, cmn_classifier.item i, accounts_dep.person "
+                   "p,accounts_dep.vid_oper vo, accounts_dep.oper o "),
+    QStringLiteral("where f.id_nom =i.id and p.id=f.id_p and vo.id = f.id_o and o.i_id >=7777 "
+                   "and o.vid >=7777 and f.d_date = :d_date"),
+    QStringLiteral("order by p.fio, f.id"),
+};
+
+const QStringList kTypeWorkSql = {
+    QStringLiteral("select vo.id, vo.vid, n.price, (n.price*:cnt) as summ from "
+                   "accounts_dep.vid_oper vo,accounts_dep.norm n, accounts_dep.oper o "),
+    QStringLiteral("where n.o_id =o.id and o.vid=vo.id and (vo.id = 7777 or vo.id = 7778)"),
+};
+
+namespace {
+QString n(qlonglong v) {
+    return sql::num(v);
+}
+}  // namespace
+
+double hourPrice(double normPrice, bool dayOff, bool night) {
+    double p = normPrice;
+    if (dayOff)
+        p *= 2;
+    if (night)
+        p *= 1.2;
+    return p;
+}
+
+QString insertSql(const Entry& e, int hours, double price) {
+    return QStringLiteral(
+               "INSERT INTO accounts_dep.fatigue(id_nom, id_o, id_p, d_date, i_mnth, i_year, "
+               "i_smena, cnt, price, i_holiday, i_night)VALUES(") +
+           n(e.group) + QStringLiteral(", ") + n(e.kind) + QStringLiteral(" ,") + n(e.worker) +
+           QStringLiteral(", '") + sql::date(e.date) + QStringLiteral("', ") + n(e.date.month()) +
+           QStringLiteral(", ") + n(e.date.year()) + QStringLiteral(", ") + n(1) +
+           QStringLiteral(", ") + n(hours) + QStringLiteral(", ") + sql::num(price) +
+           QStringLiteral(", ") + n(e.dayOff ? 1 : 0) + QStringLiteral(", ") + n(e.night ? 1 : 0) +
+           QStringLiteral(")");
+}
+
+QString updateSql(const Entry& e, int hours, double price) {
+    return QStringLiteral("UPDATE accounts_dep.fatigue SET id_nom=") + n(e.group) +
+           QStringLiteral(", id_o=") + n(e.kind) + QStringLiteral(", id_p=") + n(e.worker) +
+           QStringLiteral(", cnt=") + n(hours) + QStringLiteral(", price=") + sql::num(price) +
+           QStringLiteral(", i_holiday=") + n(e.dayOff ? 1 : 0) + QStringLiteral(", i_night=") +
+           n(e.night ? 1 : 0) + QStringLiteral(" where id=") + n(e.recordId);
+}
+
+QString deleteSql(int recordId) {
+    return QStringLiteral("delete from accounts_dep.fatigue where id=") + n(recordId);
+}
+
+QString averagePriceSql(const QDate& date) {
+    const QDate next = QDate(date.year(), date.month(), 1).addMonths(1);
+    return QStringLiteral(
+               "UPDATE accounts_dep.fatigue f SET price=coalesce((select case when "
+               "coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else  "
+               "coalesce(sum((s.kol_vo-s.brak)*((s.cena+s.cena*f.i_night*0.2)*(case when "
+               "f.i_holiday = 0 then 1 else 2 end)))/sum(time),0)::numeric(10,2) end as price  "
+               "from accounts_dep.smena s, accounts_dep.izdel gas, accounts_dep.person p where  "
+               "s.data<'01.") +
+           n(next.month()) + QStringLiteral(".") + n(next.year()) +
+           QStringLiteral("' and s.data>='01.") + n(date.month()) + QStringLiteral(".") +
+           n(date.year()) +
+           QStringLiteral(
+               "' and p.id=s.w_id and p.id=f.id_p group by p.id order by fio),0) where i_mnth = ") +
+           n(date.month()) + QStringLiteral(" and i_year = ") + n(date.year()) +
+           QStringLiteral(" and id_o =7778");
+}
+
+SaveResult save(TDataModule6& dm, const Entry& e) {
+    if (e.group == 0 || e.worker == 0)
+        return SaveResult::Incomplete;
+    bool ok = false;
+    const qlonglong hours = sql::parseInt(e.hours, &ok);
+    if (ok && hours < 1)
+        return SaveResult::NoHours;
+    if (!ok || hours > std::numeric_limits<int>::max())
+        return SaveResult::HoursNotANumber;
+    const double price = hourPrice(e.normPrice, e.dayOff, e.night);
+
+    Transaction tx(dm.ADO_DB);
+    dm.SQL_exec.setSql(e.add ? insertSql(e, int(hours), price) : updateSql(e, int(hours), price));
+    dm.SQL_exec.execute();
+    MaintenanceHoursUpkeep upkeep(dm);
+    const MaintenanceKey key{e.worker, e.kind, e.night ? 1 : 0, e.group};
+    const bool moved = !e.add && e.oldDate.isValid() && (!(e.oldKey == key) || e.oldDate != e.date);
+    // Keys in a fixed order, so that two workstations never wait for each other in a circle.
+    if (moved && e.oldKey < key)
+        upkeep.recompute(e.oldKey, e.oldDate, true);
+    upkeep.recompute(key, e.date);
+    if (moved && !(e.oldKey < key))
+        upkeep.recompute(e.oldKey, e.oldDate, true);
+    tx.commit();
+    return SaveResult::Saved;
+}
+
+void remove(TDataModule6& dm, int recordId, const MaintenanceKey& k, const QDate& d) {
+    Transaction tx(dm.ADO_DB);
+    dm.SQL_exec.setSql(deleteSql(recordId));
+    dm.SQL_exec.execute();
+    MaintenanceHoursUpkeep(dm).recompute(k, d, true);
+    tx.commit();
+}
+
+void computeAveragePrices(TDataModule6& dm, const QDate& date) {
+    dm.SQL_exec.setSql(averagePriceSql(date));
+    dm.SQL_exec.execute();
+}
+
+}  // namespace korvet::fatigue

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "data/hours.h"
+
+namespace korvet {
+
+class TDataModule6;
+
+// Time-paid work (accounts_dep.fatigue): maintenance works (kind 7777) and average piece-rate
+// work (kind 7778) of a worker, day and nomenclature group, paid by the hour. The statements the
+// maintenance journal and its entry dialog send, the save and delete with their hours upkeep,
+// and the average piece-rate prices of a month.
+namespace fatigue {
+
+constexpr int kMaintenance = 7777;
+constexpr int kAveragePiece = 7778;
+
+// The journal of one day (parameter d_date).
+extern const QStringList kJournalSql;
+// The two kinds with their norm prices (parameter cnt).
+extern const QStringList kTypeWorkSql;
+
+inline const QString kAskDelete = QStringLiteral("Удалить позицию из списка?");
+inline const QString kIncomplete = QStringLiteral("Все поля должны быть заполнены!");
+inline const QString kNoHours = QStringLiteral("Нужно завести количество!");
+inline const QString kHoursNotNumber =
+    QStringLiteral("Количество часов должно быть целым числом от 1 до 2147483647!");
+
+// The price of one hour: the kind's norm price, × 2 on a day off, × 1.2 at night.
+double hourPrice(double normPrice, bool dayOff, bool night);
+
+// What the entry dialog saves.
+struct Entry {
+    bool add = true;   // add, or change the record recordId
+    int recordId = 0;  // change mode
+    int group = 0;     // chosen nomenclature group, 0 = none
+    int kind = kMaintenance;
+    int worker = 0;  // chosen worker, 0 = none
+    QString hours;   // as typed
+    double normPrice = 0;
+    bool dayOff = false;  // the journal's "Выходной" when saving
+    bool night = false;   // "Ночные"
+    QDate date;           // the journal's date
+    // Change mode: the record's key and date before the change.
+    MaintenanceKey oldKey;
+    QDate oldDate;
+};
+
+QString insertSql(const Entry& e, int hours, double price);
+QString updateSql(const Entry& e, int hours, double price);
+QString deleteSql(int recordId);
+// The average piece-rate prices of the month of `date`.
+QString averagePriceSql(const QDate& date);
+
+enum class SaveResult { Saved, Incomplete, NoHours, HoursNotANumber };
+
+// Saves the record and keeps the maintenance hours rows up to date (the new key's day and, when
+// a change moved the record, the old key's day) in one transaction. Refusals write nothing.
+SaveResult save(TDataModule6& dm, const Entry& e);
+
+// Deletes the record of key k and date d and brings the key's day in line, in one transaction.
+void remove(TDataModule6& dm, int recordId, const MaintenanceKey& k, const QDate& d);
+
+// Prices every average piece-rate record of the month of `date` from its worker's piece
+// earnings per hour in that month.
+void computeAveragePrices(TDataModule6& dm, const QDate& date);
+
+}  // namespace fatigue
+}  // namespace korvet
