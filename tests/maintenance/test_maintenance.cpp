@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <atomic>
+#include <barrier>
 #include <map>
+#include <thread>
 #include <tuple>
 
 #include "data/datamodule.h"
@@ -250,6 +253,36 @@ TEST_F(MaintenanceTest, ASaveOrDeleteWhoseHoursFailWritesNothing) {
     EXPECT_EQ(fatigueRows(), 1);
     EXPECT_THROW(removeRecord(id), DbError);
     EXPECT_EQ(fatigueRows(), 1);
+}
+
+TEST_F(MaintenanceTest, TwoWorkstationsSavingTheFirstRecordsOfAKeyAtOnceMakeOneRow) {
+    constexpr int kDays = 10;
+    std::barrier sync(2);
+    std::atomic<int> failures{0};
+    auto workstation = [&](int n) {
+        try {
+            TDataModule6 other(QStringLiteral("race_%1_%2").arg(db->name()).arg(n));
+            other.ADO_DB.setConnectionString(db->connectionString());
+            other.ADO_DB.open();
+            for (int d = 0; d < kDays; ++d) {
+                sync.arrive_and_wait();
+                fatigue::save(other,
+                              entry(21, fatigue::kMaintenance, 501, n, QDate(2026, 1 + d, 5)));
+            }
+        } catch (const std::exception& e) {
+            ++failures;
+            ADD_FAILURE() << e.what();
+        }
+    };
+    std::thread t1(workstation, 1), t2(workstation, 2);
+    t1.join();
+    t2.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel where w_id=21 and "
+                                    "d5=3"))
+                  .toInt(),
+              kDays);
+    EXPECT_EQ(hoursRows(), rebuiltRows());
 }
 
 TEST_F(MaintenanceTest, TheAveragePieceRateIsTheWorkersEarningsPerHourOfTheMonth) {
