@@ -1,13 +1,11 @@
-// The four journal queries of one day on the large data set: opened through the data layer
-// (the whole result fetched from the server, the rows of one screen read as the grid does)
-// against the same texts run by psql.
+// The four journal queries of one day on the large data set, opened through the data layer with
+// every cell of every row read as text, against the same texts run by one psql process whose
+// whole output is read. The bare ODBC driver running the same texts is the floor.
 #include <QApplication>
 #include <QDate>
-#include <algorithm>
 #include <cstdio>
 
 #include "bench/benchutil.h"
-#include "data/sqltext.h"
 
 using namespace korvet;
 
@@ -17,43 +15,50 @@ int main(int argc, char** argv) {
     bench::connect(dm);
     const QDate day =
         dm.ADO_DB.scalar(QStringLiteral("select max(data) from accounts_dep.smena")).toDate();
+    const QString ok = QStringLiteral("ta");
     constexpr int kRounds = 20;
 
     Dataset* queries[] = {&dm.Smena1, &dm.Smena2, &dm.Smena3, &dm.Smena4};
-    int rows = 0;
+    bench::Counts client;
     auto dataLayer = [&] {
-        rows = 0;
+        client = {};
         for (int r = 0; r < kRounds; ++r)
             for (Dataset* q : queries) {
                 q->close();
                 q->setParam(QStringLiteral("data"), day);
-                q->setParam(QStringLiteral("ok"), QStringLiteral("ta"));
+                q->setParam(QStringLiteral("ok"), ok);
                 q->open();
-                rows += q->recordCount();
-                // What the grid reads: the rows of one screen.
-                for (int r = 0; r < std::min(q->recordCount(), 40); ++r)
-                    for (int c = 0; c < q->fieldCount(); ++c)
-                        q->cell(r, c);
+                const bench::Counts n = bench::readAll(*q);
+                client.rows += n.rows;
+                client.cells += n.cells;
             }
     };
-    dataLayer();  // warm up
-    const double ours = bench::medianSeconds(dataLayer);
-
     QString script;
-    const QString dateLit =
-        QStringLiteral("to_date(%1, 'DD.MM.YYYY')").arg(bench::literal(sql::date(day)));
+    QStringList statements;
     for (int r = 0; r < kRounds; ++r)
         for (Dataset* q : queries) {
-            QString text = q->sql();
-            text.replace(QStringLiteral(":data"), dateLit);
-            text.replace(QStringLiteral(":ok"), QStringLiteral("'ta'"));
-            script += text + QStringLiteral(";\n");
+            statements << bench::withLiterals(q->sql(), day, ok);
+            script += statements.last() + QStringLiteral(";\n");
         }
-    const double theirs = bench::psqlSeconds(script);
-    std::fprintf(
-        stderr,
-        "journal queries: %d rows per round of four; data layer %.1f ms, psql %.1f ms per round\n",
-        rows / kRounds, ours * 1000 / kRounds, theirs * 1000 / kRounds);
+    bench::Psql psqlProcess;
+    bench::OdbcFloor odbc(bench::clientConnectionString().toStdString());
+    const std::vector<std::string> bareStatements = bench::toStd(statements);
+    bench::Counts psql, floor;
+    const std::vector<double> t = bench::interleavedMedians({
+        dataLayer,
+        [&] { psql = psqlProcess.run(script); },
+        [&] { floor = odbc.run(bareStatements); },
+    });
+    const double ours = t[0], theirs = t[1], bare = t[2];
+    bench::compareCounts("journal_queries", client, psql);
+    bench::compareCounts("journal_queries floor", floor, psql);
+
+    std::fprintf(stderr,
+                 "journal queries: %ld rows, %ld cells per round of four; data layer %.2f ms, "
+                 "psql %.2f ms, bare ODBC %.2f ms per round\n",
+                 client.rows / kRounds, client.cells / kRounds, ours * 1000 / kRounds,
+                 theirs * 1000 / kRounds, bare * 1000 / kRounds);
     bench::report("journal_queries", ours / theirs, 1.3);
+    bench::reportFloor("journal_queries", bare / theirs);
     return 0;
 }

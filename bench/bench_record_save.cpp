@@ -1,8 +1,12 @@
 // Saving a production record on the large data set: from "Запись" to the journal refreshed and
-// the hours recomputed (the duplicate check, the insert, the hours upkeep and the journal query
-// of the shift, in one transaction), against the same statements sent through psql.
+// the hours recomputed (the record lock, the duplicate check, the insert, the hours upkeep, in
+// one transaction, then the journal query of the shift with every cell read as text), against
+// the same statements fed to one psql process, whose output (the values the save reads and the
+// journal) is read whole. The bare ODBC driver running the same statements is the floor.
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDate>
+#include <QtEndian>
 #include <cstdio>
 
 #include "bench/benchutil.h"
@@ -11,6 +15,25 @@
 #include "journal/records.h"
 
 using namespace korvet;
+
+namespace {
+
+// The record lock of the save: one advisory lock per record key.
+QString recordLockSql(const records::Entry& e, int colour) {
+    const QByteArray key = QStringLiteral("smena/%1/%2/%3/%4/%5/%6")
+                               .arg(e.workerId)
+                               .arg(e.operationId)
+                               .arg(e.productId)
+                               .arg(sql::date(e.date))
+                               .arg(e.shift)
+                               .arg(colour)
+                               .toUtf8();
+    const QByteArray h = QCryptographicHash::hash(key, QCryptographicHash::Sha1);
+    return QStringLiteral("select pg_advisory_xact_lock(3, %1)")
+        .arg(qFromBigEndian<qint32>(h.constData()));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -50,50 +73,77 @@ int main(int argc, char** argv) {
     journal.setParam(QStringLiteral("ok"), QStringLiteral("ta"));
     journal.open();
 
+    // Every run saves records of colours of its own, so that no save finds a duplicate.
+    constexpr int kRuns = 3;
     int colour = kColourBase;
+    bench::Counts client;
     auto ours = [&] {
+        client = {};
         for (int i = 0; i < kSaves; ++i) {
             e.colour = QString::number(colour++);
             int id = 0;
             if (records::save(dm, e, &id) != records::SaveResult::Saved)
                 std::abort();
+            // What the save reads: two lock results, the duplicate count, the new id, the hours
+            // row count and the day's sum.
+            client.rows += 6;
+            client.cells += 6;
             journal.reopenKeepingPosition();
-            for (int r = 0; r < std::min(journal.recordCount(), 40); ++r)
-                for (int c = 0; c < journal.fieldCount(); ++c)
-                    journal.cell(r, c);
+            const bench::Counts n = bench::readAll(journal);
+            client.rows += n.rows;
+            client.cells += n.cells;
         }
     };
-    ours();  // warm up
-    const double oursSeconds = bench::medianSeconds(ours, 3);
-    cleanUp();
 
-    // The same statements through psql, one transaction per save.
-    const QString journalSql = [&] {
-        QString t = journal.sql();
-        t.replace(
-            QStringLiteral(":data"),
-            QStringLiteral("to_date(%1, 'DD.MM.YYYY')").arg(bench::literal(sql::date(e.date))));
-        t.replace(QStringLiteral(":ok"), QStringLiteral("'ta'"));
-        return t;
-    }();
-    QString script;
-    for (int i = 0; i < kSaves; ++i) {
-        const int c = colour++;
-        const QString lock = QStringLiteral("select pg_advisory_xact_lock(3, %1);\n").arg(c);
-        script += QStringLiteral("begin;\n") + lock + records::duplicateCountSql(e, c) +
-                  QStringLiteral(";\n") + records::insertSql(e, c) + QStringLiteral(";\n") +
-                  HoursUpkeep::lockSql(e.workerId, e.shift, e.date.month(), e.date.year()) +
-                  QStringLiteral(";\n") +
-                  HoursUpkeep::rowCountSql(e.workerId, e.shift, e.date.month(), e.date.year()) +
-                  QStringLiteral(";\n") + HoursUpkeep::daySumSql(e.workerId, e.shift, e.date) +
-                  QStringLiteral(";\n") + HoursUpkeep::updateSql(e.workerId, e.shift, e.date, 1) +
-                  QStringLiteral(";\ncommit;\n") + journalSql + QStringLiteral(";\n");
+    // The same statements, one transaction per save, with the journal query after it.
+    const QString journalSql = bench::withLiterals(journal.sql(), e.date, QStringLiteral("ta"));
+    auto statementsOfRun = [&] {
+        QStringList s;
+        for (int i = 0; i < kSaves; ++i) {
+            const int c = colour++;
+            s << QStringLiteral("begin") << recordLockSql(e, c) << records::duplicateCountSql(e, c)
+              << records::insertSql(e, c)
+              << HoursUpkeep::lockSql(e.workerId, e.shift, e.date.month(), e.date.year())
+              << HoursUpkeep::rowCountSql(e.workerId, e.shift, e.date.month(), e.date.year())
+              << HoursUpkeep::daySumSql(e.workerId, e.shift, e.date)
+              << HoursUpkeep::updateSql(e.workerId, e.shift, e.date, 1) << QStringLiteral("commit")
+              << journalSql;
+        }
+        return s;
+    };
+    std::vector<QString> scripts;
+    std::vector<std::vector<std::string>> bare;
+    for (int r = 0; r <= kRuns; ++r) {
+        const QStringList s = statementsOfRun();
+        scripts.push_back(s.join(QStringLiteral(";\n")) + QStringLiteral(";\n"));
     }
-    const double psqlSeconds = bench::psqlSeconds(script, 3);
-    cleanUp();
+    for (int r = 0; r <= kRuns; ++r)
+        bare.push_back(bench::toStd(statementsOfRun()));
 
-    std::fprintf(stderr, "record save: data layer %.2f ms, psql %.2f ms per save\n",
-                 oursSeconds * 1000 / kSaves, psqlSeconds * 1000 / kSaves);
-    bench::report("record_save", oursSeconds / psqlSeconds, 1.5);
+    bench::Psql psqlProcess;
+    bench::OdbcFloor odbc(bench::clientConnectionString().toStdString());
+    bench::Counts psql, floor;
+    size_t psqlRun = 0, bareRun = 0;
+    const std::vector<double> t =
+        bench::interleavedMedians({
+                                      ours,
+                                      [&] { psql = psqlProcess.run(scripts.at(psqlRun++)); },
+                                      [&] { floor = odbc.run(bare.at(bareRun++)); },
+                                  },
+                                  kRuns, [&] {
+                                      cleanUp();
+                                      journal.reopenKeepingPosition();
+                                  });
+    cleanUp();
+    bench::compareCounts("record_save", client, psql);
+    bench::compareCounts("record_save floor", floor, psql);
+
+    std::fprintf(stderr,
+                 "record save: %ld journal rows; data layer %.2f ms, psql %.2f ms, bare ODBC "
+                 "%.2f ms per save\n",
+                 long(journal.recordCount()), t[0] * 1000 / kSaves, t[1] * 1000 / kSaves,
+                 t[2] * 1000 / kSaves);
+    bench::report("record_save", t[0] / t[1], 1.5);
+    bench::reportFloor("record_save", t[2] / t[1]);
     return 0;
 }

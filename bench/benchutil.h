@@ -1,30 +1,73 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "bench/odbcfloor.h"
 #include "data/datamodule.h"
 
-// Shared pieces of the benchmarks: the large database, timing, psql as the baseline, and the
-// one output line each benchmark prints.
+// Shared pieces of the benchmarks: the large database, timing, psql as the baseline, the bare
+// ODBC floor, and the lines each benchmark prints.
+//
+// Every comparison is of equal work: the same SQL, and on both sides every cell of every row
+// read as text. psql runs in one process for all rounds (unaligned, tuples only, quiet) and the
+// benchmark reads everything it prints; the client side reads every cell of every row it
+// fetched and turns it into text, as psql prints it.
 namespace korvet::bench {
 
 // The database with the large data set (KORVET_BENCH_DB, korvet_large by default).
 QString databaseName();
+// The client's ODBC connection string for that database.
+QString clientConnectionString();
 // Opens a data module on it (exits with a message when it cannot).
 void connect(TDataModule6& dm);
 
 // Wall-clock seconds of f, the median of runs.
 double medianSeconds(const std::function<void()>& f, int runs = 5);
 
-// Seconds psql needs to run the script (the statements, output discarded), less the time it
-// needs to start and connect, the median of runs.
-double psqlSeconds(const QString& script, int runs = 5);
+// Every cell of every visible row of an open dataset, read and turned into text.
+Counts readAll(const Dataset& ds);
+
+// One psql process (-X -A -t -q, ON_ERROR_STOP) for all rounds. A script goes in through its
+// standard input; run() returns once psql has printed everything the script asks for and the
+// output has been read and split into rows and cells.
+class Psql {
+public:
+    Psql();
+    ~Psql();
+    Psql(const Psql&) = delete;
+    Psql& operator=(const Psql&) = delete;
+    // table, when given, receives every row printed, as its cells.
+    Counts run(const QString& script, std::vector<QStringList>* table = nullptr);
+
+private:
+    QProcess p_;
+    int marker_ = 0;
+};
+
+// Runs every function once per repetition, in turn (so that a change in the machine's load
+// falls on all of them alike), after one round to warm up; the median seconds of each. before,
+// when given, runs untimed before every function.
+std::vector<double> interleavedMedians(const std::vector<std::function<void()>>& fs, int runs = 7,
+                                       const std::function<void()>& before = {});
+
+// The statements as the bare ODBC floor takes them.
+std::vector<std::string> toStd(const QStringList& statements);
 
 // A date or text as a literal for a psql script.
 QString literal(const QString& text);
+// The named parameters :data and :ok of a journal query replaced with literals.
+QString withLiterals(QString sql, const QDate& day, const QString& ok);
 
 // Prints "bench <name>: <ratio>x (goal <= <goal>)".
 void report(const char* name, double ratio, double goal);
+// Prints "floor <name>: <ratio>x": the bare ODBC driver against the same baseline.
+void reportFloor(const char* name, double ratio);
+// Tells on the error output when the two sides did not read the same rows and cells.
+void compareCounts(const char* name, const Counts& client, const Counts& baseline);
 
 }  // namespace korvet::bench

@@ -1,18 +1,17 @@
 // From an access code accepted to the journal on screen with a day of the large data set (the
-// four journal queries open and the grid drawn), against the bare time of running the same
-// four queries on the same connection and reading what the grid shows.
+// four journal queries open, the grid drawn, and every cell of every row read as text), against
+// the same four queries fed to one psql process whose output is read whole. The bare ODBC driver
+// running the same four queries is the floor.
 #include <QApplication>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <algorithm>
 #include <cstdio>
 
 #include "app/tform23.h"
 #include "bench/benchutil.h"
 #include "data/datamodule.h"
 #include "data/dataset.h"
-#include "journal/tform1.h"
 #include "ui/messages.h"
+#include "journal/journal_view.h"
+#include "journal/tform1.h"
 
 using namespace korvet;
 
@@ -33,54 +32,54 @@ int main(int argc, char** argv) {
     forms.Form23 = &login;
     journal.today = [day] { return day; };
 
-    // The journal is shown and activated; then, as soon as it is drawn, it is closed again.
-    int rows = 0;
+    // The journal is shown and activated; as soon as it is drawn every cell is read, and it is
+    // closed again.
+    bench::Counts client;
     setModalHandler([&](Form& f) {
         f.repaint();
         journal.DBGrid2->viewport()->repaint();
-        rows = dm.Smena1.recordCount() + dm.Smena2.recordCount() + dm.Smena3.recordCount() +
-               dm.Smena4.recordCount();
+        for (Dataset* q : {&dm.Smena1, &dm.Smena2, &dm.Smena3, &dm.Smena4}) {
+            const bench::Counts n = bench::readAll(*q);
+            client.rows += n.rows;
+            client.cells += n.cells;
+        }
         return int(QDialog::Rejected);
     });
     auto logins = [&] {
+        client = {};
         for (int r = 0; r < kRounds; ++r) {
             login.Edit1->setText(QStringLiteral("3846"));
             login.Button1Click();
         }
     };
-    logins();  // warm up
-    const double ours = bench::medianSeconds(logins);
+
+    // The same four texts with their parameters as literals.
+    const QString ok = QString::fromUtf8(journal::kExcludedOk);
+    QStringList statements;
+    for (int r = 0; r < kRounds; ++r)
+        for (const Dataset* q : {&dm.Smena1, &dm.Smena2, &dm.Smena3, &dm.Smena4})
+            statements << bench::withLiterals(q->sql(), day, ok);
+    const QString script = statements.join(QStringLiteral(";\n")) + QStringLiteral(";\n");
+    const std::vector<std::string> bare = bench::toStd(statements);
+
+    bench::Psql psqlProcess;
+    bench::OdbcFloor odbc(bench::clientConnectionString().toStdString());
+    bench::Counts psql, floor;
+    const std::vector<double> t = bench::interleavedMedians({
+        logins,
+        [&] { psql = psqlProcess.run(script); },
+        [&] { floor = odbc.run(bare); },
+    });
     setModalHandler(nullptr);
+    bench::compareCounts("journal_login", client, psql);
+    bench::compareCounts("journal_login floor", floor, psql);
 
-    // The same four texts with their parameters, run bare.
-    const QString texts[] = {dm.Smena1.sql(), dm.Smena2.sql(), dm.Smena3.sql(), dm.Smena4.sql()};
-    const SqlParams params = {{QStringLiteral("data"), day},
-                              {QStringLiteral("ok"), QStringLiteral("ta")}};
-    int bareRows = 0;
-    auto bare = [&] {
-        for (int r = 0; r < kRounds; ++r) {
-            bareRows = 0;
-            for (const QString& text : texts) {
-                QSqlQuery q = dm.ADO_DB.query(text, params);
-                // What the grid reads: the rows of one screen.
-                for (int n = 0; q.next(); ++n) {
-                    ++bareRows;
-                    if (n < 40)
-                        for (int c = 0; c < q.record().count(); ++c)
-                            q.value(c);
-                }
-            }
-        }
-    };
-    bare();
-    const double theirs = bench::medianSeconds(bare);
-
-    if (rows != bareRows)
-        std::fprintf(stderr, "bench: the journal listed %d rows, the bare queries %d\n", rows,
-                     bareRows);
     std::fprintf(stderr,
-                 "journal after login: %d rows; journal %.1f ms, bare queries %.1f ms per login\n",
-                 rows, ours * 1000 / kRounds, theirs * 1000 / kRounds);
-    bench::report("journal_login", ours / theirs, 1.3);
+                 "journal after login: %ld rows; journal %.1f ms, psql %.1f ms, bare ODBC %.1f ms "
+                 "per login\n",
+                 client.rows / kRounds, t[0] * 1000 / kRounds, t[1] * 1000 / kRounds,
+                 t[2] * 1000 / kRounds);
+    bench::report("journal_login", t[0] / t[1], 1.3);
+    bench::reportFloor("journal_login", t[2] / t[1]);
     return 0;
 }

@@ -1,14 +1,12 @@
 // Start-up: the time from process start to the login window shown and activated (its version
-// guard run), against the bare time of a process that opens the same connection, reads the same
-// settings row and runs the four journal queries of a day. Both are measured from outside, as a
-// user waits for them: from the process's start to the line it writes at that moment.
+// guard run), against a minimal Qt Widgets program (startup_baseline) that opens the same
+// connection and shows one empty window. Both are measured from outside, as a user waits for
+// them: from the process's start to the line it writes on the first turn of its event loop
+// after the window is shown. A process that only opens the connection through the bare ODBC
+// driver (startup_floor) shows how much of that is the connection itself.
 #include <QApplication>
-#include <QDate>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTimer>
 #include <cstdio>
 
@@ -42,13 +40,12 @@ int runClient(int argc, char** argv) {
     Shell shell(clientArguments());
     if (!shell.start())
         return 2;
-    // The activation is queued once the window is shown; the next turn of the loop after it.
+    // The first turn of the event loop after the window is shown, as in the baseline (the
+    // activation the window queued when it was shown comes before it).
     QTimer::singleShot(0, &app, [&] {
-        QTimer::singleShot(0, &app, [&] {
-            std::printf("shown %s\n", qPrintable(shell.forms.Form23->windowTitle()));
-            std::fflush(stdout);
-            app.quit();
-        });
+        std::printf("shown %s\n", qPrintable(shell.forms.Form23->windowTitle()));
+        std::fflush(stdout);
+        app.quit();
     });
     shell.onEnd = [](int) {};
     app.exec();
@@ -56,51 +53,15 @@ int runClient(int argc, char** argv) {
     return 0;
 }
 
-// The bare work: open the same connection, read the settings row and run the four journal
-// queries of the newest day, reading every value.
-int runBare(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bare"));
-        db.setDatabaseName(startupConnectionString(clientArguments()));
-        if (!db.open())
-            return 2;
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.exec(QStringLiteral("select * from accounts_dep.ver"));
-        q.next();
-        const int d = q.value(0).toInt();
-        q.exec(QStringLiteral("select max(data) from accounts_dep.smena"));
-        q.next();
-        const QDate day = q.value(0).toDate();
-        long cells = 0;
-        for (const QStringList* text :
-             {&sqltext::kSmena1, &sqltext::kSmena2, &sqltext::kSmena3, &sqltext::kSmena4}) {
-            q.prepare(text->join(QLatin1Char('\n')));
-            q.bindValue(QStringLiteral(":data"), day);
-            q.bindValue(QStringLiteral(":ok"), QStringLiteral("ta"));
-            q.exec();
-            const int cols = q.record().count();
-            while (q.next())
-                for (int c = 0; c < cols; ++c, ++cells)
-                    q.value(c);
-        }
-        std::printf("shown %d %ld\n", d, cells);
-        std::fflush(stdout);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bare"));
-    return 0;
-}
-
-double timeChild(const QString& mode) {
+// Seconds from starting the program to the first line it writes.
+double timeChild(const QString& program, const QStringList& arguments) {
     QProcess p;
     QElapsedTimer t;
     t.start();
-    p.start(QCoreApplication::applicationFilePath(), {mode});
+    p.start(program, arguments);
     while (!p.canReadLine()) {
         if (!p.waitForReadyRead(30000)) {
-            std::fprintf(stderr, "bench: %s did not start: %s\n", qPrintable(mode),
+            std::fprintf(stderr, "bench: %s did not start: %s\n", qPrintable(program),
                          p.readAllStandardError().constData());
             std::exit(2);
         }
@@ -116,8 +77,6 @@ int main(int argc, char** argv) {
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode == QLatin1String("--client"))
         return runClient(argc, argv);
-    if (mode == QLatin1String("--bare"))
-        return runBare(argc, argv);
 
     QCoreApplication app(argc, argv);
     // The client's version guard writes its stamp into the settings row: keep the row as it was.
@@ -126,10 +85,17 @@ int main(int argc, char** argv) {
     const QVariant d = dm.ADO_DB.scalar(QStringLiteral("select d from accounts_dep.ver"));
     const QVariant t = dm.ADO_DB.scalar(QStringLiteral("select t from accounts_dep.ver"));
 
-    timeChild(QStringLiteral("--client"));  // warm up the caches
-    timeChild(QStringLiteral("--bare"));
-    const double client = bench::medianSeconds([] { timeChild(QStringLiteral("--client")); }, 9);
-    const double bare = bench::medianSeconds([] { timeChild(QStringLiteral("--bare")); }, 9);
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString connection = startupConnectionString(clientArguments());
+    const std::vector<double> times = bench::interleavedMedians(
+        {
+            [&] { timeChild(self, {QStringLiteral("--client")}); },
+            [&] { timeChild(dir + QStringLiteral("/startup_baseline"), {connection}); },
+            [&] { timeChild(dir + QStringLiteral("/startup_floor"), {connection}); },
+        },
+        9);
+    const double client = times[0], baseline = times[1], floor = times[2];
 
     Command restore(&dm.ADO_DB, QStringLiteral("update accounts_dep.ver set d=:d, t=:t"));
     restore.setParam(QStringLiteral("d"), d);
@@ -137,9 +103,11 @@ int main(int argc, char** argv) {
     restore.execute();
 
     std::fprintf(stderr,
-                 "startup: login window shown after %.1f ms; bare connection with the four journal "
-                 "queries %.1f ms\n",
-                 client * 1000, bare * 1000);
-    bench::report("startup", client / bare, 1.3);
+                 "startup: login window shown after %.1f ms; a minimal Qt Widgets program with the "
+                 "same connection and one empty window %.1f ms; the bare ODBC connection alone "
+                 "%.1f ms\n",
+                 client * 1000, baseline * 1000, floor * 1000);
+    bench::report("startup", client / baseline, 1.3);
+    bench::reportFloor("startup", floor / baseline);
     return 0;
 }

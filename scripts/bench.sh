@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Runs every benchmark. Each prints one line: bench <name>: <ratio>x (goal <= <goal>).
+# Runs every benchmark. Each prints one line: bench <name>: <ratio>x (goal <= <goal>), the
+# client against a baseline doing the same work in the same run (psql in one process, -A -t -q,
+# its whole output read), and an informational line: floor <name>: <ratio>x, the same SQL
+# through the bare ODBC driver against that baseline.
 # Needs the large data set (database korvet_large, about a million records);
 # it is made once and kept.
 set -euo pipefail
