@@ -70,7 +70,6 @@ void Database::open() {
     db_.setDatabaseName(connectionString_);
     if (!db_.open())
         throw DbError(sqlErrorText(db_.lastError()));
-    ++generation_;
     QSqlQuery q(db_);
     if (!q.exec(kSessionDateStyleSql)) {
         const QString text = sqlErrorText(q.lastError());

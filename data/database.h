@@ -76,8 +76,6 @@ public:
     // The id the last insert of this session gave to a row of `table` (schema.table, column id).
     qlonglong lastInsertId(const QString& table);
 
-    // Counts the opens of the connection: a cursor of an older generation is gone.
-    int generation() const { return generation_; }
     // True after the connection was found lost, until it is opened again.
     bool isLost() const { return lost_; }
 
@@ -103,7 +101,6 @@ private:
     int depth_ = 0;
     bool rollbackOnly_ = false;
     bool lost_ = false;
-    int generation_ = 0;
 };
 
 // All-or-nothing scope. The outermost guard begins a transaction; commit() at the end of the

@@ -2,7 +2,9 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+
 #include <stdexcept>
+#include "data/odbcfetch.h"
 
 namespace korvet {
 
@@ -46,11 +48,10 @@ void Dataset::open() {
         return;
     if (!db_)
         throw DbError(QStringLiteral("Нет подключения к базе данных"), sql_);
-    auto q = std::make_unique<QSqlQuery>(db_->query(sql_, params_, false));
-    generation_ = db_->generation();
+    QSqlQuery q = db_->query(sql_, params_, true);
     fields_.clear();
     fieldIndex_.clear();
-    const QSqlRecord rec = q->record();
+    const QSqlRecord rec = q.record();
     const int cols = rec.count();
     for (int c = 0; c < cols; ++c) {
         const QString name = rec.fieldName(c);
@@ -59,61 +60,34 @@ void Dataset::open() {
         if (!fieldIndex_.contains(key))
             fieldIndex_.insert(key, c);
     }
-    if (q->isForwardOnly()) {
-        // The driver gave no scrollable cursor for this statement: read every row now.
-        rows_.clear();
-        while (q->next()) {
-            std::vector<QVariant> r(cols);
-            for (int c = 0; c < cols; ++c)
-                r[c] = q->value(c);
-            rows_.push_back(std::move(r));
+    // Every row is read into memory now, each cell once.
+    rows_.clear();
+    try {
+        if (!fetchAllRows(q, cols, rows_)) {
+            while (q.next()) {
+                std::vector<QVariant> r(static_cast<size_t>(cols));
+                for (int c = 0; c < cols; ++c)
+                    r[size_t(c)] = q.value(c);
+                rows_.push_back(std::move(r));
+            }
         }
-        loaded_.assign(rows_.size(), true);
-        unloaded_ = 0;
-        cursor_.reset();
-    } else {
-        const int count = q->last() ? q->at() + 1 : 0;
-        rows_.assign(count, {});
-        loaded_.assign(count, false);
-        unloaded_ = count;
-        cursor_ = count > 0 ? std::move(q) : nullptr;
+    } catch (const DbError& e) {
+        rows_.clear();
+        throw DbError(e.message(), sql_);
     }
     open_ = true;
     applyFilter(-1);
 }
 
 const std::vector<QVariant>& Dataset::row(int sourceRow) const {
-    if (!loaded_[sourceRow]) {
-        auto& r = rows_[sourceRow];
-        const int cols = int(fields_.size());
-        r.resize(cols);
-        if (cursor_ && db_->generation() != generation_)
-            throw ConnectionLost(sql_);
-        if (!cursor_ || !cursor_->seek(sourceRow))
-            throw DbError(QStringLiteral("Строка %1 результата недоступна").arg(sourceRow + 1),
-                          sql_);
-        for (int c = 0; c < cols; ++c)
-            r[c] = cursor_->value(c);
-        loaded_[sourceRow] = true;
-        if (--unloaded_ == 0)
-            cursor_.reset();  // everything is in memory now
-    }
-    return rows_[sourceRow];
-}
-
-void Dataset::fetchAll() const {
-    for (int r = 0; r < int(rows_.size()) && unloaded_ > 0; ++r)
-        row(r);
+    return rows_[size_t(sourceRow)];
 }
 
 void Dataset::close() {
     if (!open_ && rows_.empty())
         return;
     open_ = false;
-    cursor_.reset();
     rows_.clear();
-    loaded_.clear();
-    unloaded_ = 0;
     visible_.clear();
     current_ = -1;
     eof_ = bof_ = true;
@@ -336,11 +310,7 @@ const QVariant& Dataset::cell(int row, int column) const {
     static const QVariant empty;
     if (row < 0 || row >= int(visible_.size()) || column < 0 || column >= int(fields_.size()))
         return empty;
-    try {
-        return this->row(visible_[row])[column];
-    } catch (const DbError&) {
-        return empty;
-    }
+    return this->row(visible_[row])[column];
 }
 
 }  // namespace korvet

@@ -96,11 +96,8 @@ public:
     QDate asDate(const QString& field) const;
     QDateTime asDateTime(const QString& field) const;
 
-    // Raw access for grids: visible row, field index. Never throws: a row that cannot be read
-    // (its connection is gone) reads as empty.
+    // Raw access for grids: visible row, field index.
     const QVariant& cell(int row, int column) const;
-    // Reads every row into memory now (they are otherwise read when first needed).
-    void fetchAll() const;
 
 signals:
     void reset();                  // opened, closed, refiltered
@@ -115,15 +112,11 @@ private:
     Database* db_;
     QString sql_;
     SqlParams params_;
-    int generation_ = 0;  // of the connection the cursor belongs to
     bool open_ = false;
     QStringList fields_;
     QHash<QString, int> fieldIndex_;
-    // The result stays in the driver's static cursor; a row is copied out when first needed.
-    mutable std::unique_ptr<QSqlQuery> cursor_;
-    mutable std::vector<std::vector<QVariant>> rows_;
-    mutable std::vector<bool> loaded_;
-    mutable int unloaded_ = 0;
+    // Every row of the result, read when the dataset was opened.
+    std::vector<std::vector<QVariant>> rows_;
     std::vector<int> visible_;
     int current_ = -1;
     bool eof_ = true;

@@ -14,7 +14,9 @@ QString quote(const QString& text);
 QString escape(const QString& text);
 // Integers as decimal digits.
 QString num(qlonglong value);
-inline QString num(int value) { return num(qlonglong(value)); }
+inline QString num(int value) {
+    return num(qlonglong(value));
+}
 // A floating point number in the general format with a point as the decimal separator.
 QString num(double value);
 // A date as DD.MM.YYYY.

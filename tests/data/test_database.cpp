@@ -95,8 +95,9 @@ TEST_F(DatabaseTest, ALostConnectionIsToldOnceAndOpenedAgainByTheNextStatement) 
         EXPECT_EQ(e.message(), kConnectionLostMessage);
     }
     EXPECT_TRUE(dm->ADO_DB.isLost());
-    // A grid over a query of the old connection draws empty cells instead of failing.
-    EXPECT_FALSE(journal.cell(0, 0).isValid());
+    // A query opened before keeps its rows in memory: the journal still shows them.
+    EXPECT_EQ(journal.recordCount(), 1);
+    EXPECT_EQ(journal.cell(0, 0).toInt(), 1);
 
     // The next action works on a new connection, with the session's settings made again.
     dm->ADO_DB.exec(QStringLiteral("insert into public.t(id) values(3)"));
