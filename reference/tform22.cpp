@@ -6,6 +6,7 @@
 
 #include "data/datamodule.h"
 #include "ui/messages.h"
+#include "ui/wire.h"
 
 namespace korvet {
 
@@ -44,15 +45,12 @@ TForm22::TForm22(Forms& forms, QWidget* parent)
 
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TForm22::onCurrentChanged);
-    connect(DBGrid1, &norms::NormGrid::appendRequested, this,
-            [this] { msg::guarded([this] { appendRow(); }); });
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button2Click(); }); });
+    wire(DBGrid1, &norms::NormGrid::appendRequested, this, [this] { appendRow(); });
+    onClick(Button1, this, [this] { Button1Click(); });
+    onClick(Button2, this, [this] { Button2Click(); });
 }
 
-void TForm22::showForOperation(int operationId, Form* from) {
+void TForm22::run(Form* from, int operationId) {
     model->change([&] {
         norm.close();
         norm.open(operationId);
@@ -60,7 +58,7 @@ void TForm22::showForOperation(int operationId, Form* from) {
     showCurrent(0);
     DBGrid1ColEnter();
     DBGrid1->setFocus();
-    from ? from->showChild(*this) : showModal();
+    showFrom(from);
 }
 
 void TForm22::showCurrent(int column) {

@@ -30,8 +30,8 @@ public:
     // editing.
     bool newRow = false;
 
-    // From the prices list: shows the norms of the operation modally (from the given window).
-    void showForOperation(int operationId, Form* from = nullptr);
+    // Opens the norms of the operation `operationId` from `from` (the prices list).
+    void run(Form* from, int operationId);
 
     // Handlers.
     void DBGrid1ColEnter();

@@ -175,7 +175,7 @@ TEST_F(NormsTest, ACellIsSavedWhenLeftAndSaveRefreshesThePricesListOnTheSameRow)
         EXPECT_DOUBLE_EQ(q.asDouble(QStringLiteral("cena")), 0.9);
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
 }
 
 TEST_F(NormsTest, ANewRowIsSavedWithTheOperationsIdAlsoWhenSaveIsPressedInTheCell) {
@@ -190,7 +190,7 @@ TEST_F(NormsTest, ANewRowIsSavedWithTheOperationsIdAlsoWhenSaveIsPressedInTheCel
         n.Button1->click();  // "Сохранить" with the cell still open
         EXPECT_FALSE(n.isVisible());
     });
-    f22->showForOperation(bare);
+    f22->run(nullptr, bare);
     EXPECT_EQ(norms(bare), QStringLiteral("0/2/0"));
     EXPECT_EQ(normsWithoutOperation(), 0);
     // Shown with two decimals; a new row nobody typed into goes away when it is left.
@@ -203,7 +203,7 @@ TEST_F(NormsTest, ANewRowIsSavedWithTheOperationsIdAlsoWhenSaveIsPressedInTheCel
         EXPECT_FALSE(n.newRow);
         n.Button1->click();
     });
-    f22->showForOperation(bare);
+    f22->run(nullptr, bare);
     EXPECT_EQ(norms(bare), QStringLiteral("0/2/0"));
     // The rows of other operations were never touched.
     EXPECT_EQ(norms(shark), QStringLiteral("10/5/5"));
@@ -229,7 +229,7 @@ TEST_F(NormsTest, TheLastNormRowCannotBeDeleted) {
         EXPECT_EQ(n.norm.rowCount(), 1);
         n.Button1->click();
     });
-    f22->showForOperation(table);
+    f22->run(nullptr, table);
     // Refused silently: no message (the fixture fails on any unexpected box).
 }
 
@@ -259,7 +259,7 @@ TEST_F(NormsTest, TextThatIsNotANumberIsRefusedAndNothingIsWritten) {
         EXPECT_EQ(shown(n, 1, 1), QStringLiteral("1,25"));
         n.Button1->click();
     });
-    f22->showForOperation(table);
+    f22->run(nullptr, table);
 }
 
 TEST(NormPrice, ShownWithAtLeastTwoAndAtMostThreeDecimals) {

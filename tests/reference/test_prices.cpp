@@ -147,7 +147,7 @@ TEST_F(PricesTest, TheListShowsTheLowestNormPriceAndTheNumberOfNorms) {
         EXPECT_EQ(rowOf(noNorms), -1);
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
     EXPECT_FALSE(dm->Oper.isOpen());
 }
 
@@ -208,14 +208,14 @@ TEST_F(PricesTest, SearchFindsTheTextAnywhereInTheMarkAndArrowsMoveTheList) {
         f.Edit1->setText(QStringLiteral("шк"));
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
     // The search survives until the next showing in list mode.
     scripts.expect<TForm4>([&](TForm4& f) {
         EXPECT_EQ(f.Edit1->text(), QStringLiteral("шк"));
         EXPECT_EQ(dm->Oper.recordCount(), 1);
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
 }
 
 TEST_F(PricesTest, APickedOperationCarriesTheDayOffAndShiftFactorsAndItsDescription) {
@@ -245,7 +245,7 @@ TEST_F(PricesTest, APickedOperationCarriesTheDayOffAndShiftFactorsAndItsDescript
             EXPECT_EQ(dm->Oper.asInt(QStringLiteral("id")), blank);
             f.Button2->click();
         });
-        const auto pick = f4->pickForRecord(nullptr, 2, blank, c.dayOff, c.shift);
+        const auto pick = f4->run(nullptr, TForm4::kPickMode, {2, blank, c.dayOff, c.shift});
         ASSERT_TRUE(pick.has_value());
         EXPECT_EQ(pick->operationId, blank);
         EXPECT_EQ(pick->productId, table);
@@ -261,7 +261,7 @@ TEST_F(PricesTest, APickedOperationCarriesTheDayOffAndShiftFactorsAndItsDescript
         f.Edit1->setText(QStringLiteral("акул"));
         emit f.DBGrid1->rowDoubleClicked();
     });
-    auto pick = f4->pickForRecord(nullptr, 1, blank, false, 1);
+    auto pick = f4->run(nullptr, TForm4::kPickMode, {1, blank, false, 1});
     ASSERT_TRUE(pick.has_value());
     EXPECT_EQ(pick->operationId, first);
     EXPECT_EQ(pick->description, QStringLiteral("Акула; Сборка; Готовая продукция"));
@@ -275,7 +275,7 @@ TEST_F(PricesTest, APickedOperationCarriesTheDayOffAndShiftFactorsAndItsDescript
         EXPECT_TRUE(f.isVisible());
         f.Button4->click();
     });
-    pick = f4->pickForRecord(nullptr, 1, 0, false, 1);
+    pick = f4->run(nullptr, TForm4::kPickMode, {1, 0, false, 1});
     EXPECT_FALSE(pick.has_value());
 }
 
@@ -329,10 +329,16 @@ TEST_F(PricesTest, TheOperationDialogAddsWithAFirstNormRowAndRefusesDuplicates) 
                 "insert into accounts_dep.oper(vid, naimen, i_id, cena_new)values (%1, 1, %2, 0)")
                 .arg(painting)
                 .arg(table));
-        const int added = f10->savedOperationId;
-        ASSERT_GT(added, 0);
         // Listed at once with its first norm row, and the list stands on it.
-        EXPECT_EQ(dm->Oper.asInt(QStringLiteral("id")), added);
+        const int added = dm->Oper.asInt(QStringLiteral("id"));
+        ASSERT_GT(added, 0);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.oper where id=%1 and "
+                                        "vid=%2 and naimen=1 and i_id=%3")
+                             .arg(added)
+                             .arg(painting)
+                             .arg(table))
+                      .toInt(),
+                  1);
         EXPECT_EQ(dm->Oper.asDouble(QStringLiteral("cena")), 0.0);
         EXPECT_EQ(dm->Oper.asInt(QStringLiteral("norma")), 1);
         EXPECT_EQ(
@@ -403,7 +409,7 @@ TEST_F(PricesTest, TheOperationDialogAddsWithAFirstNormRowAndRefusesDuplicates) 
                   QStringLiteral("%1/0/%2").arg(assembly).arg(chair));
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
 }
 
 TEST_F(PricesTest, DeletingAsksFirstAndTheReservedOperationsAreLeftAlone) {
@@ -448,7 +454,7 @@ TEST_F(PricesTest, DeletingAsksFirstAndTheReservedOperationsAreLeftAlone) {
             2);
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
 }
 
 TEST_F(PricesTest, ADoubleClickOpensTheChangeDialogOrWithPricesCheckedTheNorms) {
@@ -470,7 +476,7 @@ TEST_F(PricesTest, ADoubleClickOpensTheChangeDialogOrWithPricesCheckedTheNorms) 
         emit f.DBGrid1->rowDoubleClicked();
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
 }
 
 TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
@@ -482,7 +488,7 @@ TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
         f.Button5->click();
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
     ASSERT_EQ(opened.paths.size(), 1u);
     EXPECT_FALSE(f4->XLS_Rep.isOpen());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -545,7 +551,7 @@ TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
                       QDir::toNativeSeparators(sharedSpreadsheetWriter().lastSavedFile()));
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
     EXPECT_EQ(opened.paths.size(), 1u);  // not handed to any program
     EXPECT_EQ(opened.files().size(), 2);
     EXPECT_EQ(korvet::test::readWorkbook(sharedSpreadsheetWriter().lastSavedFile())
@@ -603,7 +609,7 @@ TEST_F(DemoPricesTest, AnAdministratorSetsANormPriceSeesTheLowestPriceAndExports
         f.Button5->click();
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
 
     ASSERT_EQ(opened.paths.size(), 1u);
     const auto book = korvet::test::readWorkbook(opened.paths[0]);
@@ -611,7 +617,7 @@ TEST_F(DemoPricesTest, AnAdministratorSetsANormPriceSeesTheLowestPriceAndExports
     EXPECT_EQ(book.at(QStringLiteral("A1")).value.toString(), QStringLiteral("Марка"));
     EXPECT_EQ(book.at(QStringLiteral("D1")).value.toString(), QStringLiteral("Вид"));
     // One row per operation, texts and numbers in place, in the order of the export query.
-    Dataset all(&dm->ADO_DB, prices::kXlsRep.join(QLatin1Char('\n')));
+    Dataset all(&dm->ADO_DB, prices::kXlsRep);
     all.open();
     ASSERT_GT(all.recordCount(), 100);
     EXPECT_FALSE(book.cells.contains(QStringLiteral("A%1").arg(all.recordCount() + 2)));

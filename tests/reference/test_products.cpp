@@ -22,7 +22,7 @@ protected:
             body(f);
             f.Button4->click();
         });
-        forms.Form3->showListMode();
+        forms.Form3->run(nullptr, TForm3::kListMode);
     }
     int groupId(const QString& caption) {
         return scalar(QStringLiteral("select id from cmn_classifier.item where s_caption='%1'")
@@ -216,7 +216,7 @@ TEST_F(ProductsTest, ReservedProductsAreLeftAlone) {
             EXPECT_TRUE(f.isVisible());
             f.Button4->click();
         });
-        EXPECT_FALSE(forms.Form3->showPickMode());
+        EXPECT_FALSE(forms.Form3->run(nullptr, TForm3::kPickMode).has_value());
         EXPECT_EQ(
             count(QStringLiteral("select count(*) from cmn_gds_and_srv.gds_and_srv where id=%1")
                       .arg(id)),
@@ -385,7 +385,7 @@ TEST_F(ProductsTest, ListModeAfterAPickKeepsNoHiddenFilter) {
         EXPECT_EQ(f.list().recordCount(), 5);
         f.Button4->click();
     });
-    forms.Form3->showPickMode();
+    forms.Form3->run(nullptr, TForm3::kPickMode);
     inListMode([&](TForm3& f) {
         EXPECT_FALSE(f.Edit1->isVisible());
         EXPECT_EQ(f.list().recordCount(), 32);
