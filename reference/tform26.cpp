@@ -20,7 +20,7 @@ TForm26::TForm26(Forms& forms, QWidget* parent)
                    true, 120}},
         QStringLiteral("s_caption"), SearchKeys::TypingOnly, ListButtons{2, 3, 1});
     setWindowIcon(QApplication::windowIcon());
-    setFixedSize(kListWidth, 520);
+    setFixedBorderSize(kListWidth, 520);
 }
 
 std::optional<TForm26::Choice> TForm26::run(Form* from, int mode) {

@@ -19,7 +19,7 @@ TForm3::TForm3(Forms& forms, QWidget* parent)
          ColumnDef{QStringLiteral("nom"), QStringLiteral("Номенклатурная группа"), {}, true, 260},
          ColumnDef{QStringLiteral("massa"), QStringLiteral("Коробки"), Qt::AlignLeft, true, 90}},
         QStringLiteral("marka"), SearchKeys::EveryKey, ListButtons{1, 2, 3});
-    resize(760, 560);
+    setFixedBorderSize(760, 560);
 }
 
 std::optional<TForm3::Choice> TForm3::run(Form* from, int mode) {

@@ -37,7 +37,7 @@ TForm4::TForm4(Forms& forms, QWidget* parent)
     Button5->setAutoDefault(false);
     buttonBar()->insertWidget(buttonBar()->indexOf(Edit1) + 1, CheckBox1);
     buttonBar()->insertWidget(buttonBar()->indexOf(Button3) + 1, Button5);
-    setFixedSize(1000, 600);  // a fixed dialog border
+    setFixedBorderSize(1000, 600);
 
     onClick(Button5, this, [this] { exportClick(); });
 }

@@ -15,7 +15,7 @@ TForm5::TForm5(Forms& forms, QWidget* parent)
         {ColumnDef{QStringLiteral("fio"), QStringLiteral("ФИО"), {}, true, 330},
          ColumnDef{QStringLiteral("s_staffpos_hl"), QStringLiteral("Должность"), {}, true, 280}},
         QStringLiteral("fio"), SearchKeys::TypingOnly, ListButtons{1, 2, 3});
-    resize(720, 560);
+    setFixedBorderSize(720, 560);
 }
 
 std::optional<TForm5::Choice> TForm5::run(Form* from, int mode) {

@@ -76,6 +76,12 @@ void ListWindow::buildList(const QString& caption, std::vector<ColumnDef> column
     setSizeGripEnabled(false);
 }
 
+void ListWindow::setFixedBorderSize(int width, int height) {
+    setFixedBorder();
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setFixedSize(width, height);
+}
+
 void ListWindow::setDefaultButton(QPushButton* b) {
     for (QPushButton* each : findChildren<QPushButton*>())
         if (each != b)

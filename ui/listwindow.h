@@ -87,6 +87,8 @@ protected:
     // the search box and the buttons.
     void buildList(const QString& caption, std::vector<ColumnDef> columns,
                    const QString& searchField, SearchKeys keys, ListButtons roles);
+    // A fixed dialog border (neither maximise nor resize) at the given size.
+    void setFixedBorderSize(int width, int height);
     // The bottom bar: the search box, the three buttons, "Выход" (for a list's own extras).
     QHBoxLayout* buttonBar() const { return bar_; }
 

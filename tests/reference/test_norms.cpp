@@ -122,7 +122,7 @@ TEST_F(NormsTest, ACellIsSavedWhenLeftAndSaveRefreshesThePricesListOnTheSameRow)
 
         scripts.expect<TForm22>([&](TForm22& n) {
             EXPECT_EQ(n.windowTitle(), QStringLiteral("Норматив"));
-            ASSERT_EQ(n.norm.rowCount(), 2);
+            ASSERT_EQ(n.model->rowCount(), 2);
             EXPECT_EQ(shown(n, 0, 0), QStringLiteral("10"));
             EXPECT_EQ(shown(n, 0, 1), QStringLiteral("1,50"));
             EXPECT_EQ(shown(n, 1, 1), QStringLiteral("1,20"));
@@ -140,7 +140,7 @@ TEST_F(NormsTest, ACellIsSavedWhenLeftAndSaveRefreshesThePricesListOnTheSameRow)
             enter(n, 0, 2, QStringLiteral("7"));
             enter(n, 0, 0, QStringLiteral("25"));
             EXPECT_EQ(norms(table), QStringLiteral("20/1.2/5 25/1.1/7"));
-            EXPECT_EQ(n.norm.row(n.norm.current()).norma, 25);
+            EXPECT_EQ(n.model->value(n.model->currentRow(), QStringLiteral("norma")).toInt(), 25);
             // The prices list is refreshed only by "Сохранить".
             EXPECT_DOUBLE_EQ(q.asDouble(QStringLiteral("cena")), 1.2);
             n.Button1->click();
@@ -156,14 +156,14 @@ TEST_F(NormsTest, ACellIsSavedWhenLeftAndSaveRefreshesThePricesListOnTheSameRow)
         scripts.expect<TForm22>([&](TForm22& n) {
             n.DBGrid1->setCurrentIndex(n.model->index(1, 1));
             QTest::keyClick(n.DBGrid1, Qt::Key_Down);
-            ASSERT_EQ(n.norm.rowCount(), 3);
+            ASSERT_EQ(n.model->rowCount(), 3);
             EXPECT_TRUE(n.newRow);
             EXPECT_EQ(n.DBGrid1->currentIndex(), n.model->index(2, 1));
             EXPECT_EQ(n.model->headerData(2, Qt::Vertical, Qt::DisplayRole).toString(),
                       QStringLiteral("*"));
             enter(n, 2, 0, QStringLiteral("30"));
             EXPECT_FALSE(n.newRow);
-            enter(n, n.norm.current(), 1, QStringLiteral("0,9"));
+            enter(n, n.model->currentRow(), 1, QStringLiteral("0,9"));
             QTest::keyClick(&n, Qt::Key_Escape);
             EXPECT_FALSE(n.isVisible());
         });
@@ -182,8 +182,8 @@ TEST_F(NormsTest, ANewRowIsSavedWithTheOperationsIdAlsoWhenSaveIsPressedInTheCel
     dm->Oper.open();
     // An operation without norm rows starts with a new row.
     scripts.expect<TForm22>([&](TForm22& n) {
-        ASSERT_EQ(n.norm.rowCount(), 1);
-        EXPECT_TRUE(n.norm.isNewRow(0));
+        ASSERT_EQ(n.model->rowCount(), 1);
+        EXPECT_TRUE(n.model->isNewRow(0));
         EXPECT_TRUE(n.newRow);
         EXPECT_EQ(shown(n, 0, 1), QString());
         typeInto(n, 0, 1, QStringLiteral("2"));
@@ -197,9 +197,9 @@ TEST_F(NormsTest, ANewRowIsSavedWithTheOperationsIdAlsoWhenSaveIsPressedInTheCel
     scripts.expect<TForm22>([&](TForm22& n) {
         EXPECT_EQ(shown(n, 0, 1), QStringLiteral("2,00"));
         QTest::keyClick(n.DBGrid1, Qt::Key_Insert);
-        ASSERT_EQ(n.norm.rowCount(), 2);
+        ASSERT_EQ(n.model->rowCount(), 2);
         n.DBGrid1->setCurrentIndex(n.model->index(0, 0));
-        EXPECT_EQ(n.norm.rowCount(), 1);
+        EXPECT_EQ(n.model->rowCount(), 1);
         EXPECT_FALSE(n.newRow);
         n.Button1->click();
     });
@@ -211,22 +211,22 @@ TEST_F(NormsTest, ANewRowIsSavedWithTheOperationsIdAlsoWhenSaveIsPressedInTheCel
 
 TEST_F(NormsTest, TheLastNormRowCannotBeDeleted) {
     scripts.expect<TForm22>([&](TForm22& n) {
-        ASSERT_EQ(n.norm.rowCount(), 2);
+        ASSERT_EQ(n.model->rowCount(), 2);
         // A new row is only dropped.
         n.DBGrid1->setCurrentIndex(n.model->index(1, 0));
         QTest::keyClick(n.DBGrid1, Qt::Key_Down);
-        ASSERT_EQ(n.norm.rowCount(), 3);
+        ASSERT_EQ(n.model->rowCount(), 3);
         n.Button2->click();
-        EXPECT_EQ(n.norm.rowCount(), 2);
+        EXPECT_EQ(n.model->rowCount(), 2);
         EXPECT_EQ(norms(table), QStringLiteral("10/1.5/5 20/1.2/5"));
 
         n.DBGrid1->setCurrentIndex(n.model->index(0, 0));
         n.Button2->click();
         EXPECT_EQ(norms(table), QStringLiteral("20/1.2/5"));
-        EXPECT_EQ(n.norm.rowCount(), 1);
+        EXPECT_EQ(n.model->rowCount(), 1);
         n.Button2->click();
         EXPECT_EQ(norms(table), QStringLiteral("20/1.2/5"));
-        EXPECT_EQ(n.norm.rowCount(), 1);
+        EXPECT_EQ(n.model->rowCount(), 1);
         n.Button1->click();
     });
     f22->run(nullptr, table);

@@ -469,8 +469,8 @@ TEST_F(PricesTest, ADoubleClickOpensTheChangeDialogOrWithPricesCheckedTheNorms) 
         emit f.DBGrid1->rowDoubleClicked();
         f.CheckBox1->setChecked(true);
         scripts.expect<TForm22>([&](TForm22& n) {
-            EXPECT_EQ(n.norm.operationId(), op);
-            EXPECT_EQ(n.norm.rowCount(), 2);
+            EXPECT_EQ(n.operationId(), op);
+            EXPECT_EQ(n.model->rowCount(), 2);
             n.Button1->click();
         });
         emit f.DBGrid1->rowDoubleClicked();
@@ -590,8 +590,8 @@ TEST_F(DemoPricesTest, AnAdministratorSetsANormPriceSeesTheLowestPriceAndExports
         ASSERT_GT(lowest, 0);
         f.CheckBox1->setChecked(true);
         scripts.expect<TForm22>([&](TForm22& n) {
-            ASSERT_GE(n.norm.rowCount(), 2);
-            const QModelIndex price = n.model->index(n.norm.rowCount() - 1, 1);
+            ASSERT_GE(n.model->rowCount(), 2);
+            const QModelIndex price = n.model->index(n.model->rowCount() - 1, 1);
             n.DBGrid1->setCurrentIndex(price);
             n.DBGrid1->edit(price);
             auto* editor = qobject_cast<QLineEdit*>(n.DBGrid1->indexWidget(price));
