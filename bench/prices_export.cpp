@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
                 "order by p.id, v.id limit %1")
                                .arg(kOperations - have));
         }
-        Dataset XLS_Rep(&dm.ADO_DB, prices::kXlsRep.join(QLatin1Char('\n')));
+        Dataset XLS_Rep(&dm.ADO_DB, prices::kXlsRep);
         read = bench::medianSeconds([&] {
             XLS_Rep.close();
             XLS_Rep.open();

@@ -284,3 +284,37 @@ TYPED_TEST(ListsTest, ListModeButtonsAndEnter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The default button follows the mode every time a list opens: a button used in list mode
+// (here "Удалить", answered No) does not become the button Enter presses in the next pick.
+TYPED_TEST(ListsTest, EnterInAPickFollowsThePickAfterAnotherButtonWasUsed) {
+    using L = typename TestFixture::L;
+    TypeParam& w = this->window();
+    this->scripts.template expect<TypeParam>([&](TypeParam& f) {
+        f.removeButton()->setFocus();
+        QTest::mouseClick(f.removeButton(), Qt::LeftButton);  // every question answered No
+        this->messages.take();
+        f.Button4->click();
+    });
+    L::showList(w);
+    int expectedId = 0;
+    this->scripts.template expect<TypeParam>([&](TypeParam& f) {
+        for (QPushButton* b : {f.Button1, f.Button2, f.Button3, f.Button4})
+            EXPECT_EQ(b->isDefault(), L::enterChooses && b == f.changeButton());
+        expectedId = f.list().asInt(L::idField());
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        EXPECT_EQ(f.isVisible(), !L::enterChooses);
+        if (f.isVisible())
+            f.Button4->click();
+    });
+    const auto chosen = L::pick(w);
+    EXPECT_EQ(chosen.has_value(), L::enterChooses);
+    if (chosen) {
+        EXPECT_EQ(L::chosenId(*chosen), expectedId);
+    }
+    EXPECT_TRUE(this->scripts.allShown());
+}
+
+}  // namespace

@@ -233,7 +233,7 @@ TEST_F(NormsTest, TheLastNormRowCannotBeDeleted) {
     // Refused silently: no message (the fixture fails on any unexpected box).
 }
 
-TEST_F(NormsTest, TextThatIsNotANumberIsRefusedAndNothingIsWritten) {
+TEST_F(NormsTest, TextThatIsNotANumberOrOutOfRangeIsRefusedAndNothingIsWritten) {
     struct Case {
         int column;
         const char* text;
@@ -245,6 +245,10 @@ TEST_F(NormsTest, TextThatIsNotANumberIsRefusedAndNothingIsWritten) {
         {0, "1,5", "Норматив должен быть целым числом."},
         {0, "99999999999", "Норматив должен быть целым числом."},
         {2, "5%", "Премия должна быть целым числом."},
+        {1, "-0,5", "Цена не может быть отрицательной."},
+        {1, "-3", "Цена не может быть отрицательной."},
+        {1, "1000000", "Цена должна быть меньше 1000000."},
+        {1, "99999999999999999999", "Цена должна быть меньше 1000000."},
     };
     scripts.expect<TForm22>([&](TForm22& n) {
         for (const auto& c : cases) {
@@ -253,6 +257,13 @@ TEST_F(NormsTest, TextThatIsNotANumberIsRefusedAndNothingIsWritten) {
             EXPECT_EQ(messages.takeTexts(), std::vector<QString>{QString::fromUtf8(c.message)});
             EXPECT_EQ(norms(table), QStringLiteral("10/1.5/5 20/1.2/5"));
         }
+        // A new row is refused the same way and is not written.
+        QTest::keyClick(n.DBGrid1, Qt::Key_Insert);
+        enter(n, n.model->rowCount() - 1, 1, QStringLiteral("-1"));
+        EXPECT_EQ(messages.takeTexts(),
+                  std::vector<QString>{QStringLiteral("Цена не может быть отрицательной.")});
+        n.DBGrid1->setCurrentIndex(n.model->index(0, 1));
+        EXPECT_EQ(norms(table), QStringLiteral("10/1.5/5 20/1.2/5"));
         // A point is read as the decimal mark too.
         enter(n, 1, 1, QStringLiteral("1.25"));
         EXPECT_EQ(norms(table), QStringLiteral("10/1.5/5 20/1.25/5"));

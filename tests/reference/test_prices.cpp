@@ -457,6 +457,97 @@ TEST_F(PricesTest, DeletingAsksFirstAndTheReservedOperationsAreLeftAlone) {
     f4->run(nullptr, TForm4::kListMode);
 }
 
+// An operation that records use is not deleted: the user is told why, nothing is asked and
+// nothing is deleted, so that no record drops out of the lists while its hours still count.
+TEST_F(PricesTest, AnOperationThatRecordsUseIsNotDeleted) {
+    const int k = kind(QStringLiteral("Гибка"));
+    const int table = product(QStringLiteral("Стол-1"));
+    const int op = operation(k, 0, table, {1.0});
+    const struct {
+        const char* uses;
+        QString insert;
+    } cases[] = {
+        {"a production record",
+         QStringLiteral("insert into accounts_dep.smena (w_id, i_id, o_id, data, smena) values "
+                        "(1, %1, %2, '2024-07-01', 1)")
+             .arg(table)
+             .arg(op)},
+        {"a painting operator's working row",
+         QStringLiteral("insert into accounts_dep.painting_temp (id_i, id_p, id_o, f_count, "
+                        "f_time) values (%1, 1, %2, 1, 1)")
+             .arg(table)
+             .arg(op)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uses);
+        exec(QStringLiteral("delete from accounts_dep.smena"));
+        exec(QStringLiteral("delete from accounts_dep.painting_temp"));
+        exec(c.insert);
+        scripts.expect<TForm4>([&](TForm4& f) {
+            ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), op));
+            messages.answer(true);
+            f.Button3->click();
+            const auto shown = messages.take();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_FALSE(shown[0].question);
+            EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
+            EXPECT_EQ(shown[0].text, prices::kInUse);
+            EXPECT_GE(rowOf(op), 0);
+            f.Button4->click();
+        });
+        f4->run(nullptr, TForm4::kListMode);
+        EXPECT_EQ(
+            scalar(QStringLiteral("select count(*) from accounts_dep.oper where id=%1").arg(op))
+                .toInt(),
+            1);
+    }
+    // The logic refuses on its own too.
+    EXPECT_EQ(prices::removeOperation(*dm, op), prices::RemoveResult::InUse);
+    // Without records it goes.
+    exec(QStringLiteral("delete from accounts_dep.painting_temp"));
+    EXPECT_EQ(prices::removeOperation(*dm, op), prices::RemoveResult::Removed);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.oper where id=%1").arg(op))
+                  .toInt(),
+              0);
+}
+
+// The default button follows the mode every time the list opens: after "Excel" was used in list
+// mode, Enter in the picker chooses the operation and starts no export; back in list mode Enter
+// starts "Добавить" again.
+TEST_F(PricesTest, EnterFollowsTheModeAfterTheExportWasUsed) {
+    korvet::test::OpenedWorkbooks opened;
+    const int op =
+        operation(kind(QStringLiteral("Сборка")), 0, product(QStringLiteral("Стол-1")), {1.5});
+    scripts.expect<TForm4>([&](TForm4& f) {
+        f.Button5->setFocus();
+        QTest::mouseClick(f.Button5, Qt::LeftButton);
+        EXPECT_EQ(opened.paths.size(), 1u);
+        EXPECT_FALSE(f.Button5->isDefault());
+        f.Button4->click();
+    });
+    f4->run(nullptr, TForm4::kListMode);
+    scripts.expect<TForm4>([&](TForm4& f) {
+        EXPECT_TRUE(f.Button2->isDefault());
+        EXPECT_FALSE(f.Button5->isDefault());
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible());
+    });
+    const auto pick = f4->run(nullptr, TForm4::kPickMode, {2, op, false, 1});
+    ASSERT_TRUE(pick.has_value());
+    EXPECT_EQ(pick->operationId, op);
+    EXPECT_EQ(opened.paths.size(), 1u);  // no second export
+    scripts.expect<TForm4>([&](TForm4& f) {
+        EXPECT_TRUE(f.Button1->isDefault());
+        for (QPushButton* b : {f.Button2, f.Button3, f.Button4, f.Button5})
+            EXPECT_FALSE(b->isDefault());
+        scripts.expect<TForm10>([](TForm10& d) { d.Button2->click(); });
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        f.Button4->click();
+    });
+    f4->run(nullptr, TForm4::kListMode);
+    EXPECT_TRUE(scripts.allShown());
+}
+
 TEST_F(PricesTest, ADoubleClickOpensTheChangeDialogOrWithPricesCheckedTheNorms) {
     const int k = kind(QStringLiteral("Сборка"));
     const int op = operation(k, 0, product(QStringLiteral("Стол-1")), {1.5, 1.2});
