@@ -61,14 +61,11 @@ int save(Database& db, int operationId, std::optional<int> id, const QVariantMap
          const QStringList& changed) {
     if (!id) {
         // Every new row belongs to the operation whose norms are shown.
-        Transaction t(db);
         db.exec(kInsertSql, {{QStringLiteral("o_id"), operationId},
                              {QStringLiteral("norma"), values.value(QStringLiteral("norma"))},
                              {QStringLiteral("price"), values.value(QStringLiteral("price"))},
                              {QStringLiteral("prize"), values.value(QStringLiteral("prize"))}});
-        const int newId = int(db.lastInsertId(QStringLiteral("accounts_dep.norm")));
-        t.commit();
-        return newId;
+        return int(db.lastInsertId(QStringLiteral("accounts_dep.norm")));
     }
     if (changed.isEmpty())
         return *id;

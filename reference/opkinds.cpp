@@ -62,11 +62,9 @@ bool isInUse(Database& db, int id) {
 }
 
 RemoveResult remove(Database& db, int id) {
-    Transaction t(db);
     if (isInUse(db, id))
         return RemoveResult::InUse;
     db.exec(deleteSql(id));
-    t.commit();
     return RemoveResult::Removed;
 }
 

@@ -52,7 +52,7 @@ QString refusalText(SaveResult r);
 bool isInUse(Database& db, int id);
 
 enum class RemoveResult { Removed, InUse };
-// Deletes a kind unless records use it (checked again in the same transaction); nothing is
+// Deletes a kind unless records use it (checked again right before the delete); nothing is
 // deleted then.
 RemoveResult remove(Database& db, int id);
 

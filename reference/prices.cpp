@@ -128,12 +128,10 @@ bool isInUse(Database& db, int operationId) {
 }
 
 RemoveResult removeOperation(TDataModule6& dm, int operationId) {
-    Transaction t(dm.ADO_DB);
     if (isInUse(dm.ADO_DB, operationId))
         return RemoveResult::InUse;
     dm.Oper_del.setParam(QStringLiteral("id"), operationId);
     dm.Oper_del.execute();
-    t.commit();
     return RemoveResult::Removed;
 }
 

@@ -100,7 +100,7 @@ QString refusalText(SaveResult r);
 bool isInUse(Database& db, int operationId);
 enum class RemoveResult { Removed, InUse };
 // Deletes an operation through the data module's Oper_del unless records use it (checked again
-// in the same transaction); its norm rows are left as they are.
+// right before the delete); its norm rows are left as they are.
 RemoveResult removeOperation(TDataModule6& dm, int operationId);
 
 // The export query of the price list: every operation, with or without norm rows, priced by

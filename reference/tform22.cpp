@@ -80,8 +80,16 @@ TForm22::TForm22(Forms& forms, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     setFixedSize(440, 360);
 
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TForm22::onCurrentChanged);
+    // The cell left is remembered here: the signal's own arguments are not handed on.
+    wire(model, &QAbstractItemModel::modelReset, this, [this] { lastCell_ = {-1, -1}; });
+    wire(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        const QModelIndex current = DBGrid1->currentIndex();
+        const QModelIndex previous =
+            lastCell_.first >= 0 ? model->index(lastCell_.first, lastCell_.second) : QModelIndex();
+        lastCell_ =
+            current.isValid() ? std::pair{current.row(), current.column()} : std::pair{-1, -1};
+        onCurrentChanged(current, previous);
+    });
     wire(DBGrid1, &EditGrid::appendRequested, this, [this] { appendRow(); });
     onClick(Button1, this, [this] { Button1Click(); });
     onClick(Button2, this, [this] { Button2Click(); });
@@ -128,7 +136,7 @@ void TForm22::postRow() {
 void TForm22::onCurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
     if (syncing_)
         return;
-    msg::guarded([&] {
+    {
         const int column = current.isValid() ? current.column() : std::max(0, previous.column());
         // The row moved to, by its key: saving may reorder the rows.
         const QVariant targetKey = current.isValid() ? model->key(current.row()) : QVariant();
@@ -148,7 +156,7 @@ void TForm22::onCurrentChanged(const QModelIndex& current, const QModelIndex& pr
         model->setCurrentRow(row);
         showCurrent(column);
         DBGrid1ColEnter();
-    });
+    }
 }
 
 void TForm22::changeRows(const std::function<void()>& change) {

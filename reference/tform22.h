@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <functional>
+#include <utility>
 
 #include "data/dataset.h"
 #include "ui/editablemodel.h"
@@ -61,6 +62,7 @@ private:
     int operationId_ = 0;
     bool written_ = false;
     bool syncing_ = false;
+    std::pair<int, int> lastCell_{-1, -1};  // row, column of the grid's current cell
 };
 
 }  // namespace korvet

@@ -5,7 +5,10 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "data/datamodule.h"
 #include "data/sqltext.h"
@@ -283,3 +286,47 @@ TEST(NormPrice, ShownWithAtLeastTwoAndAtMostThreeDecimals) {
     for (const auto& [price, mark, text] : cases)
         EXPECT_EQ(norms::formatPrice(price, mark), QString::fromUtf8(text)) << price;
 }
+
+namespace {
+
+// Two workstations deleting the two norm rows of one operation at the same time leave one of
+// them: each counts and deletes under a lock on the operation, so the second one counts after
+// the first one's delete is committed and refuses.
+TEST_F(NormsTest, TwoWorkstationsCannotTogetherDeleteTheLastNormRow) {
+    Dataset rows(&dm->ADO_DB, norms::kSelectSql);
+    rows.setParam(QStringLiteral("o_id"), table);
+    rows.open();
+    ASSERT_EQ(rows.recordCount(), 2);
+    const int first = rows.asInt(QStringLiteral("id"));
+    rows.next();
+    const int second = rows.asInt(QStringLiteral("id"));
+    rows.close();
+
+    std::atomic<bool> deletedThere{false};
+    std::atomic<int> failures{0};
+    std::thread other([&] {
+        try {
+            Database conn(QStringLiteral("norms_other_%1").arg(db->name()));
+            conn.setConnectionString(db->connectionString());
+            conn.open();
+            Transaction t(conn);
+            conn.query(norms::kLockOperationSql, {{QStringLiteral("o_id"), table}});
+            EXPECT_EQ(conn.scalar(norms::kCountSql, {{QStringLiteral("o_id"), table}}).toInt(), 2);
+            conn.exec(norms::kDeleteSql, {{QStringLiteral("id"), first}});
+            deletedThere = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            t.commit();
+        } catch (const std::exception& e) {
+            ++failures;
+            ADD_FAILURE() << e.what();
+        }
+    });
+    while (!deletedThere && failures == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool deletedHere = norms::removeRow(dm->ADO_DB, table, second);
+    other.join();
+    EXPECT_FALSE(deletedHere);
+    EXPECT_EQ(norms(table), QStringLiteral("20/1.2/5"));
+}
+
+}  // namespace

@@ -412,6 +412,27 @@ TEST_F(PricesTest, TheOperationDialogAddsWithAFirstNormRowAndRefusesDuplicates) 
     f4->run(nullptr, TForm4::kListMode);
 }
 
+// A new operation and its first norm row are written together: when the norm row cannot be
+// written, the operation is not left behind either.
+TEST_F(PricesTest, ANewOperationIsNotLeftWithoutItsFirstNormRow) {
+    const int table = product(QStringLiteral("Стол-1"));
+    const int k = kind(QStringLiteral("Сборка"));
+    exec(QStringLiteral(
+        "alter table accounts_dep.norm add constraint no_zero_norm check (norma <> 0)"));
+    prices::OperationInput in;
+    in.mode = 1;
+    in.mark = QStringLiteral("Стол-1");
+    in.kind = QStringLiteral("Сборка");
+    in.productId = table;
+    in.kindId = k;
+    EXPECT_THROW(prices::saveOperation(*dm, in), DbError);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from accounts_dep.oper where i_id=%1").arg(table))
+            .toInt(),
+        0);
+    EXPECT_EQ(dm->ADO_DB.transactionDepth(), 0);
+}
+
 TEST_F(PricesTest, DeletingAsksFirstAndTheReservedOperationsAreLeftAlone) {
     const int k = kind(QStringLiteral("Сборка"));
     const int op = operation(k, 0, product(QStringLiteral("Стол-1")), {1.0, 2.0});
