@@ -136,27 +136,25 @@ void TForm22::postRow() {
 void TForm22::onCurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
     if (syncing_)
         return;
-    {
-        const int column = current.isValid() ? current.column() : std::max(0, previous.column());
-        // The row moved to, by its key: saving may reorder the rows.
-        const QVariant targetKey = current.isValid() ? model->key(current.row()) : QVariant();
-        const int targetRow = current.isValid() ? current.row() : model->currentRow();
-        if (model->modified())
-            DBGrid1ColExit();
-        else if (model->hasNewRow() && previous.isValid() && previous.row() != current.row())
-            model->dropEmptyNewRow();  // nothing typed: the row goes
-        int row = std::min(targetRow, model->rowCount() - 1);
-        // Within one row the cursor stays on that row, wherever saving put it.
-        if (previous.isValid() && current.isValid() && previous.row() == current.row())
-            row = model->currentRow();
-        if (targetKey.isValid())
-            for (int r = 0; r < model->savedRowCount(); ++r)
-                if (model->key(r) == targetKey)
-                    row = r;
-        model->setCurrentRow(row);
-        showCurrent(column);
-        DBGrid1ColEnter();
-    }
+    const int column = current.isValid() ? current.column() : std::max(0, previous.column());
+    // The row moved to, by its key: saving may reorder the rows.
+    const QVariant targetKey = current.isValid() ? model->key(current.row()) : QVariant();
+    const int targetRow = current.isValid() ? current.row() : model->currentRow();
+    if (model->modified())
+        DBGrid1ColExit();
+    else if (model->hasNewRow() && previous.isValid() && previous.row() != current.row())
+        model->dropEmptyNewRow();  // nothing typed: the row goes
+    int row = std::min(targetRow, model->rowCount() - 1);
+    // Within one row the cursor stays on that row, wherever saving put it.
+    if (previous.isValid() && current.isValid() && previous.row() == current.row())
+        row = model->currentRow();
+    if (targetKey.isValid())
+        for (int r = 0; r < model->savedRowCount(); ++r)
+            if (model->key(r) == targetKey)
+                row = r;
+    model->setCurrentRow(row);
+    showCurrent(column);
+    DBGrid1ColEnter();
 }
 
 void TForm22::changeRows(const std::function<void()>& change) {
