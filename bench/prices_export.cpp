@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
                     .arg(kOperations - have));
             tx.commit();
         }
-        const QString sql = prices::kXlsRep.join(QLatin1Char('\n'));
+        const QString sql = prices::kXlsRep;
         Dataset XLS_Rep(&dm.ADO_DB, sql);
         SpreadsheetWriter writer;
         auto ours = [&] {

@@ -1,24 +1,15 @@
 #include "reference/nomgroups.h"
 
+#include "data/datamodule.h"
 #include "data/dataset.h"
 #include "data/sqltext.h"
 
 namespace korvet::nomgroups {
 
-const QString kListSql = QStringLiteral(
-    "select *, case when b_excluded=1  then 'V' else '' end as s_excl from cmn_classifier.item "
-    "where id_level=2 order by s_caption");
-
-const QStringList kDependantsSql = {
-    QStringLiteral("select (select count(gds.*) cnt_gds from cmn_gds_and_srv.gds_and_srv gds where "
-                   "gds.id_class_item = :id_nom3),"),
-    QStringLiteral("(select count(f.*) cnt_f from accounts_dep.fatigue f where f.id_nom = :id_nom1),"),
-    QStringLiteral("(select count(s.*) cnt_s from accounts_dep.smena s,cmn_gds_and_srv.gds_and_srv gds "
-                   "where gds.id = s.i_id and gds.id_class_item = :id_nom2)"),
-};
-
 namespace {
-QString flag(bool excluded) { return sql::num(qlonglong(excluded ? 1 : 0)); }
+QString flag(bool excluded) {
+    return sql::num(qlonglong(excluded ? 1 : 0));
+}
 }  // namespace
 
 QString insertSql(const QString& name, bool excluded) {
@@ -36,6 +27,18 @@ QString deleteSql(int id) {
     return QStringLiteral("DELETE FROM cmn_classifier.item WHERE id=") + sql::num(qlonglong(id));
 }
 
+void save(TDataModule6& dm, Mode mode, const QString& typedName, bool excluded, int id) {
+    const QString name = typedName.trimmed();
+    dm.SQL_exec.setSql(mode == Mode::Add ? insertSql(name, excluded)
+                                         : updateSql(name, excluded, id));
+    dm.SQL_exec.execute();
+}
+
+void remove(TDataModule6& dm, int id) {
+    dm.DelSmena.setSql(deleteSql(id));
+    dm.DelSmena.execute();
+}
+
 Dependants dependants(Dataset& itemGds, int id) {
     itemGds.close();
     for (const char* p : {"id_nom3", "id_nom1", "id_nom2"})
@@ -49,8 +52,10 @@ Dependants dependants(Dataset& itemGds, int id) {
 }
 
 QString deleteRefusal(const Dependants& d) {
-    if (d.products > 0) return kHasProducts;
-    if (d.fatigue > 0 || d.records > 0) return kHasRecords;
+    if (d.products > 0)
+        return kHasProducts;
+    if (d.fatigue > 0 || d.records > 0)
+        return kHasRecords;
     return {};
 }
 

@@ -1,18 +1,27 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace korvet {
 
 class Dataset;
+class TDataModule6;
 
 // Nomenclature groups (the level-2 entries of cmn_classifier.item): the statements and checks
 // behind the groups list and its edit dialog.
 namespace nomgroups {
 
-extern const QString kListSql;             // the list query `item`
-extern const QStringList kDependantsSql;   // `item_gds`: cnt_gds, cnt_f, cnt_s of one group
+// The list query `item`.
+inline const QString kListSql = QStringLiteral(
+    "select *, case when b_excluded=1  then 'V' else '' end as s_excl from cmn_classifier.item "
+    "where id_level=2 order by s_caption");
+// `item_gds`: cnt_gds, cnt_f, cnt_s of one group (three lines).
+inline const QString kDependantsSql = QStringLiteral(
+    "select (select count(gds.*) cnt_gds from cmn_gds_and_srv.gds_and_srv gds where "
+    "gds.id_class_item = :id_nom3),\n"
+    "(select count(f.*) cnt_f from accounts_dep.fatigue f where f.id_nom = :id_nom1),\n"
+    "(select count(s.*) cnt_s from accounts_dep.smena s,cmn_gds_and_srv.gds_and_srv gds "
+    "where gds.id = s.i_id and gds.id_class_item = :id_nom2)");
 inline const QString kInUse = QStringLiteral("b_excluded=0");
 
 inline const QString kHasProducts = QStringLiteral("В номенклатурной группе есть изделия.");
@@ -22,6 +31,13 @@ inline const QString kAskDelete = QStringLiteral("Удалить позицию 
 QString insertSql(const QString& name, bool excluded);
 QString updateSql(const QString& name, bool excluded, int id);
 QString deleteSql(int id);
+
+enum class Mode { Add = 1, Change = 2 };
+// Saves a group from the group dialog (the name trimmed; an empty name is saved as it is)
+// through the data module's SQL_exec.
+void save(TDataModule6& dm, Mode mode, const QString& typedName, bool excluded, int id);
+// Deletes a group through the data module's DelSmena.
+void remove(TDataModule6& dm, int id);
 
 // What depends on a group.
 struct Dependants {

@@ -2,7 +2,6 @@
 
 #include "data/datamodule.h"
 #include "data/sqltext.h"
-#include "ui/messages.h"
 
 namespace korvet::opkinds {
 
@@ -29,26 +28,44 @@ QString deleteSql(int id) {
     return QStringLiteral("delete from accounts_dep.vid_oper where id=") + sql::num(qlonglong(id));
 }
 
-bool save(TDataModule6& dm, Mode mode, const QString& typed, int currentId) {
+SaveResult save(TDataModule6& dm, Mode mode, const QString& typed, int currentId) {
     const QString name = typed.trimmed();
-    if (name.isEmpty()) {
-        msg::error(kEmpty);
-        return false;
-    }
+    if (name.isEmpty())
+        return SaveResult::Empty;
     if (mode == Mode::Add) {
-        if (dm.rowExists(duplicateSql(name))) {
-            msg::error(kDuplicate);
-            return false;
-        }
+        if (dm.rowExists(duplicateSql(name)))
+            return SaveResult::Duplicate;
         dm.ADO_DB.exec(insertSql(name));
     } else {
-        if (dm.rowExists(duplicateSql(name, currentId))) {
-            msg::error(kDuplicate);
-            return false;
-        }
+        if (dm.rowExists(duplicateSql(name, currentId)))
+            return SaveResult::Duplicate;
         dm.ADO_DB.exec(updateSql(name, currentId));
     }
-    return true;
+    return SaveResult::Saved;
+}
+
+QString refusalText(SaveResult r) {
+    switch (r) {
+        case SaveResult::Saved:
+            return {};
+        case SaveResult::Empty:
+            return kEmpty;
+        case SaveResult::Duplicate:
+            return kDuplicate;
+    }
+    return {};
+}
+
+bool isInUse(Database& db, int id) {
+    return db.scalar(kUsesSql, {{QStringLiteral("kind1"), id}, {QStringLiteral("kind2"), id}})
+               .toLongLong() > 0;
+}
+
+RemoveResult remove(Database& db, int id) {
+    if (isInUse(db, id))
+        return RemoveResult::InUse;
+    db.exec(deleteSql(id));
+    return RemoveResult::Removed;
 }
 
 }  // namespace korvet::opkinds

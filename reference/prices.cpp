@@ -4,7 +4,6 @@
 #include "data/numbers.h"
 #include "data/sqltext.h"
 #include "reports/spreadsheet.h"
-#include "ui/messages.h"
 
 namespace korvet::prices {
 
@@ -87,55 +86,54 @@ QString updateSql(int kindId, int stage, int productId, int operationId) {
            sql::num(productId) + QStringLiteral(" where id=") + sql::num(operationId);
 }
 
-QString firstNormSql() {
-    return QStringLiteral(
-        "insert into accounts_dep.norm(o_id, norma, price, prize) values "
-        "(currval(pg_get_serial_sequence('accounts_dep.oper', 'id')), 0, 0, 0)");
-}
-
-QString insertedIdSql() {
-    return QStringLiteral("select currval(pg_get_serial_sequence('accounts_dep.oper', 'id'))");
-}
-
-int saveOperation(TDataModule6& dm, const OperationInput& in) {
-    if (in.mark.trimmed().isEmpty() || in.kind.trimmed().isEmpty()) {
-        msg::error(QStringLiteral("Все поля должны быть заполнены!"));
-        return 0;
-    }
-    const QString duplicate = QStringLiteral("Операция с такими параметрами уже заведена!");
+SaveOutcome saveOperation(TDataModule6& dm, const OperationInput& in) {
+    if (in.mark.trimmed().isEmpty() || in.kind.trimmed().isEmpty())
+        return {SaveResult::Empty, 0};
     if (in.mode == 1) {
-        if (dm.rowExists(duplicateOnAddSql(in.kindId, in.stage, in.productId))) {
-            msg::error(duplicate);
-            return 0;
-        }
+        if (dm.rowExists(duplicateOnAddSql(in.kindId, in.stage, in.productId)))
+            return {SaveResult::Duplicate, 0};
         // The operation comes with its first norm row, so that it is listed (and priced in the
         // norms window) at once; both or neither are written.
         Transaction t(dm.ADO_DB);
         dm.Oper_ins.setSql(insertSql(in.kindId, in.stage, in.productId));
         dm.Oper_ins.execute();
-        dm.ADO_DB.exec(firstNormSql());
-        const int id = dm.ADO_DB.scalar(insertedIdSql()).toInt();
+        const int id = int(dm.ADO_DB.lastInsertId(QStringLiteral("accounts_dep.oper")));
+        dm.ADO_DB.exec(kFirstNormSql, {{QStringLiteral("o_id"), id}});
         t.commit();
-        return id;
+        return {SaveResult::Saved, id};
     }
-    if (dm.rowExists(duplicateOnChangeSql(in.kindId, in.stage, in.productId, in.operationId))) {
-        msg::error(duplicate);
-        return 0;
-    }
+    if (dm.rowExists(duplicateOnChangeSql(in.kindId, in.stage, in.productId, in.operationId)))
+        return {SaveResult::Duplicate, 0};
     dm.Oper_ed.setSql(updateSql(in.kindId, in.stage, in.productId, in.operationId));
     dm.Oper_ed.execute();
-    return in.operationId;
+    return {SaveResult::Saved, in.operationId};
 }
 
-const QStringList kXlsRep = {
-    QStringLiteral(
-        "select izdel.MARKA, vid_oper.VID, oper.NAIMEN,(SELECT (CASE naimen WHEN 0 THEN 'Готовая "
-        "продукция' ELSE 'Заготовки' END)) as nmn, oper.CENA_new as cena, oper.id, oper.i_id,"),
-    QStringLiteral(
-        " oper.VID as oper_vid from accounts_dep.OPER,accounts_dep.IZDEL,accounts_dep.VID_OPER "
-        "where OPER.i_id=IZDEL.id "),
-    QStringLiteral("and oper.vid=vid_oper.id order by izdel.marka, vid_oper.vid, oper.naimen"),
-};
+QString refusalText(SaveResult r) {
+    switch (r) {
+        case SaveResult::Saved:
+            return {};
+        case SaveResult::Empty:
+            return kEmpty;
+        case SaveResult::Duplicate:
+            return kDuplicate;
+    }
+    return {};
+}
+
+bool isInUse(Database& db, int operationId) {
+    return db.scalar(kUsesSql,
+                     {{QStringLiteral("op1"), operationId}, {QStringLiteral("op2"), operationId}})
+               .toLongLong() > 0;
+}
+
+RemoveResult removeOperation(TDataModule6& dm, int operationId) {
+    if (isInUse(dm.ADO_DB, operationId))
+        return RemoveResult::InUse;
+    dm.Oper_del.setParam(QStringLiteral("id"), operationId);
+    dm.Oper_del.execute();
+    return RemoveResult::Removed;
+}
 
 bool writePriceList(Dataset& XLS_Rep, SpreadsheetWriter& writer) {
     if (writer.OpenWorkbook(QString()) == -1)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include "data/datamodule.h"
 #include "data/dataset.h"
@@ -56,11 +55,14 @@ QString duplicateOnAddSql(int kindId, int stage, int productId);
 QString duplicateOnChangeSql(int kindId, int stage, int productId, int operationId);
 QString insertSql(int kindId, int stage, int productId);
 QString updateSql(int kindId, int stage, int productId, int operationId);
-// The first norm row (norm 0, price 0, premium 0) of the operation just inserted in the same
-// session.
-QString firstNormSql();
-// The id of the operation just inserted in the same session.
-QString insertedIdSql();
+// The first norm row (norm 0, price 0, premium 0) of a new operation :o_id.
+inline const QString kFirstNormSql = QStringLiteral(
+    "insert into accounts_dep.norm(o_id, norma, price, prize) values (:o_id, 0, 0, 0)");
+// The records that use an operation: production records and the painting operator's working
+// rows.
+inline const QString kUsesSql = QStringLiteral(
+    "select (select count(*) from accounts_dep.smena s where s.o_id = :op1) + (select count(*) "
+    "from accounts_dep.painting_temp pt where pt.id_o = :op2) as cnt");
 // The description query of a picked operation's product.
 QString productMarkSql(int productId);
 
@@ -75,15 +77,40 @@ struct OperationInput {
     int operationId = 0;  // the operation changed (change mode)
 };
 
-// Saves an operation: refuses empty fields ("Все поля должны быть заполнены!") and an operation
-// with the same kind, stage and product ("Операция с такими параметрами уже заведена!"); adds
-// it with its first norm row in one transaction, or changes it. Returns the id of the operation
-// written, 0 when refused (the user has been told why).
-int saveOperation(TDataModule6& dm, const OperationInput& in);
+inline const QString kEmpty = QStringLiteral("Все поля должны быть заполнены!");
+inline const QString kDuplicate = QStringLiteral("Операция с такими параметрами уже заведена!");
+inline const QString kAskDelete = QStringLiteral("Удалить операцию?");
+inline const QString kInUse =
+    QStringLiteral("Операцию нельзя удалить: она есть в записях выработки.");
+
+enum class SaveResult { Saved, Empty, Duplicate };
+struct SaveOutcome {
+    SaveResult result = SaveResult::Saved;
+    int id = 0;  // the operation written (Saved only)
+};
+
+// Saves an operation: refuses empty fields and an operation with the same kind, stage and
+// product, and writes nothing then; adds it with its first norm row in one transaction, or
+// changes it.
+SaveOutcome saveOperation(TDataModule6& dm, const OperationInput& in);
+// The message a user sees for a refusal (empty for Saved).
+QString refusalText(SaveResult r);
+
+// True when records use the operation (see kUsesSql).
+bool isInUse(Database& db, int operationId);
+enum class RemoveResult { Removed, InUse };
+// Deletes an operation through the data module's Oper_del unless records use it (checked again
+// right before the delete); its norm rows are left as they are.
+RemoveResult removeOperation(TDataModule6& dm, int operationId);
 
 // The export query of the price list: every operation, with or without norm rows, priced by
-// its stored cena_new.
-extern const QStringList kXlsRep;
+// its stored cena_new (three lines).
+inline const QString kXlsRep = QStringLiteral(
+    "select izdel.MARKA, vid_oper.VID, oper.NAIMEN,(SELECT (CASE naimen WHEN 0 THEN 'Готовая "
+    "продукция' ELSE 'Заготовки' END)) as nmn, oper.CENA_new as cena, oper.id, oper.i_id,\n"
+    " oper.VID as oper_vid from accounts_dep.OPER,accounts_dep.IZDEL,accounts_dep.VID_OPER "
+    "where OPER.i_id=IZDEL.id \n"
+    "and oper.vid=vid_oper.id order by izdel.marka, vid_oper.vid, oper.naimen");
 
 // Writes the price list of the open export query into a new workbook and shows it: a heading
 // row, then one row per operation (mark, kind, price, stage). Returns false when no workbook

@@ -2,22 +2,8 @@
 
 #include "data/datamodule.h"
 #include "data/sqltext.h"
-#include "ui/messages.h"
 
 namespace korvet::products {
-
-const QStringList kRecordsSql = {
-    QStringLiteral("select count(*) as cnt from accounts_dep.smena s where s.i_id =:id_ii and "
-                   "s.\"data\">=:dt"),
-    QString(),
-};
-
-const QStringList kOperationsSql = {
-    QStringLiteral("select count(*) as cnt from accounts_dep.oper o where o.i_id =:id_ii"),
-    QString(),
-};
-
-const QString kGroupsSql = QStringLiteral("select * from cmn_classifier.item order by s_caption");
 
 QString duplicateSql(const QString& mark) {
     return QStringLiteral("select count(*) as cnt from accounts_dep.izdel where upper(marka)='") +
@@ -90,29 +76,45 @@ void remove(TDataModule6& dm, int id, const Deletion& what) {
     t.commit();
 }
 
-bool save(TDataModule6& dm, Mode mode, const Input& in, int id) {
+SaveResult save(TDataModule6& dm, Mode mode, const Input& in, int id) {
     const QString mark = in.mark.trimmed();
     const QString massaText = in.massa.trimmed();
-    if (mark.isEmpty() || massaText.isEmpty() || in.group == 0) {
-        msg::error(kEmpty);
-        return false;
-    }
+    if (mark.isEmpty() || massaText.isEmpty() || in.group == 0)
+        return SaveResult::Empty;
     bool ok = false;
     const double massa = sql::parseNumber(massaText, &ok);
-    if (!ok) {
-        msg::error(kNotNumber);
-        return false;
-    }
+    if (!ok)
+        return SaveResult::NotNumber;
+    if (massa < 0)
+        return SaveResult::Negative;
+    if (!(massa < kMassaLimit))
+        return SaveResult::TooLarge;
     const bool exists =
         mode == Mode::Add ? dm.rowExists(duplicateSql(mark)) : dm.rowExists(duplicateSql(mark, id));
-    if (exists) {
-        msg::error(kDuplicate);
-        return false;
-    }
+    if (exists)
+        return SaveResult::Duplicate;
     dm.SQL_exec.setSql(mode == Mode::Add ? insertSql(mark, massa, in.group)
                                          : updateSql(mark, massa, in.group, id));
     dm.SQL_exec.execute();
-    return true;
+    return SaveResult::Saved;
+}
+
+QString refusalText(SaveResult r) {
+    switch (r) {
+        case SaveResult::Saved:
+            return {};
+        case SaveResult::Empty:
+            return kEmpty;
+        case SaveResult::NotNumber:
+            return kNotNumber;
+        case SaveResult::Negative:
+            return kNegative;
+        case SaveResult::TooLarge:
+            return kTooLarge;
+        case SaveResult::Duplicate:
+            return kDuplicate;
+    }
+    return {};
 }
 
 }  // namespace korvet::products

@@ -3,7 +3,6 @@
 #include <QChar>
 #include <QDate>
 #include <QString>
-#include <QStringList>
 
 namespace korvet {
 
@@ -16,7 +15,14 @@ namespace products {
 inline const QString kEmpty = QStringLiteral("Все поля должны быть заполнены!");
 inline const QString kDuplicate = QStringLiteral("Такая марка изделия уже заведена!");
 inline const QString kNotNumber = QStringLiteral("В поле \"Расценка\" должно быть число!");
-inline const QString kAskOperations = QStringLiteral("По изделию есть расценки они будут удалены!!!");
+inline const QString kNegative = QStringLiteral("Расценка не может быть отрицательной!");
+inline const QString kTooLarge =
+    QStringLiteral("Расценка слишком велика: она должна быть меньше 1000000000000!");
+
+// The largest massa the column (numeric(18,6)) holds, exclusive.
+inline constexpr double kMassaLimit = 1e12;
+inline const QString kAskOperations =
+    QStringLiteral("По изделию есть расценки они будут удалены!!!");
 inline const QString kAskWithRecords = QStringLiteral(
     "По изделию есть операции в текущем, предыдущем месяцах и ранее, они будут удалены. Удалить "
     "изделие? ");
@@ -24,11 +30,20 @@ inline const QString kAskProduct = QStringLiteral("Удалить изделие
 
 // The fixed products of maintenance works and average piece-rate work: never changed, picked or
 // deleted through the list.
-constexpr bool isReserved(int id) { return id == 7777 || id == 7778; }
+constexpr bool isReserved(int id) {
+    return id == 7777 || id == 7778;
+}
 
-extern const QStringList kRecordsSql;     // Izdel_Smena: cnt of records of :id_ii from :dt
-extern const QStringList kOperationsSql;  // ii_oper: cnt of operations of :id_ii
-extern const QString kGroupsSql;          // the groups table of the product dialog
+// Izdel_Smena: cnt of the production records of :id_ii dated from :dt (an empty second line).
+inline const QString kRecordsSql = QStringLiteral(
+    "select count(*) as cnt from accounts_dep.smena s where s.i_id =:id_ii and "
+    "s.\"data\">=:dt\n");
+// ii_oper: cnt of the operations of :id_ii (an empty second line).
+inline const QString kOperationsSql =
+    QStringLiteral("select count(*) as cnt from accounts_dep.oper o where o.i_id =:id_ii\n");
+// The groups table of the product dialog.
+inline const QString kGroupsSql =
+    QStringLiteral("select * from cmn_classifier.item order by s_caption");
 inline const QString kGroupsFilter = QStringLiteral("id_level=2 and b_excluded=0");
 
 // Duplicate mark checks (letter case ignored): a new product, and a product being changed.
@@ -63,13 +78,18 @@ enum class Mode { Add = 1, Change = 2 };
 
 // The product dialog's input.
 struct Input {
-    QString mark;      // as typed
-    QString massa;     // as typed
+    QString mark;         // as typed
+    QString massa;        // as typed
     qlonglong group = 0;  // the chosen group's id, 0 when none
 };
-// Saves a product: refuses missing fields, a text that is not a number and a mark another
-// product has (with their messages) and returns false; otherwise writes it and returns true.
-bool save(TDataModule6& dm, Mode mode, const Input& in, int id);
+enum class SaveResult { Saved, Empty, NotNumber, Negative, TooLarge, Duplicate };
+
+// Saves a product: refuses missing fields, a text that is not a number, a negative number or
+// one too large for the column, and a mark another product has, and writes nothing then;
+// otherwise writes it through the data module's SQL_exec.
+SaveResult save(TDataModule6& dm, Mode mode, const Input& in, int id);
+// The message a user sees for a refusal (empty for Saved).
+QString refusalText(SaveResult r);
 
 }  // namespace products
 }  // namespace korvet

@@ -5,11 +5,12 @@
 #include <algorithm>
 
 #include "data/datamodule.h"
-#include "reference/listwindow.h"
 #include "reference/prices.h"
 #include "reference/tform3.h"
 #include "reference/tform8.h"
+#include "ui/editdialog.h"
 #include "ui/messages.h"
+#include "ui/wire.h"
 
 namespace korvet {
 
@@ -49,12 +50,32 @@ TForm10::TForm10(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
     setTabOrder(ComboBox1, Button1);
     setTabOrder(Button1, Button2);
 
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button1Click(); }); });
-    connect(Button3, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button3Click(); }); });
-    connect(Button4, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button4Click(); }); });
+    onClick(Button1, this, [this] { Button1Click(); });
+    onClick(Button3, this, [this] { Button3Click(); });
+    onClick(Button4, this, [this] { Button4Click(); });
+}
+
+int TForm10::run(Form* from, int mode, const Operation& op) {
+    Tag = mode == kAdd ? kAdd : kChange;
+    savedId_ = 0;
+    if (Tag == kAdd) {
+        setWindowTitle(QStringLiteral("Заведение новой цены за операцию"));
+        Edit1->clear();
+        Edit2->clear();
+        ComboBox1->setCurrentIndex(0);
+    } else {
+        setWindowTitle(QStringLiteral("Изменение данных о цене за операцию"));
+        Edit1->setText(op.mark);
+        Edit2->setText(op.kind);
+        // Every stage other than 0 is a blank: the second item.
+        ComboBox1->setCurrentIndex(op.stage == 0 ? 0 : 1);
+        productId = op.productId;
+        kindId = op.kindId;
+        operationId_ = op.id;
+    }
+    if (showFrom(from) != QDialog::Accepted)
+        return 0;
+    return savedId_;
 }
 
 void TForm10::FormActivate() {
@@ -62,18 +83,16 @@ void TForm10::FormActivate() {
 }
 
 void TForm10::Button3Click() {
-    TForm3& f3 = *forms_.Form3;
-    if (f3.showPickMode(this)) {
-        Edit1->setText(f3.choice.marka);
-        productId = f3.choice.id;
+    if (const auto product = forms_.Form3->run(this, TForm3::kPickMode)) {
+        Edit1->setText(product->marka);
+        productId = product->id;
     }
 }
 
 void TForm10::Button4Click() {
-    TForm8& f8 = *forms_.Form8;
-    if (f8.showPickMode(this)) {
-        Edit2->setText(f8.choice.vid);
-        kindId = f8.choice.id;
+    if (const auto kind = forms_.Form8->run(this, TForm8::kPickMode)) {
+        Edit2->setText(kind->vid);
+        kindId = kind->id;
     }
 }
 
@@ -86,15 +105,17 @@ void TForm10::Button1Click() {
     in.productId = productId;
     in.kindId = kindId;
     in.stage = std::max(0, ComboBox1->currentIndex());
-    in.operationId = dm.Oper.asInt(QStringLiteral("id"));
-    const int id = prices::saveOperation(dm, in);
-    if (id == 0)
+    in.operationId = operationId_;
+    const auto saved = prices::saveOperation(dm, in);
+    if (saved.result != prices::SaveResult::Saved) {
+        msg::error(prices::refusalText(saved.result));
         return;
-    savedOperationId = id;
+    }
+    savedId_ = saved.id;
     // The list is read again and shows the operation just written.
     dm.Oper.close();
     dm.Oper.open();
-    dm.Oper.locate(QStringLiteral("id"), id);
+    dm.Oper.locate(QStringLiteral("id"), saved.id);
     accept();
 }
 

@@ -10,9 +10,9 @@
 
 namespace korvet {
 
-// The operation dialog: adds an operation (Tag 1) or changes the product, kind and stage of the
-// current operation of the prices list (Tag 2). The product and the kind come from the products
-// and kinds lists in their pick modes; the caption is set by the caller.
+// The operation dialog: adds an operation (Tag kAdd) or changes the product, kind and stage of
+// an operation (Tag kChange). The product and the kind come from the products and kinds lists
+// in their pick modes.
 class TForm10 : public Form {
     Q_OBJECT
 public:
@@ -30,13 +30,25 @@ public:
     QPushButton* Button1 = nullptr;  // "Записать"
     QPushButton* Button2 = nullptr;  // "Отмена"
 
-    // The chosen product and kind; set by the pickers and by the caller of a change, never
-    // reset.
+    // The chosen product and kind; set by the pickers and by a change, never reset.
     int productId = 0;
     int kindId = 0;
 
-    // The operation the last save wrote (0 before any).
-    int savedOperationId = 0;
+    // The operation being changed, as the prices list shows it.
+    struct Operation {
+        int id = 0;
+        QString mark;  // trimmed
+        QString kind;  // trimmed
+        int stage = 0;
+        int productId = 0;
+        int kindId = 0;
+    };
+
+    // Opens the dialog from `from`: kAdd with empty fields and the first stage, or kChange
+    // filled from `op`. Returns the id of the operation written (Oper is then read anew and
+    // stands on it), 0 when nothing was written.
+    int run(Form* from, int mode, const Operation& op);
+    int run(Form* from, int mode) { return run(from, mode, Operation{}); }
 
     void FormActivate() override;
     void Button1Click();  // "Записать"
@@ -45,6 +57,8 @@ public:
 
 private:
     Forms& forms_;
+    int operationId_ = 0;
+    int savedId_ = 0;
 };
 
 }  // namespace korvet

@@ -4,9 +4,10 @@
 #include <QLabel>
 #include <QRegularExpressionValidator>
 
-#include "reference/listwindow.h"
 #include "reference/workers.h"
+#include "ui/editdialog.h"
 #include "ui/messages.h"
+#include "ui/wire.h"
 
 namespace korvet {
 
@@ -28,13 +29,19 @@ TForm132::TForm132(Forms& /*forms*/, QWidget* parent) : Form(parent) {
     grid->addWidget(Edit1, 1, 1);
     layoutEditDialog(*this, grid, Button1, Button2, QStringLiteral("Запись"));
 
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button1Click(); }); });
+    onClick(Button1, this, [this] { Button1Click(); });
 }
 
-double TForm132::hours() const {
+std::optional<double> TForm132::run(Form* from, const QString& name) {
+    Label1->setText(name);
+    Edit1->clear();
+    if (showFrom(from) != QDialog::Accepted)
+        return std::nullopt;
     bool ok = false;
-    return workers::parseHours(Edit1->text(), &ok);
+    const double hours = workers::parseHours(Edit1->text(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return hours;
 }
 
 void TForm132::Button1Click() {

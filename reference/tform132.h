@@ -3,14 +3,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "ui/form.h"
 #include "ui/forms.h"
 
 namespace korvet {
 
-// "Ввод данных (132)": the hours a worker worked. The caller sets Label1 (the worker's name),
-// empties Edit1, shows the dialog and, when it closed with OK, reads hours().
+// "Ввод данных (132)": the hours a worker worked.
 class TForm132 : public Form {
     Q_OBJECT
 public:
@@ -21,8 +21,9 @@ public:
     QPushButton* Button1 = nullptr;  // "Запись"
     QPushButton* Button2 = nullptr;  // "Отмена"
 
-    // The number in Edit1 (0 when there is none).
-    double hours() const;
+    // Opens the dialog from `from` with Label1 := `name` and Edit1 emptied; the hours typed
+    // come back when the dialog closed with OK, nothing when it was cancelled or refused.
+    std::optional<double> run(Form* from, const QString& name);
 
     void Button1Click();
     void FormActivate() override;

@@ -9,19 +9,18 @@
 
 #include "data/datamodule.h"
 #include "reference/workers.h"
+#include "ui/editdialog.h"
 #include "ui/messages.h"
+#include "ui/wire.h"
 
 namespace korvet {
 
 TForm2::TForm2(Forms& forms, QWidget* parent)
     : Form(parent),
-      staffpos(&forms.DataModule6->ADO_DB,
-               QStringLiteral("select * from hrms_staffpos.staffpos order by s_caption")),
-      department(&forms.DataModule6->ADO_DB,
-                 QStringLiteral("select * from cmn_department.department order by s_caption")),
-      roles(&forms.DataModule6->ADO_DB,
-            QStringLiteral("select * from adm_role.roles order by s_caption")),
-      cmd_person(&forms.DataModule6->ADO_DB) {
+      staffpos(&forms.DataModule6->ADO_DB, workers::kStaffposSql),
+      department(&forms.DataModule6->ADO_DB, workers::kDepartmentSql),
+      roles(&forms.DataModule6->ADO_DB, workers::kRolesSql),
+      db_(forms.DataModule6->ADO_DB) {
     auto* box = new QGroupBox(QStringLiteral("Данные о работнике"), this);
     Edit1 = new QLineEdit(box);
     Edit1->setMaxLength(254);
@@ -45,13 +44,25 @@ TForm2::TForm2(Forms& forms, QWidget* parent)
     LCB_staffpos->setSource(&staffpos, QStringLiteral("id"), QStringLiteral("s_caption"));
     LCB_roles->setSource(&roles, QStringLiteral("id"), QStringLiteral("s_caption"));
 
-    // The mouse wheel anywhere over the dialog moves the focused chooser by one row.
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
 
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button1Click(); }); });
+    onClick(Button1, this, [this] { Button1Click(); });
+}
+
+bool TForm2::run(Form* from, int mode, int workerId, const QString& fio) {
+    Tag = mode == kAdd ? kAdd : kChange;
+    if (Tag == kAdd) {
+        setWindowTitle(QStringLiteral("Заведение данных нового работника"));
+        Edit1->clear();
+    } else {
+        setWindowTitle(QStringLiteral("Изменение данных работника"));
+        Edit1->setText(fio);
+        editedWorkerId_ = workerId;
+    }
+    reopenReferences();
+    return showFrom(from) == QDialog::Accepted;
 }
 
 void TForm2::reopenReferences() {
@@ -64,16 +75,13 @@ void TForm2::reopenReferences() {
 }
 
 void TForm2::Button1Click() {
-    const QString name = Edit1->text().trimmed();
-    if (name.isEmpty()) {
+    // The position text stored is the text of the "Подразделение" chooser.
+    const auto mode = Tag == kAdd ? workers::Mode::Add : workers::Mode::Change;
+    if (workers::save(db_, mode, Edit1->text(), LCB_department->shownText(), editedWorkerId_) ==
+        workers::SaveResult::EmptyName) {
         msg::error(workers::kEmptyName);
         return;
     }
-    // The position text stored is the text of the "Подразделение" chooser.
-    const QString position = LCB_department->shownText();
-    cmd_person.setSql(Tag == 1 ? workers::insertSql(name, position)
-                               : workers::updateSql(name, position, editedWorkerId));
-    cmd_person.execute();
     accept();
 }
 

@@ -1,31 +1,66 @@
 #include "reference/tform22.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
+#include <QLayout>
 #include <QVBoxLayout>
 
 #include "data/datamodule.h"
+#include "data/numbers.h"
+#include "reference/norms.h"
 #include "ui/messages.h"
+#include "ui/wire.h"
 
 namespace korvet {
 
+namespace {
+
+ParsedCell cell(const norms::Parsed& p) {
+    return {p.value, p.refusal};
+}
+
+QString wholeNumber(const QVariant& v) {
+    return QString::number(v.toLongLong());
+}
+
+std::vector<EditColumn> normColumns() {
+    return {
+        EditColumn{QStringLiteral("norma"), QStringLiteral("Норматив"), 120, wholeNumber,
+                   wholeNumber, [](const QString& t) { return cell(norms::parseNorma(t)); }},
+        EditColumn{
+            QStringLiteral("price"), QStringLiteral("Цена"), 120,
+            [](const QVariant& v) { return norms::formatPrice(v.toDouble(), systemDecimalMark()); },
+            [](const QVariant& v) { return formatNumber(v.toDouble()); },
+            [](const QString& t) { return cell(norms::parsePrice(t)); }},
+        EditColumn{QStringLiteral("prize"), QStringLiteral("Премия, %"), 120, wholeNumber,
+                   wholeNumber, [](const QString& t) { return cell(norms::parsePrize(t)); }},
+    };
+}
+
+}  // namespace
+
 TForm22::TForm22(Forms& forms, QWidget* parent)
-    : Form(parent), norm(forms.DataModule6->ADO_DB), forms_(forms) {
+    : Form(parent), norm(&forms.DataModule6->ADO_DB, norms::kSelectSql), forms_(forms) {
     setWindowTitle(QStringLiteral("Норматив"));
-    model = new norms::NormModel(norm, this);
-    DBGrid1 = new norms::NormGrid(this);
-    DBGrid1->setModel(model);
-    QHeaderView* h = DBGrid1->horizontalHeader();
-    h->setSectionResizeMode(QHeaderView::Interactive);
-    h->setDefaultAlignment(Qt::AlignCenter);
-    QFont bold = h->font();
-    bold.setBold(true);
-    h->setFont(bold);
-    for (int c = 0; c < 3; ++c)
-        DBGrid1->setColumnWidth(c, 120);
-    h->setStretchLastSection(true);
-    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    DBGrid1->verticalHeader()->setFixedWidth(24);
+    model = new EditableModel(normColumns(), QStringLiteral("id"), this);
+    model->setNewRowWhenEmpty(true);
+    EditCallbacks callbacks;
+    callbacks.newRowValues = {
+        {QStringLiteral("norma"), 0}, {QStringLiteral("price"), 0.0}, {QStringLiteral("prize"), 0}};
+    Database& db = forms.DataModule6->ADO_DB;
+    callbacks.post = [this, &db](const EditedRow& row) -> QVariant {
+        written_ = true;
+        return norms::save(db, operationId_,
+                           row.isNew() ? std::nullopt : std::optional<int>(row.key.toInt()),
+                           row.values, row.changed);
+    };
+    callbacks.remove = [this, &db](const QVariant& key) {
+        const bool deleted = norms::removeRow(db, operationId_, key.toInt());
+        written_ = written_ || deleted;
+        return deleted;
+    };
+    model->setCallbacks(std::move(callbacks));
+    DBGrid1 = new EditGrid(this);
+    DBGrid1->setEditableModel(model);
 
     Button1 = new QPushButton(QStringLiteral("Сохранить"), this);
     Button2 = new QPushButton(QStringLiteral("Удалить"), this);
@@ -40,96 +75,105 @@ TForm22::TForm22(Forms& forms, QWidget* parent)
     auto* top = new QVBoxLayout(this);
     top->addWidget(DBGrid1, 1);
     top->addLayout(buttons);
-    setFixedSize(440, 360);  // a fixed dialog border
+    // A fixed dialog border at a fixed size.
+    setFixedBorder();
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setFixedSize(440, 360);
 
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TForm22::onCurrentChanged);
-    connect(DBGrid1, &norms::NormGrid::appendRequested, this,
-            [this] { msg::guarded([this] { appendRow(); }); });
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button2Click(); }); });
+    // The cell left is remembered here: the signal's own arguments are not handed on.
+    wire(model, &QAbstractItemModel::modelReset, this, [this] { lastCell_ = {-1, -1}; });
+    wire(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        const QModelIndex current = DBGrid1->currentIndex();
+        const QModelIndex previous =
+            lastCell_.first >= 0 ? model->index(lastCell_.first, lastCell_.second) : QModelIndex();
+        lastCell_ =
+            current.isValid() ? std::pair{current.row(), current.column()} : std::pair{-1, -1};
+        onCurrentChanged(current, previous);
+    });
+    wire(DBGrid1, &EditGrid::appendRequested, this, [this] { appendRow(); });
+    onClick(Button1, this, [this] { Button1Click(); });
+    onClick(Button2, this, [this] { Button2Click(); });
 }
 
-void TForm22::showForOperation(int operationId, Form* from) {
-    model->change([&] {
-        norm.close();
-        norm.open(operationId);
-    });
+bool TForm22::run(Form* from, int operationId) {
+    operationId_ = operationId;
+    written_ = false;
+    norm.close();
+    norm.setParam(QStringLiteral("o_id"), operationId);
+    model->open(&norm);
     showCurrent(0);
     DBGrid1ColEnter();
     DBGrid1->setFocus();
-    from ? from->showChild(*this) : showModal();
+    showFrom(from);
+    return written_;
 }
 
 void TForm22::showCurrent(int column) {
     syncing_ = true;
-    if (norm.current() >= 0)
-        DBGrid1->setCurrentIndex(model->index(norm.current(), std::max(0, column)));
+    if (model->currentRow() >= 0)
+        DBGrid1->setCurrentIndex(model->index(model->currentRow(), std::max(0, column)));
     syncing_ = false;
-    model->currentRowChanged();
 }
 
 void TForm22::DBGrid1ColEnter() {
-    if (norm.current() < 0) {
-        model->change([&] { norm.appendRow(); });
+    if (model->currentRow() < 0) {
+        model->appendRow();
         showCurrent(0);
     }
-    newRow = norm.isNewRow(norm.current());
+    newRow = model->isNewRow(model->currentRow());
 }
 
 void TForm22::DBGrid1ColExit() {
-    if (!norm.modified())
-        return;
+    if (model->modified())
+        postRow();
+}
+
+void TForm22::postRow() {
     // A new row gets the operation's o_id as it is saved; the rows are read again.
-    model->change([&] { norm.post(); });
+    model->post();
 }
 
 void TForm22::onCurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
     if (syncing_)
         return;
-    msg::guarded([&] {
-        const int column = current.isValid() ? current.column() : std::max(0, previous.column());
-        // The row moved to, by its id: saving may reorder the rows.
-        const int targetId =
-            current.isValid() && current.row() < norm.rowCount() ? norm.row(current.row()).id : 0;
-        const int targetRow = current.isValid() ? current.row() : norm.current();
-        if (norm.modified())
-            DBGrid1ColExit();
-        else if (norm.hasNewRow() && previous.isValid() && previous.row() != current.row())
-            model->change([&] { norm.dropEmptyNewRow(); });  // nothing typed: the row goes
-        int row = std::min(targetRow, norm.rowCount() - 1);
-        // Within one row the cursor stays on that row, wherever saving put it.
-        if (previous.isValid() && current.isValid() && previous.row() == current.row())
-            row = norm.current();
-        if (targetId > 0)
-            for (int r = 0; r < norm.rowCount(); ++r)
-                if (norm.row(r).id == targetId)
-                    row = r;
-        norm.setCurrent(row);
-        showCurrent(column);
-        DBGrid1ColEnter();
-    });
+    const int column = current.isValid() ? current.column() : std::max(0, previous.column());
+    // The row moved to, by its key: saving may reorder the rows.
+    const QVariant targetKey = current.isValid() ? model->key(current.row()) : QVariant();
+    const int targetRow = current.isValid() ? current.row() : model->currentRow();
+    if (model->modified())
+        DBGrid1ColExit();
+    else if (model->hasNewRow() && previous.isValid() && previous.row() != current.row())
+        model->dropEmptyNewRow();  // nothing typed: the row goes
+    int row = std::min(targetRow, model->rowCount() - 1);
+    // Within one row the cursor stays on that row, wherever saving put it.
+    if (previous.isValid() && current.isValid() && previous.row() == current.row())
+        row = model->currentRow();
+    if (targetKey.isValid())
+        for (int r = 0; r < model->savedRowCount(); ++r)
+            if (model->key(r) == targetKey)
+                row = r;
+    model->setCurrentRow(row);
+    showCurrent(column);
+    DBGrid1ColEnter();
 }
 
 void TForm22::changeRows(const std::function<void()>& change) {
     DBGrid1->commitPendingEdit();
     const int column = std::max(0, DBGrid1->currentIndex().column());
     DBGrid1ColExit();
-    model->change(change);
+    change();
     showCurrent(column);
     DBGrid1ColEnter();
 }
 
 void TForm22::appendRow() {
-    changeRows([this] { norm.appendRow(); });
+    changeRows([this] { model->appendRow(); });
 }
 
 void TForm22::Button1Click() {
     DBGrid1->commitPendingEdit();
-    if (norm.modified())
-        model->change([&] { norm.post(); });
+    if (model->modified())
+        postRow();
     Dataset& oper = forms_.DataModule6->Oper;
     const int rec = oper.recNo();
     oper.close();
@@ -140,7 +184,7 @@ void TForm22::Button1Click() {
 }
 
 void TForm22::Button2Click() {
-    changeRows([this] { norm.deleteCurrent(); });
+    changeRows([this] { model->removeCurrent(); });
 }
 
 void TForm22::reject() {

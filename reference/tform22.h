@@ -2,8 +2,10 @@
 
 #include <QPushButton>
 #include <functional>
+#include <utility>
 
-#include "reference/norms.h"
+#include "data/dataset.h"
+#include "ui/editablemodel.h"
 #include "ui/form.h"
 #include "ui/forms.h"
 
@@ -18,20 +20,23 @@ class TForm22 : public Form {
 public:
     explicit TForm22(Forms& forms, QWidget* parent = nullptr);
 
-    norms::NormGrid* DBGrid1 = nullptr;
+    EditGrid* DBGrid1 = nullptr;
     QPushButton* Button1 = nullptr;  // "Сохранить"
     QPushButton* Button2 = nullptr;  // "Удалить"
 
-    // The norm rows shown (those of one operation).
-    norms::NormTable norm;
-    norms::NormModel* model = nullptr;
+    // The norm rows of the operation shown, and the grid's model over them.
+    Dataset norm;
+    EditableModel* model = nullptr;
 
     // Set when entering a cell started a new row, cleared when it put an existing row into
     // editing.
     bool newRow = false;
 
-    // From the prices list: shows the norms of the operation modally (from the given window).
-    void showForOperation(int operationId, Form* from = nullptr);
+    // Opens the norms of the operation `operationId` from `from` (the prices list). True when
+    // a norm row was written or deleted.
+    bool run(Form* from, int operationId);
+    // The operation whose norms are shown.
+    int operationId() const { return operationId_; }
 
     // Handlers.
     void DBGrid1ColEnter();
@@ -48,11 +53,16 @@ private:
     // Saves the pending cell, runs a change of the rows and enters the current row again in
     // the column the cursor was in.
     void changeRows(const std::function<void()>& change);
-    // Shows the table's current row as the grid's current cell in the given column.
+    // Shows the model's current row as the grid's current cell in the given column.
     void showCurrent(int column);
+    // Posts the edits of the current row.
+    void postRow();
 
     Forms& forms_;
+    int operationId_ = 0;
+    bool written_ = false;
     bool syncing_ = false;
+    std::pair<int, int> lastCell_{-1, -1};  // row, column of the grid's current cell
 };
 
 }  // namespace korvet

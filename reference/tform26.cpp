@@ -12,25 +12,23 @@ namespace korvet {
 TForm26::TForm26(Forms& forms, QWidget* parent)
     : ListWindow(forms, item, parent),
       item(&forms.DataModule6->ADO_DB, nomgroups::kListSql),
-      item_gds(&forms.DataModule6->ADO_DB, nomgroups::kDependantsSql.join(QLatin1Char('\n'))) {
+      item_gds(&forms.DataModule6->ADO_DB, nomgroups::kDependantsSql) {
     buildList(
         QStringLiteral("Номенклатура (26)"),
         {ColumnDef{QStringLiteral("s_caption"), QStringLiteral("Наименование"), {}, true, 400},
          ColumnDef{QStringLiteral("s_excl"), QStringLiteral("Не используется"), Qt::AlignCenter,
                    true, 120}},
-        QStringLiteral("s_caption"), SearchKeys::DiscardAll, ListButtons{2, 3, 1});
+        QStringLiteral("s_caption"), SearchKeys::TypingOnly, ListButtons{2, 3, 1});
     setWindowIcon(QApplication::windowIcon());
-    setFixedSize(kListWidth, 520);
-    // No default button: Enter chooses or adds nothing, also after a button had the focus.
-    for (QPushButton* b : {Button1, Button2, Button3, Button4})
-        b->setAutoDefault(false);
+    setFixedBorderSize(kListWidth, 520);
 }
 
-void TForm26::showListMode(Form* from) {
-    showList(from, false);
-}
-
-bool TForm26::showPickMode(Form* from) {
+std::optional<TForm26::Choice> TForm26::run(Form* from, int mode) {
+    choice_.reset();
+    if (mode == kListMode) {
+        openListMode(from, false);
+        return std::nullopt;
+    }
     Tag = kPickMode;
     chosen = 0;
     // Groups not in use stay out of the list, also while a search text is typed.
@@ -49,36 +47,40 @@ bool TForm26::showPickMode(Form* from) {
     setFixedWidth(kListWidth);
     setBaseFilter(QString());
     item.setFiltered(false);
-    return chosen == 1;
+    if (chosen != 1)
+        return std::nullopt;
+    return choice_;
 }
 
-void TForm26::Button3Click() {
+void TForm26::changeClick() {
     if (item.isEmpty())
         return;
     const int rec = item.recNo();
     if (Tag == kListMode) {
-        TForm29& f29 = *forms_.Form29;
-        f29.Tag = 2;
-        f29.Edit1->setText(item.asString(QStringLiteral("s_caption")).trimmed());
-        f29.CheckBox1->setChecked(item.asInt(QStringLiteral("b_excluded")) != 0);
-        showChild(f29);
+        if (forms_.Form29->run(this, TForm29::kChange, item.asInt(QStringLiteral("id")),
+                               item.asString(QStringLiteral("s_caption")).trimmed(),
+                               item.asInt(QStringLiteral("b_excluded")) != 0)) {
+            item.close();
+            item.open();
+        }
     } else {
-        choice = {item.asInt(QStringLiteral("id")), item.asString(QStringLiteral("s_caption"))};
+        choice_ =
+            Choice{item.asInt(QStringLiteral("id")), item.asString(QStringLiteral("s_caption"))};
         finishPick();
     }
     item.setRecNo(rec);
 }
 
-void TForm26::Button2Click() {
+void TForm26::addClick() {
     const int rec = item.recNo();
-    TForm29& f29 = *forms_.Form29;
-    f29.Edit1->clear();
-    f29.Tag = 1;
-    showChild(f29);
+    if (forms_.Form29->run(this, TForm29::kAdd)) {
+        item.close();
+        item.open();
+    }
     item.setRecNo(rec);
 }
 
-void TForm26::Button1Click() {
+void TForm26::removeClick() {
     if (item.isEmpty())
         return;
     const int id = item.asInt(QStringLiteral("id"));
@@ -87,11 +89,8 @@ void TForm26::Button1Click() {
         msg::error(refusal, QStringLiteral("Удаление"));
         return;
     }
-    if (msg::ask(nomgroups::kAskDelete, QStringLiteral("Удаление"))) {
-        Command& cmd = forms_.DataModule6->DelSmena;
-        cmd.setSql(nomgroups::deleteSql(id));
-        cmd.execute();
-    }
+    if (msg::ask(nomgroups::kAskDelete, QStringLiteral("Удаление")))
+        nomgroups::remove(*forms_.DataModule6, id);
     // Back on the same row number: the row that took the deleted row's place, or the last row.
     reopenAt(item.recNo());
 }

@@ -6,10 +6,9 @@
 #include <QLabel>
 
 #include "data/datamodule.h"
-#include "reference/listwindow.h"
 #include "reference/nomgroups.h"
-#include "reference/tform26.h"
-#include "ui/messages.h"
+#include "ui/editdialog.h"
+#include "ui/wire.h"
 
 namespace korvet {
 
@@ -29,21 +28,25 @@ TForm29::TForm29(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
     layoutEditDialog(*this, box, Button1, Button6, QStringLiteral("Записать"),
                      QStringLiteral("Выход"));
 
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button1Click(); }); });
+    onClick(Button1, this, [this] { Button1Click(); });
+}
+
+bool TForm29::run(Form* from, int mode, int groupId, const QString& name, bool excluded) {
+    Tag = mode == kAdd ? kAdd : kChange;
+    if (Tag == kAdd) {
+        Edit1->clear();
+    } else {
+        groupId_ = groupId;
+        Edit1->setText(name);
+        CheckBox1->setChecked(excluded);
+    }
+    return showFrom(from) == QDialog::Accepted;
 }
 
 void TForm29::Button1Click() {
-    TForm26& list = *forms_.Form26;
-    const QString name = Edit1->text().trimmed();
-    const bool excluded = CheckBox1->isChecked();
-    Command& cmd = forms_.DataModule6->SQL_exec;
-    cmd.setSql(Tag == 1
-                   ? nomgroups::insertSql(name, excluded)
-                   : nomgroups::updateSql(name, excluded, list.item.asInt(QStringLiteral("id"))));
-    cmd.execute();
-    list.item.close();
-    list.item.open();
+    nomgroups::save(*forms_.DataModule6,
+                    Tag == kAdd ? nomgroups::Mode::Add : nomgroups::Mode::Change, Edit1->text(),
+                    CheckBox1->isChecked(), groupId_);
     accept();
 }
 

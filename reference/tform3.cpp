@@ -3,7 +3,6 @@
 #include <QDateTime>
 
 #include "data/datamodule.h"
-#include "data/numbers.h"
 #include "reference/products.h"
 #include "reference/tform7.h"
 #include "ui/messages.h"
@@ -12,48 +11,43 @@ namespace korvet {
 
 TForm3::TForm3(Forms& forms, QWidget* parent)
     : ListWindow(forms, forms.DataModule6->Izdel, parent),
-      Izdel_Smena(&forms.DataModule6->ADO_DB, products::kRecordsSql.join(QLatin1Char('\n'))),
-      ii_oper(&forms.DataModule6->ADO_DB, products::kOperationsSql.join(QLatin1Char('\n'))) {
+      Izdel_Smena(&forms.DataModule6->ADO_DB, products::kRecordsSql),
+      ii_oper(&forms.DataModule6->ADO_DB, products::kOperationsSql) {
     buildList(
         QStringLiteral("Изделия (3)"),
         {ColumnDef{QStringLiteral("marka"), QStringLiteral("Марка изделия"), {}, true, 300},
          ColumnDef{QStringLiteral("nom"), QStringLiteral("Номенклатурная группа"), {}, true, 260},
          ColumnDef{QStringLiteral("massa"), QStringLiteral("Коробки"), Qt::AlignLeft, true, 90}},
-        QStringLiteral("marka"), SearchKeys::DiscardUpDown, ListButtons{1, 2, 3});
-    resize(760, 560);
-    Button1->setDefault(true);
+        QStringLiteral("marka"), SearchKeys::EveryKey, ListButtons{1, 2, 3});
+    setFixedBorderSize(760, 560);
 }
 
-void TForm3::showListMode(Form* from) {
-    // A search field hidden by a pick keeps no filter the user could not see.
-    if (Edit1->isHidden())
-        Edit1->clear();
-    showList(from, true);
-}
-
-bool TForm3::showPickMode(Form* from) {
-    const bool picked = showPick(kPickMode, from, false);
+std::optional<TForm3::Choice> TForm3::run(Form* from, int mode) {
+    choice_.reset();
+    if (mode == kListMode) {
+        // A search field hidden by a pick keeps no filter the user could not see.
+        if (Edit1->isHidden())
+            Edit1->clear();
+        openListMode(from, true);
+        return std::nullopt;
+    }
+    const bool picked = openPickMode(kPickMode, from, false);
     Button2->setDefault(false);
     Edit1->setVisible(false);
-    return picked;
+    if (!picked)
+        return std::nullopt;
+    return choice_;
 }
 
-void TForm3::Button1Click() {
+void TForm3::addClick() {
     Dataset& q = list();
     const int rec = q.recNo();
-    TForm7& f7 = *forms_.Form7;
-    f7.Edit1->clear();
-    f7.Edit2->clear();
-    f7.setWindowTitle(QStringLiteral("Заведение нового изделия (7)"));
-    f7.Tag = 1;
-    f7.openGroups();
-    showChild(f7);
-    f7.closeGroups();
+    forms_.Form7->run(this, TForm7::kAdd);
     if (q.recordCount() > 0 && rec > 0)
         q.setRecNo(rec);
 }
 
-void TForm3::Button2Click() {
+void TForm3::changeClick() {
     Dataset& q = list();
     if (q.isEmpty())
         return;
@@ -62,27 +56,22 @@ void TForm3::Button2Click() {
         return;
     const int rec = q.recNo();
     if (Tag == kListMode) {
-        TForm7& f7 = *forms_.Form7;
-        f7.setWindowTitle(QStringLiteral("Изменение данных изделия (7)"));
-        f7.Tag = 2;
-        f7.productId = id;
-        f7.Edit1->setText(q.asString(QStringLiteral("marka")).trimmed());
-        f7.Edit2->setText(q.isNull(QStringLiteral("massa"))
-                              ? QString()
-                              : formatNumber(q.asDouble(QStringLiteral("massa"))));
-        f7.openGroups();
-        f7.cb_item->setKeyValue(q.asInt(QStringLiteral("id_class_item")));
-        showChild(f7);
+        TForm7::Product p;
+        p.id = id;
+        p.mark = q.asString(QStringLiteral("marka")).trimmed();
+        if (!q.isNull(QStringLiteral("massa")))
+            p.massa = q.asDouble(QStringLiteral("massa"));
+        p.group = q.asInt(QStringLiteral("id_class_item"));
+        forms_.Form7->run(this, TForm7::kChange, p);
     } else {
-        choice = {id, q.asString(QStringLiteral("marka")).trimmed()};
+        choice_ = Choice{id, q.asString(QStringLiteral("marka")).trimmed()};
         finishPick();
     }
-    forms_.Form7->closeGroups();
     if (q.recordCount() > 0)
         q.setRecNo(rec);
 }
 
-void TForm3::Button3Click() {
+void TForm3::removeClick() {
     Dataset& q = list();
     if (q.isEmpty())
         return;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QString>
 #include <optional>
 
-#include <QString>
-
 #include "data/dataset.h"
-#include "reference/listwindow.h"
+#include "ui/listwindow.h"
 
 namespace korvet {
 
@@ -13,10 +12,10 @@ namespace korvet {
 // add, change and delete (with the product's operations and records) in list mode, and the
 // product picker of the operation dialog in pick mode.
 //
-// Pick mode, for a caller such as the operation dialog:
-//     if (forms.Form3->showPickMode(this)) {
-//         Edit1->setText(forms.Form3->choice.marka);
-//         productId = forms.Form3->choice.id;
+// A caller such as the operation dialog:
+//     if (const auto product = forms.Form3->run(this, TForm3::kPickMode)) {
+//         Edit1->setText(product->marka);
+//         productId = product->id;
 //     }
 class TForm3 : public ListWindow {
     Q_OBJECT
@@ -26,39 +25,29 @@ public:
     // Tag values besides kListMode.
     static constexpr int kPickMode = 1;
 
-    // The product handed over by "Выбрать" (valid when chosen is 1).
+    // The product handed over by "Выбрать".
     struct Choice {
         int id = 0;
         QString marka;  // trimmed of surrounding blanks
     };
-    Choice choice;
 
     // Production records of a product dated on or after :dt, and its operations.
     Dataset Izdel_Smena;
     Dataset ii_oper;
 
-    // Main menu "Справочники" → "Изделия": list mode, shown modally (from the given window),
-    // Izdel open only while shown.
-    // Opens the list from `from` in list mode (kListMode) or a pick mode; in a pick mode the
-    // chosen row comes back, nothing when the list was closed without a choice.
-    std::optional<Choice> run(Form* from, int mode) {
-        if (mode == kListMode) {
-            showListMode(from);
-            return std::nullopt;
-        }
-        if (!showPickMode(from))
-            return std::nullopt;
-        return choice;
-    }
+    // Opens the list from `from` in list mode (kListMode) or the pick mode; in the pick mode
+    // the chosen product comes back, nothing when the list was closed without a choice. Izdel is
+    // open only while the list is shown. A pick hides the search box when it ends, and list
+    // mode does not show it again.
+    std::optional<Choice> run(Form* from, int mode);
 
-    void showListMode(Form* from = nullptr);
-    // Pick mode (Tag 1): returns true when a product was chosen; it is then in `choice`.
-    bool showPickMode(Form* from = nullptr);
+protected:
+    void addClick() override;     // "Добавить"
+    void changeClick() override;  // "Изменить" / "Выбрать", also the double-click
+    void removeClick() override;  // "Удалить"
 
-    // Handlers.
-    void Button1Click() override;  // "Добавить"
-    void Button2Click() override;  // "Изменить" / "Выбрать", also the double-click
-    void Button3Click() override;  // "Удалить"
+private:
+    std::optional<Choice> choice_;
 };
 
 }  // namespace korvet

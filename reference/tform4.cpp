@@ -1,137 +1,73 @@
 #include "reference/tform4.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #include "data/datamodule.h"
-#include "reference/listwindow.h"
 #include "reference/tform10.h"
 #include "reference/tform22.h"
 #include "reports/spreadsheet.h"
 #include "ui/messages.h"
+#include "ui/wire.h"
 
 namespace korvet {
 
-namespace {
-
-// The wait cursor of a long action, back to the default pointer however the action ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-}  // namespace
-
 TForm4::TForm4(Forms& forms, QWidget* parent)
-    : Form(parent),
-      XLS_Rep(&forms.DataModule6->ADO_DB, prices::kXlsRep.join(QLatin1Char('\n'))),
-      forms_(forms) {
-    setWindowTitle(QStringLiteral("Цены (4)"));
-
-    DBGrid1 = new DbGrid(this);
-    DBGrid1->setColumns({
-        ColumnDef{QStringLiteral("marka"), QStringLiteral("Марка"), {}, true, 230},
-        ColumnDef{QStringLiteral("s_caption"), QStringLiteral("Ном. гр. "), {}, true, 170},
-        ColumnDef{QStringLiteral("vid"), QStringLiteral("Опреция"), {}, true, 210},
-        ColumnDef{QStringLiteral("cena"), QStringLiteral("Цена (min)"), {}, true, 90},
-        ColumnDef{QStringLiteral("nmn"), QStringLiteral("Вид"), {}, true, 140},
-        ColumnDef{QStringLiteral("norma"), QStringLiteral("Нормы (шт.)"), {}, true, 95},
-        ColumnDef{QStringLiteral("id"), QStringLiteral("id"), {}, false, 0},
-        ColumnDef{QStringLiteral("i_id"), QStringLiteral("i_id"), {}, false, 0},
-        ColumnDef{QStringLiteral("oper_vid"), QStringLiteral("oper_vid"), {}, false, 0},
-    });
-    DBGrid1->setDataset(&oper());
-
-    Edit1 = new QLineEdit(this);
+    : ListWindow(forms, forms.DataModule6->Oper, parent),
+      XLS_Rep(&forms.DataModule6->ADO_DB, prices::kXlsRep) {
+    buildList(
+        QStringLiteral("Цены (4)"),
+        {
+            ColumnDef{QStringLiteral("marka"), QStringLiteral("Марка"), {}, true, 230},
+            ColumnDef{QStringLiteral("s_caption"), QStringLiteral("Ном. гр. "), {}, true, 170},
+            ColumnDef{QStringLiteral("vid"), QStringLiteral("Опреция"), {}, true, 210},
+            ColumnDef{QStringLiteral("cena"), QStringLiteral("Цена (min)"), {}, true, 90},
+            ColumnDef{QStringLiteral("nmn"), QStringLiteral("Вид"), {}, true, 140},
+            ColumnDef{QStringLiteral("norma"), QStringLiteral("Нормы (шт.)"), {}, true, 95},
+            ColumnDef{QStringLiteral("id"), QStringLiteral("id"), {}, false, 0},
+            ColumnDef{QStringLiteral("i_id"), QStringLiteral("i_id"), {}, false, 0},
+            ColumnDef{QStringLiteral("oper_vid"), QStringLiteral("oper_vid"), {}, false, 0},
+        },
+        QStringLiteral("marka"), SearchKeys::TypingOnlyWithoutSelectAll, ListButtons{1, 2, 3});
     Edit1->setPlaceholderText(QStringLiteral("Поиск по марке"));
     Edit1->setMinimumWidth(200);
     CheckBox1 = new QCheckBox(QStringLiteral("Цены"), this);
     CheckBox1->setChecked(false);
-    Button1 = new QPushButton(QStringLiteral("Добавить"), this);
-    Button2 = new QPushButton(QStringLiteral("Изменить"), this);
-    Button3 = new QPushButton(QStringLiteral("Удалить"), this);
     Button5 = new QPushButton(QStringLiteral("Excel"), this);
-    Button4 = new QPushButton(QStringLiteral("Выход"), this);
-    for (QPushButton* b : {Button1, Button2, Button3, Button5, Button4})
-        b->setMinimumWidth(90);
+    Button5->setMinimumWidth(90);
+    Button5->setAutoDefault(false);
+    buttonBar()->insertWidget(buttonBar()->indexOf(Edit1) + 1, CheckBox1);
+    buttonBar()->insertWidget(buttonBar()->indexOf(Button3) + 1, Button5);
+    setFixedBorderSize(1000, 600);
 
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(Edit1, 1);
-    bar->addWidget(CheckBox1);
-    bar->addSpacing(12);
-    bar->addWidget(Button1);
-    bar->addWidget(Button2);
-    bar->addWidget(Button3);
-    bar->addWidget(Button5);
-    bar->addSpacing(12);
-    bar->addWidget(Button4);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(DBGrid1, 1);
-    top->addLayout(bar);
-    setFixedSize(1000, 600);  // a fixed dialog border
-
-    connect(Edit1, &QLineEdit::textChanged, this,
-            [this] { msg::guarded([this] { Edit1Change(); }); });
-    routeKeyPresses(Edit1, [this](QKeyEvent* e) { return Edit1KeyDown(e); });
-    connect(DBGrid1, &DbGrid::rowDoubleClicked, this,
-            [this] { msg::guarded([this] { DBGrid1DblClick(); }); });
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button3Click(); }); });
-    connect(Button5, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button5Click(); }); });
-    connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
+    onClick(Button5, this, [this] { exportClick(); });
 }
 
-Dataset& TForm4::oper() const {
-    return forms_.DataModule6->Oper;
-}
-
-void TForm4::setListButtons() {
-    setListModeButtons(Button1, Button2, Button3, true);
-}
-
-void TForm4::setPickButtons() {
-    setPickModeButtons(Button1, Button2, Button3, false, true);
-    Edit1->setVisible(true);
-    Edit1->clear();
-}
-
-void TForm4::showListMode(Form* from) {
-    Tag = kListMode;
-    oper().open();
-    setListButtons();
-    from ? from->showChild(*this) : showModal();
-    oper().close();
-}
-
-std::optional<prices::OperationPick> TForm4::pickForRecord(Form* from, int recordMode,
-                                                           int currentOperationId, bool dayOff,
-                                                           int shift) {
-    Dataset& q = oper();
+std::optional<prices::OperationPick> TForm4::run(Form* from, int mode,
+                                                 const prices::PickContext& ctx) {
+    pick_.reset();
+    if (mode == kListMode) {
+        openListMode(from, true);
+        return std::nullopt;
+    }
+    Dataset& q = list();
     Tag = kPickMode;
-    pick.reset();
-    dayOff_ = dayOff;
-    shift_ = shift;
+    chosen = 0;
+    ctx_ = ctx;
     q.close();
     q.open();
     // The search is cleared first, so that the record's operation is found whatever was
     // searched before.
-    setPickButtons();
-    if (recordMode == 1)
+    setPickButtons(false, true);
+    Edit1->setVisible(true);
+    Edit1->clear();
+    if (ctx.recordMode == 1)
         q.first();
     else
-        q.locate(QStringLiteral("id"), currentOperationId, true);
-    from ? from->showChild(*this) : showModal();
+        q.locate(QStringLiteral("id"), ctx.currentOperationId, true);
+    showFrom(from);
     Button2->setDefault(false);
     q.setFiltered(false);
-    return pick;
+    return pick_;
 }
 
 void TForm4::FormActivate() {
@@ -139,79 +75,68 @@ void TForm4::FormActivate() {
         Edit1->setFocus();
 }
 
-void TForm4::Edit1Change() {
-    const QString filter = prices::searchFilter(Edit1->text());
-    if (filter.isEmpty()) {
-        oper().setFiltered(false);
-        return;
-    }
-    oper().setFilter(filter);
-    oper().setFiltered(true);
+QString TForm4::searchCondition(const QString& text) const {
+    return prices::searchFilter(text);
 }
 
-bool TForm4::Edit1KeyDown(QKeyEvent* e) {
-    return searchBoxKeyDown(e, oper(), SearchKeys::DiscardAllAndSelectAll);
-}
-
-void TForm4::DBGrid1DblClick() {
+void TForm4::rowDoubleClick() {
     if (Tag == kListMode && CheckBox1->isChecked()) {
-        if (oper().isEmpty())
+        if (list().isEmpty())
             return;
-        forms_.Form22->showForOperation(oper().asInt(QStringLiteral("id")), this);
+        forms_.Form22->run(this, list().asInt(QStringLiteral("id")));
         return;
     }
-    Button2Click();
+    changeClick();
 }
 
-void TForm4::Button1Click() {
-    TForm10& f = *forms_.Form10;
-    f.Edit1->clear();
-    f.Edit2->clear();
-    f.ComboBox1->setCurrentIndex(0);
-    f.setWindowTitle(QStringLiteral("Заведение новой цены за операцию"));
-    f.Tag = TForm10::kAdd;
-    showChild(f);
+void TForm4::addClick() {
+    forms_.Form10->run(this, TForm10::kAdd);
 }
 
-void TForm4::Button2Click() {
-    Dataset& q = oper();
+void TForm4::changeClick() {
+    Dataset& q = list();
     if (q.isEmpty())
         return;
     if (prices::isReservedOperation(q.asInt(QStringLiteral("id"))))
         return;
     if (Tag == kListMode) {
-        TForm10& f = *forms_.Form10;
-        f.setWindowTitle(QStringLiteral("Изменение данных о цене за операцию"));
-        f.Tag = TForm10::kChange;
-        f.Edit1->setText(q.asString(QStringLiteral("marka")).trimmed());
-        f.Edit2->setText(q.asString(QStringLiteral("vid")).trimmed());
-        // Every stage other than 0 is a blank: the second item.
-        f.ComboBox1->setCurrentIndex(q.asInt(QStringLiteral("naimen")) == 0 ? 0 : 1);
-        f.productId = q.asInt(QStringLiteral("i_id"));
-        f.kindId = q.asInt(QStringLiteral("oper_vid"));
-        showChild(f);
+        TForm10::Operation op;
+        op.id = q.asInt(QStringLiteral("id"));
+        op.mark = q.asString(QStringLiteral("marka")).trimmed();
+        op.kind = q.asString(QStringLiteral("vid")).trimmed();
+        op.stage = q.asInt(QStringLiteral("naimen"));
+        op.productId = q.asInt(QStringLiteral("i_id"));
+        op.kindId = q.asInt(QStringLiteral("oper_vid"));
+        forms_.Form10->run(this, TForm10::kChange, op);
         return;
     }
-    pick = prices::pickCurrent(*forms_.DataModule6, dayOff_, shift_);
-    accept();
+    pick_ = prices::pickCurrent(*forms_.DataModule6, ctx_.dayOff, ctx_.shift);
+    finishPick();
 }
 
-void TForm4::Button3Click() {
-    Dataset& q = oper();
+void TForm4::removeClick() {
+    Dataset& q = list();
     if (q.isEmpty())
         return;
     const int id = q.asInt(QStringLiteral("id"));
     if (prices::isReservedOperation(id))
         return;
-    if (!msg::ask(QStringLiteral("Удалить операцию?"), QStringLiteral("Удаление")))
+    TDataModule6& dm = *forms_.DataModule6;
+    // An operation that records use stays: deleting it would hide those records.
+    if (prices::isInUse(dm.ADO_DB, id)) {
+        msg::error(prices::kInUse);
         return;
-    Command& del = forms_.DataModule6->Oper_del;
-    del.setParam(QStringLiteral("id"), id);
-    del.execute();
+    }
+    if (!msg::ask(prices::kAskDelete, QStringLiteral("Удаление")))
+        return;
+    if (prices::removeOperation(dm, id) == prices::RemoveResult::InUse) {
+        msg::error(prices::kInUse);
+        return;
+    }
     q.reopenKeepingPosition();
 }
 
-void TForm4::Button5Click() {
+void TForm4::exportClick() {
     WaitCursor wait;
     XLS_Rep.close();
     XLS_Rep.open();

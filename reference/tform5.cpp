@@ -14,31 +14,28 @@ TForm5::TForm5(Forms& forms, QWidget* parent)
         QStringLiteral("Список рабочих"),
         {ColumnDef{QStringLiteral("fio"), QStringLiteral("ФИО"), {}, true, 330},
          ColumnDef{QStringLiteral("s_staffpos_hl"), QStringLiteral("Должность"), {}, true, 280}},
-        QStringLiteral("fio"), SearchKeys::DiscardAll, ListButtons{1, 2, 3});
-    resize(720, 560);
-    Button1->setDefault(true);
+        QStringLiteral("fio"), SearchKeys::TypingOnly, ListButtons{1, 2, 3});
+    setFixedBorderSize(720, 560);
 }
 
-void TForm5::showListMode(Form* from) {
-    showList(from, true);
+std::optional<TForm5::Choice> TForm5::run(Form* from, int mode) {
+    choice_.reset();
+    if (mode == kListMode) {
+        openListMode(from, true);
+        return std::nullopt;
+    }
+    if (!openPickMode(mode, from, mode == kPickAuxiliary))
+        return std::nullopt;
+    return choice_;
 }
 
-bool TForm5::showPickMode(int tag, Form* from) {
-    return showPick(tag, from, tag == kPickAuxiliary);
-}
-
-void TForm5::Button1Click() {
-    TForm2& f2 = *forms_.Form2;
-    f2.Edit1->clear();
-    f2.setWindowTitle(QStringLiteral("Заведение данных нового работника"));
-    f2.Tag = 1;
-    f2.reopenReferences();
-    showChild(f2);
+void TForm5::addClick() {
+    forms_.Form2->run(this, TForm2::kAdd);
     list().close();
     list().open();
 }
 
-void TForm5::Button2Click() {
+void TForm5::changeClick() {
     Dataset& q = list();
     if (q.isEmpty())
         return;
@@ -46,32 +43,23 @@ void TForm5::Button2Click() {
     const int id = q.asInt(QStringLiteral("id"));
     const QString fio = q.asString(QStringLiteral("fio"));
     switch (Tag) {
-        case kListMode: {
-            TForm2& f2 = *forms_.Form2;
-            f2.setWindowTitle(QStringLiteral("Изменение данных работника"));
-            f2.Tag = 2;
-            f2.reopenReferences();
-            f2.Edit1->setText(fio.trimmed());
-            f2.editedWorkerId = id;
-            showChild(f2);
+        case kListMode:
+            forms_.Form2->run(this, TForm2::kChange, id, fio.trimmed());
             reopenAt(rec);
             return;
-        }
         case kPickRecordWorker:
         case kPickMaintenance:
         case kPickPainting:
-            choice = {id, fio.trimmed(), 0};
+            choice_ = Choice{id, fio.trimmed(), 0};
             finishPick();
             return;
         case kPickAuxiliary: {
-            TForm132& f132 = *forms_.Form132;
-            f132.Label1->setText(fio);
-            f132.Edit1->clear();
-            if (showChild(f132) != QDialog::Accepted) {
+            const auto hours = forms_.Form132->run(this, fio);
+            if (!hours) {
                 chosen = 0;
                 return;
             }
-            choice = {id, fio.trimmed(), f132.hours()};
+            choice_ = Choice{id, fio.trimmed(), *hours};
             finishPick();
             return;
         }
@@ -82,16 +70,14 @@ void TForm5::Button2Click() {
     }
 }
 
-void TForm5::Button3Click() {
+void TForm5::removeClick() {
     Dataset& q = list();
     if (q.isEmpty())
         return;
     if (!msg::ask(workers::kAskDelete, QStringLiteral("Удаление")))
         return;
     const int rec = q.recNo();
-    Command& cmd = forms_.Form2->cmd_person;
-    cmd.setSql(workers::deleteSql(q.asInt(QStringLiteral("id"))));
-    cmd.execute();
+    workers::remove(forms_.DataModule6->ADO_DB, q.asInt(QStringLiteral("id")));
     reopenAt(rec);
 }
 

@@ -6,8 +6,11 @@
 #include <QLabel>
 
 #include "data/datamodule.h"
+#include "data/numbers.h"
 #include "reference/products.h"
+#include "ui/editdialog.h"
 #include "ui/messages.h"
+#include "ui/wire.h"
 
 namespace korvet {
 
@@ -34,27 +37,40 @@ TForm7::TForm7(Forms& forms, QWidget* parent)
     layoutEditDialog(*this, box, Button1, Button2);
 
     cb_item->setSource(&item, QStringLiteral("id"), QStringLiteral("s_caption"));
-    Edit2->installEventFilter(this);
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button1Click(); }); });
+    onKeyPress(Edit2, [this](QKeyEvent* e) { return Edit2KeyPress(e); });
+    onClick(Button1, this, [this] { Button1Click(); });
 }
 
-void TForm7::openGroups() {
+bool TForm7::run(Form* from, int mode, const Product& product) {
+    Tag = mode == kAdd ? kAdd : kChange;
     item.open();
     cb_item->reload();
-}
-
-void TForm7::closeGroups() {
+    if (Tag == kAdd) {
+        setWindowTitle(QStringLiteral("Заведение нового изделия (7)"));
+        Edit1->clear();
+        Edit2->clear();
+    } else {
+        setWindowTitle(QStringLiteral("Изменение данных изделия (7)"));
+        productId_ = product.id;
+        Edit1->setText(product.mark);
+        Edit2->setText(product.massa ? formatNumber(*product.massa) : QString());
+        cb_item->setKeyValue(product.group);
+    }
+    const bool saved = showFrom(from) == QDialog::Accepted;
     item.close();
+    return saved;
 }
 
 void TForm7::Button1Click() {
     TDataModule6& dm = *forms_.DataModule6;
     const QVariant key = cb_item->keyValue();
     const products::Input in{Edit1->text(), Edit2->text(), key.isValid() ? key.toLongLong() : 0};
-    const auto mode = Tag == 1 ? products::Mode::Add : products::Mode::Change;
-    if (!products::save(dm, mode, in, productId))
+    const auto mode = Tag == kAdd ? products::Mode::Add : products::Mode::Change;
+    const auto result = products::save(dm, mode, in, productId_);
+    if (result != products::SaveResult::Saved) {
+        msg::error(products::refusalText(result));
         return;
+    }
     dm.Izdel.close();
     dm.Izdel.open();
     accept();
@@ -74,15 +90,6 @@ bool TForm7::Edit2KeyPress(QKeyEvent* e) {
         return true;
     }
     return false;
-}
-
-bool TForm7::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit2 && event->type() == QEvent::KeyPress) {
-        bool used = false;
-        msg::guarded([&] { used = Edit2KeyPress(static_cast<QKeyEvent*>(event)); });
-        return used;
-    }
-    return Form::eventFilter(watched, event);
 }
 
 void TForm7::FormActivate() {

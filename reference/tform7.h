@@ -2,20 +2,23 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "data/dataset.h"
-#include "reference/listwindow.h"
 #include "ui/form.h"
 #include "ui/forms.h"
+#include "ui/lookupcombo.h"
 
 namespace korvet {
 
-// The product dialog: adds a product (Tag 1) or changes the product productId (Tag 2). The
-// caption and the fields are set by the caller, which opens `item` before showing it.
+// The product dialog: adds a product (Tag kAdd) or changes one (Tag kChange).
 class TForm7 : public Form {
     Q_OBJECT
 public:
     explicit TForm7(Forms& forms, QWidget* parent = nullptr);
+
+    static constexpr int kAdd = 1;
+    static constexpr int kChange = 2;
 
     QLineEdit* Edit1 = nullptr;      // "Марка"
     QLineEdit* Edit2 = nullptr;      // "Расценка" (the massa number)
@@ -23,25 +26,31 @@ public:
     QPushButton* Button1 = nullptr;  // "Записать"
     QPushButton* Button2 = nullptr;  // "Отмена"
 
-    // The nomenclature groups in use, feeding the group chooser.
+    // The nomenclature groups in use, feeding the group chooser; open while the dialog is.
     Dataset item;
-    // Opens and closes `item`; the chooser keeps its choice.
-    void openGroups();
-    void closeGroups();
 
-    // The product being changed.
-    int productId = 0;
+    // The product being changed, as the list shows it.
+    struct Product {
+        int id = 0;
+        QString mark;                 // trimmed
+        std::optional<double> massa;  // none when the product has none
+        int group = 0;                // id_class_item, 0 when none
+    };
+
+    // Opens the dialog from `from`: kAdd with the mark and number emptied (the group chooser
+    // keeps its last choice), or kChange filled from `product`. True when the product was
+    // written (Izdel is then read anew).
+    bool run(Form* from, int mode, const Product& product);
+    bool run(Form* from, int mode) { return run(from, mode, Product{}); }
 
     void Button1Click();
     // Key filter of Edit2; true when the key was used up.
     bool Edit2KeyPress(QKeyEvent* e);
     void FormActivate() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     Forms& forms_;
+    int productId_ = 0;
 };
 
 }  // namespace korvet

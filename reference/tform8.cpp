@@ -11,33 +11,31 @@ TForm8::TForm8(Forms& forms, QWidget* parent)
     : ListWindow(forms, forms.DataModule6->Vid_oper, parent) {
     buildList(QStringLiteral("Виды операций (8)"),
               {ColumnDef{QStringLiteral("vid"), QStringLiteral("Операции"), {}, true, 420}},
-              QStringLiteral("vid"), SearchKeys::DiscardAll, ListButtons{1, 2, 3});
+              QStringLiteral("vid"), SearchKeys::TypingOnly, ListButtons{1, 2, 3});
     resize(480, 520);
     Edit1->setVisible(false);
-    Button1->setDefault(true);
 }
 
-void TForm8::showListMode(Form* from) {
-    list().setFiltered(false);
-    showList(from, true);
-}
-
-bool TForm8::showPickMode(Form* from) {
-    const bool picked = showPick(kPickMode, from, false);
+std::optional<TForm8::Choice> TForm8::run(Form* from, int mode) {
+    choice_.reset();
+    if (mode == kListMode) {
+        list().setFiltered(false);
+        openListMode(from, true);
+        return std::nullopt;
+    }
+    const bool picked = openPickMode(kPickMode, from, false);
     Button2->setDefault(false);
     Edit1->setVisible(false);
-    return picked;
+    if (!picked)
+        return std::nullopt;
+    return choice_;
 }
 
-void TForm8::Button1Click() {
-    TForm9& f9 = *forms_.Form9;
-    f9.Edit1->clear();
-    f9.setWindowTitle(QStringLiteral("Заведение нового вида операций"));
-    f9.Tag = 1;
-    showChild(f9);
+void TForm8::addClick() {
+    forms_.Form9->run(this, TForm9::kAdd);
 }
 
-void TForm8::Button2Click() {
+void TForm8::changeClick() {
     Dataset& q = list();
     if (q.isEmpty())
         return;
@@ -45,27 +43,32 @@ void TForm8::Button2Click() {
     if (opkinds::isReserved(id))
         return;
     if (Tag != kListMode) {
-        choice = {id, q.asString(QStringLiteral("vid")).trimmed()};
+        choice_ = Choice{id, q.asString(QStringLiteral("vid")).trimmed()};
         finishPick();
         return;
     }
-    TForm9& f9 = *forms_.Form9;
-    f9.setWindowTitle(QStringLiteral("Изменение данных вида операции"));
-    f9.Tag = 2;
-    f9.Edit1->setText(q.asString(QStringLiteral("vid")).trimmed());
-    showChild(f9);
+    forms_.Form9->run(this, TForm9::kChange, id, q.asString(QStringLiteral("vid")).trimmed());
 }
 
-void TForm8::Button3Click() {
+void TForm8::removeClick() {
     Dataset& q = list();
     if (q.isEmpty())
         return;
     const int id = q.asInt(QStringLiteral("id"));
     if (opkinds::isReserved(id))
         return;
+    Database& db = forms_.DataModule6->ADO_DB;
+    // A kind whose operations records use stays: deleting it would hide those records.
+    if (opkinds::isInUse(db, id)) {
+        msg::error(opkinds::kInUse);
+        return;
+    }
     if (!msg::ask(opkinds::kAskDelete, QStringLiteral("Удаление")))
         return;
-    forms_.DataModule6->ADO_DB.exec(opkinds::deleteSql(id));
+    if (opkinds::remove(db, id) == opkinds::RemoveResult::InUse) {
+        msg::error(opkinds::kInUse);
+        return;
+    }
     q.close();
     q.open();
 }

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <optional>
 
-#include <QString>
-
-#include "reference/listwindow.h"
+#include "ui/listwindow.h"
 
 namespace korvet {
 
@@ -12,10 +11,10 @@ namespace korvet {
 // query Vid_oper), with add, rename and delete in list mode, and the kind picker of the
 // operation dialog in pick mode.
 //
-// Pick mode, for a caller such as the operation dialog:
-//     if (forms.Form8->showPickMode(this)) {
-//         Edit2->setText(forms.Form8->choice.vid);
-//         kindId = forms.Form8->choice.id;
+// A caller such as the operation dialog:
+//     if (const auto kind = forms.Form8->run(this, TForm8::kPickMode)) {
+//         Edit2->setText(kind->vid);
+//         kindId = kind->id;
 //     }
 class TForm8 : public ListWindow {
     Q_OBJECT
@@ -25,35 +24,24 @@ public:
     // Tag values besides kListMode.
     static constexpr int kPickMode = 1;
 
-    // The kind handed over by "Выбрать" (valid when chosen is 1).
+    // The kind handed over by "Выбрать".
     struct Choice {
         int id = 0;
         QString vid;  // trimmed of surrounding blanks
     };
-    Choice choice;
 
-    // Main menu "Справочники" → "Операции": list mode, shown modally (from the given window),
-    // Vid_oper open only while shown.
-    // Opens the list from `from` in list mode (kListMode) or a pick mode; in a pick mode the
-    // chosen row comes back, nothing when the list was closed without a choice.
-    std::optional<Choice> run(Form* from, int mode) {
-        if (mode == kListMode) {
-            showListMode(from);
-            return std::nullopt;
-        }
-        if (!showPickMode(from))
-            return std::nullopt;
-        return choice;
-    }
+    // Opens the list from `from` in list mode (kListMode, no search box) or the pick mode (the
+    // search box shown and emptied); in the pick mode the chosen kind comes back, nothing when
+    // the list was closed without a choice. Vid_oper is open only while the list is shown.
+    std::optional<Choice> run(Form* from, int mode);
 
-    void showListMode(Form* from = nullptr);
-    // Pick mode (Tag 1): returns true when a kind was chosen; it is then in `choice`.
-    bool showPickMode(Form* from = nullptr);
+protected:
+    void addClick() override;     // "Добавить"
+    void changeClick() override;  // "Изменить" / "Выбрать", also the double-click
+    void removeClick() override;  // "Удалить"
 
-    // Handlers.
-    void Button1Click() override;  // "Добавить"
-    void Button2Click() override;  // "Изменить" / "Выбрать", also the double-click
-    void Button3Click() override;  // "Удалить"
+private:
+    std::optional<Choice> choice_;
 };
 
 }  // namespace korvet

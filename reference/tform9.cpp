@@ -5,9 +5,10 @@
 #include <QLabel>
 
 #include "data/datamodule.h"
-#include "reference/listwindow.h"
 #include "reference/opkinds.h"
+#include "ui/editdialog.h"
 #include "ui/messages.h"
+#include "ui/wire.h"
 
 namespace korvet {
 
@@ -22,15 +23,30 @@ TForm9::TForm9(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
 
     layoutEditDialog(*this, box, Button1, Button2);
 
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button1Click(); }); });
+    onClick(Button1, this, [this] { Button1Click(); });
+}
+
+bool TForm9::run(Form* from, int mode, int kindId, const QString& name) {
+    Tag = mode == kAdd ? kAdd : kChange;
+    if (Tag == kAdd) {
+        setWindowTitle(QStringLiteral("Заведение нового вида операций"));
+        Edit1->clear();
+    } else {
+        setWindowTitle(QStringLiteral("Изменение данных вида операции"));
+        kindId_ = kindId;
+        Edit1->setText(name);
+    }
+    return showFrom(from) == QDialog::Accepted;
 }
 
 void TForm9::Button1Click() {
     TDataModule6& dm = *forms_.DataModule6;
-    const auto mode = Tag == 1 ? opkinds::Mode::Add : opkinds::Mode::Change;
-    if (!opkinds::save(dm, mode, Edit1->text(), dm.Vid_oper.asInt(QStringLiteral("id"))))
+    const auto mode = Tag == kAdd ? opkinds::Mode::Add : opkinds::Mode::Change;
+    const auto result = opkinds::save(dm, mode, Edit1->text(), kindId_);
+    if (result != opkinds::SaveResult::Saved) {
+        msg::error(opkinds::refusalText(result));
         return;
+    }
     dm.Vid_oper.close();
     dm.Vid_oper.open();
     accept();

@@ -1,13 +1,14 @@
 #include "reference/workers.h"
 
+#include "data/database.h"
 #include "data/sqltext.h"
 
 namespace korvet::workers {
 
 QString insertSql(const QString& name, const QString& position) {
     return QStringLiteral("INSERT INTO accounts_dep.person (fio, s_staffpos_hl)VALUES('") +
-           sql::escape(name) + QStringLiteral("', '") + sql::escape(position) + QStringLiteral("'") +
-           QStringLiteral(")");
+           sql::escape(name) + QStringLiteral("', '") + sql::escape(position) +
+           QStringLiteral("'") + QStringLiteral(")");
 }
 
 QString updateSql(const QString& name, const QString& position, int id) {
@@ -20,11 +21,25 @@ QString deleteSql(int id) {
     return QStringLiteral("delete from accounts_dep.person where id =") + sql::num(qlonglong(id));
 }
 
+SaveResult save(Database& db, Mode mode, const QString& typedName, const QString& position,
+                int id) {
+    const QString name = typedName.trimmed();
+    if (name.isEmpty())
+        return SaveResult::EmptyName;
+    db.exec(mode == Mode::Add ? insertSql(name, position) : updateSql(name, position, id));
+    return SaveResult::Saved;
+}
+
+void remove(Database& db, int id) {
+    db.exec(deleteSql(id));
+}
+
 double parseHours(const QString& text, bool* ok) {
     bool good = false;
     const double v = sql::parseNumber(text, &good);
     good = good && v > 0;
-    if (ok) *ok = good;
+    if (ok)
+        *ok = good;
     return good ? v : 0.0;
 }
 

@@ -4,6 +4,8 @@
 
 namespace korvet {
 
+class Database;
+
 // Workers (accounts_dep.person): the statements and checks behind the workers list, the worker
 // dialog and the hours dialog.
 namespace workers {
@@ -12,10 +14,26 @@ inline const QString kEmptyName = QStringLiteral("ФИО нужно заполн
 inline const QString kAskDelete = QStringLiteral("Удалить работника?");
 inline const QString kHoursNotPositive = QStringLiteral("Значение должно быть больше 0!");
 
+inline const QString kStaffposSql =
+    QStringLiteral("select * from hrms_staffpos.staffpos order by s_caption");
+inline const QString kDepartmentSql =
+    QStringLiteral("select * from cmn_department.department order by s_caption");
+inline const QString kRolesSql = QStringLiteral("select * from adm_role.roles order by s_caption");
+
 // name and position are stored as given (the caller trims the name).
 QString insertSql(const QString& name, const QString& position);
 QString updateSql(const QString& name, const QString& position, int id);
 QString deleteSql(int id);
+
+enum class Mode { Add = 1, Change = 2 };
+enum class SaveResult { Saved, EmptyName };
+
+// Saves a worker from the worker dialog: the name trimmed, the position text as given. An
+// empty name is refused and nothing is written.
+SaveResult save(Database& db, Mode mode, const QString& typedName, const QString& position, int id);
+
+// Deletes a worker; the worker's records stay as they are.
+void remove(Database& db, int id);
 
 // The hours typed into the hours dialog: a number above 0, else ok is false.
 double parseHours(const QString& text, bool* ok);

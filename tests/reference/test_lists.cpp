@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include "data/sqltext.h"
 #include "tests/reference/test_lists_fixture.h"
 #include "ui/messages.h"
 
@@ -20,10 +21,16 @@ struct List;
 template <>
 struct List<TForm5> {
     static TForm5& window(Forms& f) { return *f.Form5; }
-    static bool pick(TForm5& w) { return w.showPickMode(TForm5::kPickRecordWorker); }
-    static void showList(TForm5& w) { w.showListMode(); }
-    static int chosenId(const TForm5& w) { return w.choice.id; }
-    static QString chosenName(const TForm5& w) { return w.choice.fio; }
+    static std::optional<TForm5::Choice> pick(TForm5& w) {
+        return w.run(nullptr, TForm5::kPickRecordWorker);
+    }
+    static void showList(TForm5& w) { w.run(nullptr, TForm5::kListMode); }
+    // Adds two rows whose names hold quotes (%1, %2: quoted literals).
+    static QString insertSql() {
+        return QStringLiteral("insert into accounts_dep.person (fio) values (%1), (%2)");
+    }
+    static int chosenId(const TForm5::Choice& c) { return c.id; }
+    static QString chosenName(const TForm5::Choice& c) { return c.fio; }
     static QString field() { return QStringLiteral("fio"); }
     static QString idField() { return QStringLiteral("id"); }
     static QString prefix() { return QStringLiteral("с"); }  // Сидоров, Смирнов, ...
@@ -38,10 +45,16 @@ struct List<TForm5> {
 template <>
 struct List<TForm8> {
     static TForm8& window(Forms& f) { return *f.Form8; }
-    static bool pick(TForm8& w) { return w.showPickMode(); }
-    static void showList(TForm8& w) { w.showListMode(); }
-    static int chosenId(const TForm8& w) { return w.choice.id; }
-    static QString chosenName(const TForm8& w) { return w.choice.vid; }
+    static std::optional<TForm8::Choice> pick(TForm8& w) {
+        return w.run(nullptr, TForm8::kPickMode);
+    }
+    static void showList(TForm8& w) { w.run(nullptr, TForm8::kListMode); }
+    // Adds two rows whose names hold quotes (%1, %2: quoted literals).
+    static QString insertSql() {
+        return QStringLiteral("insert into accounts_dep.vid_oper (vid) values (%1), (%2)");
+    }
+    static int chosenId(const TForm8::Choice& c) { return c.id; }
+    static QString chosenName(const TForm8::Choice& c) { return c.vid; }
     static QString field() { return QStringLiteral("vid"); }
     static QString idField() { return QStringLiteral("id"); }
     static QString prefix() { return QStringLiteral("по"); }  // ПОКРАСКА ..., ПОДСОБНЫЕ РАБОТЫ
@@ -56,10 +69,17 @@ struct List<TForm8> {
 template <>
 struct List<TForm26> {
     static TForm26& window(Forms& f) { return *f.Form26; }
-    static bool pick(TForm26& w) { return w.showPickMode(); }
-    static void showList(TForm26& w) { w.showListMode(); }
-    static int chosenId(const TForm26& w) { return w.choice.id; }
-    static QString chosenName(const TForm26& w) { return w.choice.s_caption; }
+    static std::optional<TForm26::Choice> pick(TForm26& w) {
+        return w.run(nullptr, TForm26::kPickMode);
+    }
+    static void showList(TForm26& w) { w.run(nullptr, TForm26::kListMode); }
+    // Adds two rows whose names hold quotes (%1, %2: quoted literals).
+    static QString insertSql() {
+        return QStringLiteral(
+            "insert into cmn_classifier.item (s_caption, b_excluded) values (%1, 0), (%2, 0)");
+    }
+    static int chosenId(const TForm26::Choice& c) { return c.id; }
+    static QString chosenName(const TForm26::Choice& c) { return c.s_caption; }
     static QString field() { return QStringLiteral("s_caption"); }
     static QString idField() { return QStringLiteral("id"); }
     static QString prefix() { return QStringLiteral("к"); }  // Короба монтажные, Кронштейны
@@ -74,10 +94,17 @@ struct List<TForm26> {
 template <>
 struct List<TForm3> {
     static TForm3& window(Forms& f) { return *f.Form3; }
-    static bool pick(TForm3& w) { return w.showPickMode(); }
-    static void showList(TForm3& w) { w.showListMode(); }
-    static int chosenId(const TForm3& w) { return w.choice.id; }
-    static QString chosenName(const TForm3& w) { return w.choice.marka; }
+    static std::optional<TForm3::Choice> pick(TForm3& w) {
+        return w.run(nullptr, TForm3::kPickMode);
+    }
+    static void showList(TForm3& w) { w.run(nullptr, TForm3::kListMode); }
+    // Adds two rows whose names hold quotes (%1, %2: quoted literals).
+    static QString insertSql() {
+        return QStringLiteral(
+            "insert into accounts_dep.izdel (marka, nom) values (%1, 'Мебель'), (%2, 'Мебель')");
+    }
+    static int chosenId(const TForm3::Choice& c) { return c.id; }
+    static QString chosenName(const TForm3::Choice& c) { return c.marka; }
     static QString field() { return QStringLiteral("marka"); }
     static QString idField() { return QStringLiteral("id"); }
     static QString prefix() { return QStringLiteral("кр"); }  // КР-40, КР-60, ...
@@ -143,10 +170,11 @@ TYPED_TEST(ListsTest, PickModeSearchesMovesAndHandsTheRowOver) {
         }
         EXPECT_FALSE(f.isVisible());
     });
-    EXPECT_TRUE(L::pick(w));
+    const auto chosen = L::pick(w);
+    ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(w.chosen, 1);
-    EXPECT_EQ(L::chosenId(w), expectedId);
-    EXPECT_EQ(L::chosenName(w).trimmed(), expectedName.trimmed());
+    EXPECT_EQ(L::chosenId(*chosen), expectedId);
+    EXPECT_EQ(L::chosenName(*chosen).trimmed(), expectedName.trimmed());
     EXPECT_FALSE(w.list().isOpen());
 }
 
@@ -176,22 +204,28 @@ TYPED_TEST(ListsTest, LeavingAPickHandsNothingOverAndTheNextPickShowsTheWholeLis
 // like any other, a percent sign stands for any run of characters.
 TYPED_TEST(ListsTest, SearchTextsWithQuotesAndPercentSigns) {
     using L = typename TestFixture::L;
+    const QString oneQuote = QStringLiteral("О'Нил");
+    const QString twoQuotes = QStringLiteral("''Две кавычки");
+    this->exec(L::insertSql().arg(sql::quote(oneQuote), sql::quote(twoQuotes)));
     TypeParam& w = this->window();
     const struct {
         QString text;
-        bool all;  // every row matches
+        QStringList found;  // empty: every row
     } cases[] = {
-        {QStringLiteral("О'"), false},
-        {QStringLiteral("'"), false},
-        {QStringLiteral("%"), true},
-        {QStringLiteral("''%"), false},
+        {QStringLiteral("О'"), {oneQuote}},   {QStringLiteral("о'н"), {oneQuote}},
+        {QStringLiteral("'"), {twoQuotes}},   {QStringLiteral("%"), {}},
+        {QStringLiteral("''%"), {twoQuotes}}, {QStringLiteral("%'Н"), {oneQuote}},
     };
     this->scripts.template expect<TypeParam>([&](TypeParam& f) {
         Dataset& q = f.list();
         const int all = q.recordCount();
         for (const auto& c : cases) {
+            SCOPED_TRACE(c.text.toStdString());
             f.Edit1->setText(c.text);
-            EXPECT_EQ(q.recordCount() == all, c.all) << c.text.toStdString();
+            if (c.found.isEmpty())
+                EXPECT_EQ(q.recordCount(), all);
+            else
+                EXPECT_EQ(TestFixture::column(q, L::field()), c.found);
             f.Edit1->clear();
             EXPECT_EQ(q.recordCount(), all);
         }
@@ -247,6 +281,40 @@ TYPED_TEST(ListsTest, ListModeButtonsAndEnter) {
     L::pick(w);
     L::showList(w);
     EXPECT_FALSE(w.list().isOpen());
+}
+
+}  // namespace
+
+namespace {
+
+// The default button follows the mode every time a list opens: a button used in list mode
+// (here "Удалить", answered No) does not become the button Enter presses in the next pick.
+TYPED_TEST(ListsTest, EnterInAPickFollowsThePickAfterAnotherButtonWasUsed) {
+    using L = typename TestFixture::L;
+    TypeParam& w = this->window();
+    this->scripts.template expect<TypeParam>([&](TypeParam& f) {
+        f.removeButton()->setFocus();
+        QTest::mouseClick(f.removeButton(), Qt::LeftButton);  // every question answered No
+        this->messages.take();
+        f.Button4->click();
+    });
+    L::showList(w);
+    int expectedId = 0;
+    this->scripts.template expect<TypeParam>([&](TypeParam& f) {
+        for (QPushButton* b : {f.Button1, f.Button2, f.Button3, f.Button4})
+            EXPECT_EQ(b->isDefault(), L::enterChooses && b == f.changeButton());
+        expectedId = f.list().asInt(L::idField());
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        EXPECT_EQ(f.isVisible(), !L::enterChooses);
+        if (f.isVisible())
+            f.Button4->click();
+    });
+    const auto chosen = L::pick(w);
+    EXPECT_EQ(chosen.has_value(), L::enterChooses);
+    if (chosen) {
+        EXPECT_EQ(L::chosenId(*chosen), expectedId);
+    }
+    EXPECT_TRUE(this->scripts.allShown());
 }
 
 }  // namespace

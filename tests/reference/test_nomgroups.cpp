@@ -21,7 +21,7 @@ protected:
             body(f);
             f.Button4->click();
         });
-        forms.Form26->showListMode();
+        forms.Form26->run(nullptr, TForm26::kListMode);
     }
     // A new group with its id.
     int addGroup(const QString& caption, int excluded = 0) {
@@ -211,9 +211,10 @@ TEST_F(NomGroupsTest, PickModeListsTheGroupsInUse) {
         f.Button3->click();
         EXPECT_FALSE(f.isVisible());
     });
-    ASSERT_TRUE(forms.Form26->showPickMode());
-    EXPECT_EQ(forms.Form26->choice.id, spaced);
-    EXPECT_EQ(forms.Form26->choice.s_caption, QStringLiteral("Ящики навесные  "));
+    const auto group = forms.Form26->run(nullptr, TForm26::kPickMode);
+    ASSERT_TRUE(group.has_value());
+    EXPECT_EQ(group->id, spaced);
+    EXPECT_EQ(group->s_caption, QStringLiteral("Ящики навесные  "));
 
     inListMode([&](TForm26& f) {
         EXPECT_EQ(f.width(), TForm26::kListWidth);

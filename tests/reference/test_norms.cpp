@@ -5,7 +5,10 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "data/datamodule.h"
 #include "data/sqltext.h"
@@ -122,7 +125,7 @@ TEST_F(NormsTest, ACellIsSavedWhenLeftAndSaveRefreshesThePricesListOnTheSameRow)
 
         scripts.expect<TForm22>([&](TForm22& n) {
             EXPECT_EQ(n.windowTitle(), QStringLiteral("Норматив"));
-            ASSERT_EQ(n.norm.rowCount(), 2);
+            ASSERT_EQ(n.model->rowCount(), 2);
             EXPECT_EQ(shown(n, 0, 0), QStringLiteral("10"));
             EXPECT_EQ(shown(n, 0, 1), QStringLiteral("1,50"));
             EXPECT_EQ(shown(n, 1, 1), QStringLiteral("1,20"));
@@ -140,7 +143,7 @@ TEST_F(NormsTest, ACellIsSavedWhenLeftAndSaveRefreshesThePricesListOnTheSameRow)
             enter(n, 0, 2, QStringLiteral("7"));
             enter(n, 0, 0, QStringLiteral("25"));
             EXPECT_EQ(norms(table), QStringLiteral("20/1.2/5 25/1.1/7"));
-            EXPECT_EQ(n.norm.row(n.norm.current()).norma, 25);
+            EXPECT_EQ(n.model->value(n.model->currentRow(), QStringLiteral("norma")).toInt(), 25);
             // The prices list is refreshed only by "Сохранить".
             EXPECT_DOUBLE_EQ(q.asDouble(QStringLiteral("cena")), 1.2);
             n.Button1->click();
@@ -156,14 +159,14 @@ TEST_F(NormsTest, ACellIsSavedWhenLeftAndSaveRefreshesThePricesListOnTheSameRow)
         scripts.expect<TForm22>([&](TForm22& n) {
             n.DBGrid1->setCurrentIndex(n.model->index(1, 1));
             QTest::keyClick(n.DBGrid1, Qt::Key_Down);
-            ASSERT_EQ(n.norm.rowCount(), 3);
+            ASSERT_EQ(n.model->rowCount(), 3);
             EXPECT_TRUE(n.newRow);
             EXPECT_EQ(n.DBGrid1->currentIndex(), n.model->index(2, 1));
             EXPECT_EQ(n.model->headerData(2, Qt::Vertical, Qt::DisplayRole).toString(),
                       QStringLiteral("*"));
             enter(n, 2, 0, QStringLiteral("30"));
             EXPECT_FALSE(n.newRow);
-            enter(n, n.norm.current(), 1, QStringLiteral("0,9"));
+            enter(n, n.model->currentRow(), 1, QStringLiteral("0,9"));
             QTest::keyClick(&n, Qt::Key_Escape);
             EXPECT_FALSE(n.isVisible());
         });
@@ -175,35 +178,35 @@ TEST_F(NormsTest, ACellIsSavedWhenLeftAndSaveRefreshesThePricesListOnTheSameRow)
         EXPECT_DOUBLE_EQ(q.asDouble(QStringLiteral("cena")), 0.9);
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
 }
 
 TEST_F(NormsTest, ANewRowIsSavedWithTheOperationsIdAlsoWhenSaveIsPressedInTheCell) {
     dm->Oper.open();
     // An operation without norm rows starts with a new row.
     scripts.expect<TForm22>([&](TForm22& n) {
-        ASSERT_EQ(n.norm.rowCount(), 1);
-        EXPECT_TRUE(n.norm.isNewRow(0));
+        ASSERT_EQ(n.model->rowCount(), 1);
+        EXPECT_TRUE(n.model->isNewRow(0));
         EXPECT_TRUE(n.newRow);
         EXPECT_EQ(shown(n, 0, 1), QString());
         typeInto(n, 0, 1, QStringLiteral("2"));
         n.Button1->click();  // "Сохранить" with the cell still open
         EXPECT_FALSE(n.isVisible());
     });
-    f22->showForOperation(bare);
+    f22->run(nullptr, bare);
     EXPECT_EQ(norms(bare), QStringLiteral("0/2/0"));
     EXPECT_EQ(normsWithoutOperation(), 0);
     // Shown with two decimals; a new row nobody typed into goes away when it is left.
     scripts.expect<TForm22>([&](TForm22& n) {
         EXPECT_EQ(shown(n, 0, 1), QStringLiteral("2,00"));
         QTest::keyClick(n.DBGrid1, Qt::Key_Insert);
-        ASSERT_EQ(n.norm.rowCount(), 2);
+        ASSERT_EQ(n.model->rowCount(), 2);
         n.DBGrid1->setCurrentIndex(n.model->index(0, 0));
-        EXPECT_EQ(n.norm.rowCount(), 1);
+        EXPECT_EQ(n.model->rowCount(), 1);
         EXPECT_FALSE(n.newRow);
         n.Button1->click();
     });
-    f22->showForOperation(bare);
+    f22->run(nullptr, bare);
     EXPECT_EQ(norms(bare), QStringLiteral("0/2/0"));
     // The rows of other operations were never touched.
     EXPECT_EQ(norms(shark), QStringLiteral("10/5/5"));
@@ -211,29 +214,29 @@ TEST_F(NormsTest, ANewRowIsSavedWithTheOperationsIdAlsoWhenSaveIsPressedInTheCel
 
 TEST_F(NormsTest, TheLastNormRowCannotBeDeleted) {
     scripts.expect<TForm22>([&](TForm22& n) {
-        ASSERT_EQ(n.norm.rowCount(), 2);
+        ASSERT_EQ(n.model->rowCount(), 2);
         // A new row is only dropped.
         n.DBGrid1->setCurrentIndex(n.model->index(1, 0));
         QTest::keyClick(n.DBGrid1, Qt::Key_Down);
-        ASSERT_EQ(n.norm.rowCount(), 3);
+        ASSERT_EQ(n.model->rowCount(), 3);
         n.Button2->click();
-        EXPECT_EQ(n.norm.rowCount(), 2);
+        EXPECT_EQ(n.model->rowCount(), 2);
         EXPECT_EQ(norms(table), QStringLiteral("10/1.5/5 20/1.2/5"));
 
         n.DBGrid1->setCurrentIndex(n.model->index(0, 0));
         n.Button2->click();
         EXPECT_EQ(norms(table), QStringLiteral("20/1.2/5"));
-        EXPECT_EQ(n.norm.rowCount(), 1);
+        EXPECT_EQ(n.model->rowCount(), 1);
         n.Button2->click();
         EXPECT_EQ(norms(table), QStringLiteral("20/1.2/5"));
-        EXPECT_EQ(n.norm.rowCount(), 1);
+        EXPECT_EQ(n.model->rowCount(), 1);
         n.Button1->click();
     });
-    f22->showForOperation(table);
+    f22->run(nullptr, table);
     // Refused silently: no message (the fixture fails on any unexpected box).
 }
 
-TEST_F(NormsTest, TextThatIsNotANumberIsRefusedAndNothingIsWritten) {
+TEST_F(NormsTest, TextThatIsNotANumberOrOutOfRangeIsRefusedAndNothingIsWritten) {
     struct Case {
         int column;
         const char* text;
@@ -245,6 +248,10 @@ TEST_F(NormsTest, TextThatIsNotANumberIsRefusedAndNothingIsWritten) {
         {0, "1,5", "Норматив должен быть целым числом."},
         {0, "99999999999", "Норматив должен быть целым числом."},
         {2, "5%", "Премия должна быть целым числом."},
+        {1, "-0,5", "Цена не может быть отрицательной."},
+        {1, "-3", "Цена не может быть отрицательной."},
+        {1, "1000000", "Цена должна быть меньше 1000000."},
+        {1, "99999999999999999999", "Цена должна быть меньше 1000000."},
     };
     scripts.expect<TForm22>([&](TForm22& n) {
         for (const auto& c : cases) {
@@ -253,13 +260,20 @@ TEST_F(NormsTest, TextThatIsNotANumberIsRefusedAndNothingIsWritten) {
             EXPECT_EQ(messages.takeTexts(), std::vector<QString>{QString::fromUtf8(c.message)});
             EXPECT_EQ(norms(table), QStringLiteral("10/1.5/5 20/1.2/5"));
         }
+        // A new row is refused the same way and is not written.
+        QTest::keyClick(n.DBGrid1, Qt::Key_Insert);
+        enter(n, n.model->rowCount() - 1, 1, QStringLiteral("-1"));
+        EXPECT_EQ(messages.takeTexts(),
+                  std::vector<QString>{QStringLiteral("Цена не может быть отрицательной.")});
+        n.DBGrid1->setCurrentIndex(n.model->index(0, 1));
+        EXPECT_EQ(norms(table), QStringLiteral("10/1.5/5 20/1.2/5"));
         // A point is read as the decimal mark too.
         enter(n, 1, 1, QStringLiteral("1.25"));
         EXPECT_EQ(norms(table), QStringLiteral("10/1.5/5 20/1.25/5"));
         EXPECT_EQ(shown(n, 1, 1), QStringLiteral("1,25"));
         n.Button1->click();
     });
-    f22->showForOperation(table);
+    f22->run(nullptr, table);
 }
 
 TEST(NormPrice, ShownWithAtLeastTwoAndAtMostThreeDecimals) {
@@ -272,3 +286,47 @@ TEST(NormPrice, ShownWithAtLeastTwoAndAtMostThreeDecimals) {
     for (const auto& [price, mark, text] : cases)
         EXPECT_EQ(norms::formatPrice(price, mark), QString::fromUtf8(text)) << price;
 }
+
+namespace {
+
+// Two workstations deleting the two norm rows of one operation at the same time leave one of
+// them: each counts and deletes under a lock on the operation, so the second one counts after
+// the first one's delete is committed and refuses.
+TEST_F(NormsTest, TwoWorkstationsCannotTogetherDeleteTheLastNormRow) {
+    Dataset rows(&dm->ADO_DB, norms::kSelectSql);
+    rows.setParam(QStringLiteral("o_id"), table);
+    rows.open();
+    ASSERT_EQ(rows.recordCount(), 2);
+    const int first = rows.asInt(QStringLiteral("id"));
+    rows.next();
+    const int second = rows.asInt(QStringLiteral("id"));
+    rows.close();
+
+    std::atomic<bool> deletedThere{false};
+    std::atomic<int> failures{0};
+    std::thread other([&] {
+        try {
+            Database conn(QStringLiteral("norms_other_%1").arg(db->name()));
+            conn.setConnectionString(db->connectionString());
+            conn.open();
+            Transaction t(conn);
+            conn.query(norms::kLockOperationSql, {{QStringLiteral("o_id"), table}});
+            EXPECT_EQ(conn.scalar(norms::kCountSql, {{QStringLiteral("o_id"), table}}).toInt(), 2);
+            conn.exec(norms::kDeleteSql, {{QStringLiteral("id"), first}});
+            deletedThere = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            t.commit();
+        } catch (const std::exception& e) {
+            ++failures;
+            ADD_FAILURE() << e.what();
+        }
+    });
+    while (!deletedThere && failures == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool deletedHere = norms::removeRow(dm->ADO_DB, table, second);
+    other.join();
+    EXPECT_FALSE(deletedHere);
+    EXPECT_EQ(norms(table), QStringLiteral("20/1.2/5"));
+}
+
+}  // namespace

@@ -26,7 +26,7 @@ protected:
             body(f);
             f.Button4->click();
         });
-        forms.Form8->showListMode();
+        forms.Form8->run(nullptr, TForm8::kListMode);
     }
     // Opens the dialog from the list with the given button and types the name.
     void save(QPushButton* button, const QString& name, bool staysOpen) {
@@ -110,15 +110,22 @@ TEST_F(OpKindsTest, AnEmptyNameIsRefused) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from accounts_dep.vid_oper")), 14);
 }
 
-// A deletion asks first; afterwards the list is back on its first row.
+// A deletion asks first; afterwards the list is back on its first row. A kind whose operations
+// no record uses may go, operations and all.
 TEST_F(OpKindsTest, DeleteAsksAndReturnsToTheFirstRow) {
+    const int kind =
+        scalar(QStringLiteral("insert into accounts_dep.vid_oper (vid) values ('ШТАМПОВКА') "
+                              "returning id"))
+            .toInt();
+    exec(QStringLiteral("insert into accounts_dep.oper (vid, naimen, i_id) values (%1, 0, 7777)")
+             .arg(kind));
     inListMode([&](TForm8& f) {
-        ASSERT_TRUE(f.list().locate(QStringLiteral("vid"), QStringLiteral("СБОРКА")));
+        ASSERT_TRUE(f.list().locate(QStringLiteral("vid"), QStringLiteral("ШТАМПОВКА")));
         f.Button3->click();
-        EXPECT_EQ(kinds(QStringLiteral("СБОРКА")), 1);
+        EXPECT_EQ(kinds(QStringLiteral("ШТАМПОВКА")), 1);
         messages.answer(true);
         f.Button3->click();
-        EXPECT_EQ(kinds(QStringLiteral("СБОРКА")), 0);
+        EXPECT_EQ(kinds(QStringLiteral("ШТАМПОВКА")), 0);
         EXPECT_EQ(f.list().recNo(), 1);
     });
     const auto shown = messages.take();
@@ -126,6 +133,57 @@ TEST_F(OpKindsTest, DeleteAsksAndReturnsToTheFirstRow) {
     EXPECT_EQ(shown[1].text, QStringLiteral("Удалить вид операции?"));
     EXPECT_EQ(shown[1].caption, QStringLiteral("Удаление"));
     EXPECT_TRUE(shown[1].question);
+}
+
+// A kind that production records (through its operations) or maintenance records use is not
+// deleted: the user is told why, nothing is asked and nothing is deleted, so that no record
+// drops out of the lists while its hours still count.
+TEST_F(OpKindsTest, AKindThatRecordsUseIsNotDeleted) {
+    const int kind =
+        scalar(QStringLiteral("insert into accounts_dep.vid_oper (vid) values ('ГИБКА-2') "
+                              "returning id"))
+            .toInt();
+    const int op = scalar(QStringLiteral("insert into accounts_dep.oper (vid, naimen, i_id) "
+                                         "values (%1, 0, 7777) returning id")
+                              .arg(kind))
+                       .toInt();
+    const struct {
+        const char* uses;
+        QString insert;
+    } cases[] = {
+        {"a production record",
+         QStringLiteral("insert into accounts_dep.smena (w_id, i_id, o_id, data, smena) values "
+                        "(1, 7777, %1, '2024-07-01', 1)")
+             .arg(op)},
+        {"a maintenance record",
+         QStringLiteral("insert into accounts_dep.fatigue (id_nom, id_o, id_p, d_date) values "
+                        "(1, %1, 1, '2024-07-01')")
+             .arg(kind)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uses);
+        exec(QStringLiteral("delete from accounts_dep.smena where o_id=%1").arg(op));
+        exec(QStringLiteral("delete from accounts_dep.fatigue where id_o=%1").arg(kind));
+        exec(c.insert);
+        inListMode([&](TForm8& f) {
+            ASSERT_TRUE(f.list().locate(QStringLiteral("vid"), QStringLiteral("ГИБКА-2")));
+            messages.answer(true);
+            f.Button3->click();
+            const auto shown = messages.take();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_FALSE(shown[0].question);
+            EXPECT_EQ(shown[0].icon, msg::Icon::Error);
+            EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
+            EXPECT_EQ(shown[0].text, opkinds::kInUse);
+            EXPECT_EQ(kinds(QStringLiteral("ГИБКА-2")), 1);
+            EXPECT_TRUE(f.list().locate(QStringLiteral("vid"), QStringLiteral("ГИБКА-2")));
+        });
+        EXPECT_EQ(
+            count(QStringLiteral("select count(*) from accounts_dep.oper where id=%1").arg(op)), 1);
+    }
+    // The logic refuses on its own too, whoever calls it.
+    EXPECT_EQ(opkinds::remove(dm->ADO_DB, kind), opkinds::RemoveResult::InUse);
+    EXPECT_EQ(kinds(QStringLiteral("ГИБКА-2")), 1);
 }
 
 // The reserved kinds are neither changed, deleted nor handed over, silently; the picker stays
@@ -150,7 +208,7 @@ TEST_F(OpKindsTest, ReservedKindsAreLeftAlone) {
             EXPECT_TRUE(f.isVisible());
             f.Button4->click();
         });
-        EXPECT_FALSE(forms.Form8->showPickMode());
+        EXPECT_FALSE(forms.Form8->run(nullptr, TForm8::kPickMode).has_value());
     }
     EXPECT_TRUE(messages.take().empty());
 }
@@ -163,7 +221,7 @@ TEST_F(OpKindsTest, ListModeShowsEveryKindAfterAPick) {
         EXPECT_EQ(f.list().recordCount(), 2);
         f.Button4->click();
     });
-    forms.Form8->showPickMode();
+    forms.Form8->run(nullptr, TForm8::kPickMode);
     inListMode([&](TForm8& f) {
         EXPECT_FALSE(f.Edit1->isVisible());
         EXPECT_EQ(f.list().recordCount(), 14);

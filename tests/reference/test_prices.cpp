@@ -147,7 +147,7 @@ TEST_F(PricesTest, TheListShowsTheLowestNormPriceAndTheNumberOfNorms) {
         EXPECT_EQ(rowOf(noNorms), -1);
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
     EXPECT_FALSE(dm->Oper.isOpen());
 }
 
@@ -208,14 +208,14 @@ TEST_F(PricesTest, SearchFindsTheTextAnywhereInTheMarkAndArrowsMoveTheList) {
         f.Edit1->setText(QStringLiteral("шк"));
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
     // The search survives until the next showing in list mode.
     scripts.expect<TForm4>([&](TForm4& f) {
         EXPECT_EQ(f.Edit1->text(), QStringLiteral("шк"));
         EXPECT_EQ(dm->Oper.recordCount(), 1);
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
 }
 
 TEST_F(PricesTest, APickedOperationCarriesTheDayOffAndShiftFactorsAndItsDescription) {
@@ -245,7 +245,7 @@ TEST_F(PricesTest, APickedOperationCarriesTheDayOffAndShiftFactorsAndItsDescript
             EXPECT_EQ(dm->Oper.asInt(QStringLiteral("id")), blank);
             f.Button2->click();
         });
-        const auto pick = f4->pickForRecord(nullptr, 2, blank, c.dayOff, c.shift);
+        const auto pick = f4->run(nullptr, TForm4::kPickMode, {2, blank, c.dayOff, c.shift});
         ASSERT_TRUE(pick.has_value());
         EXPECT_EQ(pick->operationId, blank);
         EXPECT_EQ(pick->productId, table);
@@ -261,7 +261,7 @@ TEST_F(PricesTest, APickedOperationCarriesTheDayOffAndShiftFactorsAndItsDescript
         f.Edit1->setText(QStringLiteral("акул"));
         emit f.DBGrid1->rowDoubleClicked();
     });
-    auto pick = f4->pickForRecord(nullptr, 1, blank, false, 1);
+    auto pick = f4->run(nullptr, TForm4::kPickMode, {1, blank, false, 1});
     ASSERT_TRUE(pick.has_value());
     EXPECT_EQ(pick->operationId, first);
     EXPECT_EQ(pick->description, QStringLiteral("Акула; Сборка; Готовая продукция"));
@@ -275,7 +275,7 @@ TEST_F(PricesTest, APickedOperationCarriesTheDayOffAndShiftFactorsAndItsDescript
         EXPECT_TRUE(f.isVisible());
         f.Button4->click();
     });
-    pick = f4->pickForRecord(nullptr, 1, 0, false, 1);
+    pick = f4->run(nullptr, TForm4::kPickMode, {1, 0, false, 1});
     EXPECT_FALSE(pick.has_value());
 }
 
@@ -329,10 +329,16 @@ TEST_F(PricesTest, TheOperationDialogAddsWithAFirstNormRowAndRefusesDuplicates) 
                 "insert into accounts_dep.oper(vid, naimen, i_id, cena_new)values (%1, 1, %2, 0)")
                 .arg(painting)
                 .arg(table));
-        const int added = f10->savedOperationId;
-        ASSERT_GT(added, 0);
         // Listed at once with its first norm row, and the list stands on it.
-        EXPECT_EQ(dm->Oper.asInt(QStringLiteral("id")), added);
+        const int added = dm->Oper.asInt(QStringLiteral("id"));
+        ASSERT_GT(added, 0);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.oper where id=%1 and "
+                                        "vid=%2 and naimen=1 and i_id=%3")
+                             .arg(added)
+                             .arg(painting)
+                             .arg(table))
+                      .toInt(),
+                  1);
         EXPECT_EQ(dm->Oper.asDouble(QStringLiteral("cena")), 0.0);
         EXPECT_EQ(dm->Oper.asInt(QStringLiteral("norma")), 1);
         EXPECT_EQ(
@@ -403,7 +409,28 @@ TEST_F(PricesTest, TheOperationDialogAddsWithAFirstNormRowAndRefusesDuplicates) 
                   QStringLiteral("%1/0/%2").arg(assembly).arg(chair));
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
+}
+
+// A new operation and its first norm row are written together: when the norm row cannot be
+// written, the operation is not left behind either.
+TEST_F(PricesTest, ANewOperationIsNotLeftWithoutItsFirstNormRow) {
+    const int table = product(QStringLiteral("Стол-1"));
+    const int k = kind(QStringLiteral("Сборка"));
+    exec(QStringLiteral(
+        "alter table accounts_dep.norm add constraint no_zero_norm check (norma <> 0)"));
+    prices::OperationInput in;
+    in.mode = 1;
+    in.mark = QStringLiteral("Стол-1");
+    in.kind = QStringLiteral("Сборка");
+    in.productId = table;
+    in.kindId = k;
+    EXPECT_THROW(prices::saveOperation(*dm, in), DbError);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from accounts_dep.oper where i_id=%1").arg(table))
+            .toInt(),
+        0);
+    EXPECT_EQ(dm->ADO_DB.transactionDepth(), 0);
 }
 
 TEST_F(PricesTest, DeletingAsksFirstAndTheReservedOperationsAreLeftAlone) {
@@ -448,7 +475,98 @@ TEST_F(PricesTest, DeletingAsksFirstAndTheReservedOperationsAreLeftAlone) {
             2);
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
+}
+
+// An operation that records use is not deleted: the user is told why, nothing is asked and
+// nothing is deleted, so that no record drops out of the lists while its hours still count.
+TEST_F(PricesTest, AnOperationThatRecordsUseIsNotDeleted) {
+    const int k = kind(QStringLiteral("Гибка"));
+    const int table = product(QStringLiteral("Стол-1"));
+    const int op = operation(k, 0, table, {1.0});
+    const struct {
+        const char* uses;
+        QString insert;
+    } cases[] = {
+        {"a production record",
+         QStringLiteral("insert into accounts_dep.smena (w_id, i_id, o_id, data, smena) values "
+                        "(1, %1, %2, '2024-07-01', 1)")
+             .arg(table)
+             .arg(op)},
+        {"a painting operator's working row",
+         QStringLiteral("insert into accounts_dep.painting_temp (id_i, id_p, id_o, f_count, "
+                        "f_time) values (%1, 1, %2, 1, 1)")
+             .arg(table)
+             .arg(op)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uses);
+        exec(QStringLiteral("delete from accounts_dep.smena"));
+        exec(QStringLiteral("delete from accounts_dep.painting_temp"));
+        exec(c.insert);
+        scripts.expect<TForm4>([&](TForm4& f) {
+            ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), op));
+            messages.answer(true);
+            f.Button3->click();
+            const auto shown = messages.take();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_FALSE(shown[0].question);
+            EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
+            EXPECT_EQ(shown[0].text, prices::kInUse);
+            EXPECT_GE(rowOf(op), 0);
+            f.Button4->click();
+        });
+        f4->run(nullptr, TForm4::kListMode);
+        EXPECT_EQ(
+            scalar(QStringLiteral("select count(*) from accounts_dep.oper where id=%1").arg(op))
+                .toInt(),
+            1);
+    }
+    // The logic refuses on its own too.
+    EXPECT_EQ(prices::removeOperation(*dm, op), prices::RemoveResult::InUse);
+    // Without records it goes.
+    exec(QStringLiteral("delete from accounts_dep.painting_temp"));
+    EXPECT_EQ(prices::removeOperation(*dm, op), prices::RemoveResult::Removed);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.oper where id=%1").arg(op))
+                  .toInt(),
+              0);
+}
+
+// The default button follows the mode every time the list opens: after "Excel" was used in list
+// mode, Enter in the picker chooses the operation and starts no export; back in list mode Enter
+// starts "Добавить" again.
+TEST_F(PricesTest, EnterFollowsTheModeAfterTheExportWasUsed) {
+    korvet::test::OpenedWorkbooks opened;
+    const int op =
+        operation(kind(QStringLiteral("Сборка")), 0, product(QStringLiteral("Стол-1")), {1.5});
+    scripts.expect<TForm4>([&](TForm4& f) {
+        f.Button5->setFocus();
+        QTest::mouseClick(f.Button5, Qt::LeftButton);
+        EXPECT_EQ(opened.paths.size(), 1u);
+        EXPECT_FALSE(f.Button5->isDefault());
+        f.Button4->click();
+    });
+    f4->run(nullptr, TForm4::kListMode);
+    scripts.expect<TForm4>([&](TForm4& f) {
+        EXPECT_TRUE(f.Button2->isDefault());
+        EXPECT_FALSE(f.Button5->isDefault());
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible());
+    });
+    const auto pick = f4->run(nullptr, TForm4::kPickMode, {2, op, false, 1});
+    ASSERT_TRUE(pick.has_value());
+    EXPECT_EQ(pick->operationId, op);
+    EXPECT_EQ(opened.paths.size(), 1u);  // no second export
+    scripts.expect<TForm4>([&](TForm4& f) {
+        EXPECT_TRUE(f.Button1->isDefault());
+        for (QPushButton* b : {f.Button2, f.Button3, f.Button4, f.Button5})
+            EXPECT_FALSE(b->isDefault());
+        scripts.expect<TForm10>([](TForm10& d) { d.Button2->click(); });
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        f.Button4->click();
+    });
+    f4->run(nullptr, TForm4::kListMode);
+    EXPECT_TRUE(scripts.allShown());
 }
 
 TEST_F(PricesTest, ADoubleClickOpensTheChangeDialogOrWithPricesCheckedTheNorms) {
@@ -463,14 +581,14 @@ TEST_F(PricesTest, ADoubleClickOpensTheChangeDialogOrWithPricesCheckedTheNorms) 
         emit f.DBGrid1->rowDoubleClicked();
         f.CheckBox1->setChecked(true);
         scripts.expect<TForm22>([&](TForm22& n) {
-            EXPECT_EQ(n.norm.operationId(), op);
-            EXPECT_EQ(n.norm.rowCount(), 2);
+            EXPECT_EQ(n.operationId(), op);
+            EXPECT_EQ(n.model->rowCount(), 2);
             n.Button1->click();
         });
         emit f.DBGrid1->rowDoubleClicked();
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
 }
 
 TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
@@ -482,7 +600,7 @@ TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
         f.Button5->click();
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
     ASSERT_EQ(opened.paths.size(), 1u);
     EXPECT_FALSE(f4->XLS_Rep.isOpen());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -545,7 +663,7 @@ TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
                       QDir::toNativeSeparators(sharedSpreadsheetWriter().lastSavedFile()));
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
     EXPECT_EQ(opened.paths.size(), 1u);  // not handed to any program
     EXPECT_EQ(opened.files().size(), 2);
     EXPECT_EQ(korvet::test::readWorkbook(sharedSpreadsheetWriter().lastSavedFile())
@@ -584,8 +702,8 @@ TEST_F(DemoPricesTest, AnAdministratorSetsANormPriceSeesTheLowestPriceAndExports
         ASSERT_GT(lowest, 0);
         f.CheckBox1->setChecked(true);
         scripts.expect<TForm22>([&](TForm22& n) {
-            ASSERT_GE(n.norm.rowCount(), 2);
-            const QModelIndex price = n.model->index(n.norm.rowCount() - 1, 1);
+            ASSERT_GE(n.model->rowCount(), 2);
+            const QModelIndex price = n.model->index(n.model->rowCount() - 1, 1);
             n.DBGrid1->setCurrentIndex(price);
             n.DBGrid1->edit(price);
             auto* editor = qobject_cast<QLineEdit*>(n.DBGrid1->indexWidget(price));
@@ -603,7 +721,7 @@ TEST_F(DemoPricesTest, AnAdministratorSetsANormPriceSeesTheLowestPriceAndExports
         f.Button5->click();
         f.Button4->click();
     });
-    f4->showListMode();
+    f4->run(nullptr, TForm4::kListMode);
 
     ASSERT_EQ(opened.paths.size(), 1u);
     const auto book = korvet::test::readWorkbook(opened.paths[0]);
@@ -611,7 +729,7 @@ TEST_F(DemoPricesTest, AnAdministratorSetsANormPriceSeesTheLowestPriceAndExports
     EXPECT_EQ(book.at(QStringLiteral("A1")).value.toString(), QStringLiteral("Марка"));
     EXPECT_EQ(book.at(QStringLiteral("D1")).value.toString(), QStringLiteral("Вид"));
     // One row per operation, texts and numbers in place, in the order of the export query.
-    Dataset all(&dm->ADO_DB, prices::kXlsRep.join(QLatin1Char('\n')));
+    Dataset all(&dm->ADO_DB, prices::kXlsRep);
     all.open();
     ASSERT_GT(all.recordCount(), 100);
     EXPECT_FALSE(book.cells.contains(QStringLiteral("A%1").arg(all.recordCount() + 2)));

@@ -22,7 +22,7 @@ protected:
             body(f);
             f.Button4->click();
         });
-        forms.Form3->showListMode();
+        forms.Form3->run(nullptr, TForm3::kListMode);
     }
     int groupId(const QString& caption) {
         return scalar(QStringLiteral("select id from cmn_classifier.item where s_caption='%1'")
@@ -100,6 +100,11 @@ TEST_F(ProductsTest, RefusedProducts) {
         {QStringLiteral("хоз. работы"), QStringLiteral("1"), group, duplicate},
         {QStringLiteral("Новый"), QStringLiteral("12abc"), group, notNumber},
         {QStringLiteral("Новый"), QStringLiteral("1.2.3"), group, notNumber},
+        {QStringLiteral("Новый"), QStringLiteral("-1"), group, products::kNegative},
+        {QStringLiteral("Новый"), QStringLiteral("-0,5"), group, products::kNegative},
+        {QStringLiteral("Новый"), QStringLiteral("1000000000000"), group, products::kTooLarge},
+        {QStringLiteral("Новый"), QStringLiteral("99999999999999999999"), group,
+         products::kTooLarge},
         {QStringLiteral("Новый"), QStringLiteral("1, 5); delete from accounts_dep.oper; --"), group,
          notNumber},
     };
@@ -175,6 +180,43 @@ TEST_F(ProductsTest, ChangeAProduct) {
                        .arg(id)),
             QStringLiteral("шр-11|2.25|%1").arg(groupId(QStringLiteral("Лотки кабельные"))));
 
+        // A negative rate, or one the column cannot hold, is refused and nothing is written.
+        for (const QString& massa : {QStringLiteral("-2"), QStringLiteral("1e13")}) {
+            SCOPED_TRACE(massa.toStdString());
+            ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
+            scripts.expect<TForm7>([&](TForm7& d) {
+                d.Edit2->setText(massa);
+                d.Button1->click();
+                EXPECT_TRUE(d.isVisible());
+                d.Button2->click();
+            });
+            f.Button2->click();
+            const auto texts = messages.takeTexts();
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_TRUE(texts[0] == products::kNegative || texts[0] == products::kTooLarge ||
+                        texts[0] == QStringLiteral("В поле \"Расценка\" должно быть число!"))
+                << texts[0].toStdString();
+            EXPECT_EQ(
+                scalar(QStringLiteral(
+                           "select massa::float8 from cmn_gds_and_srv.gds_and_srv where id=%1")
+                           .arg(id))
+                    .toDouble(),
+                2.25);
+        }
+        // The largest rate the column holds is written.
+        ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
+        scripts.expect<TForm7>([&](TForm7& d) {
+            d.Edit2->setText(QStringLiteral("999999999999.5"));
+            d.Button1->click();
+            EXPECT_FALSE(d.isVisible());
+        });
+        f.Button2->click();
+        EXPECT_EQ(
+            scalar(QStringLiteral("select massa::text from cmn_gds_and_srv.gds_and_srv where id=%1")
+                       .arg(id))
+                .toString(),
+            QStringLiteral("999999999999.500000"));
+
         ASSERT_TRUE(f.list().locate(QStringLiteral("marka"), QStringLiteral("ШР-15")));
         scripts.expect<TForm7>([&](TForm7& d) {
             d.Edit1->setText(QStringLiteral("ШР-11"));
@@ -216,7 +258,7 @@ TEST_F(ProductsTest, ReservedProductsAreLeftAlone) {
             EXPECT_TRUE(f.isVisible());
             f.Button4->click();
         });
-        EXPECT_FALSE(forms.Form3->showPickMode());
+        EXPECT_FALSE(forms.Form3->run(nullptr, TForm3::kPickMode).has_value());
         EXPECT_EQ(
             count(QStringLiteral("select count(*) from cmn_gds_and_srv.gds_and_srv where id=%1")
                       .arg(id)),
@@ -385,7 +427,7 @@ TEST_F(ProductsTest, ListModeAfterAPickKeepsNoHiddenFilter) {
         EXPECT_EQ(f.list().recordCount(), 5);
         f.Button4->click();
     });
-    forms.Form3->showPickMode();
+    forms.Form3->run(nullptr, TForm3::kPickMode);
     inListMode([&](TForm3& f) {
         EXPECT_FALSE(f.Edit1->isVisible());
         EXPECT_EQ(f.list().recordCount(), 32);

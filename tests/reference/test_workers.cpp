@@ -95,7 +95,7 @@ TEST_F(WorkersTest, AddChangeAndDeleteAWorker) {
             0);
         f.Button4->click();
     });
-    forms.Form5->showListMode();
+    forms.Form5->run(nullptr, TForm5::kListMode);
     const auto shown = messages.take();
     ASSERT_EQ(shown.size(), 2u);
     for (const auto& m : shown) {
@@ -118,7 +118,7 @@ TEST_F(WorkersTest, AWorkerWithoutANameIsRefused) {
             f.Button1->click();
             f.Button4->click();
         });
-        forms.Form5->showListMode();
+        forms.Form5->run(nullptr, TForm5::kListMode);
         const auto shown = messages.take();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, QStringLiteral("ФИО нужно заполнить!"));
@@ -150,9 +150,9 @@ TEST_F(WorkersTest, ListModeKeepsItsSearchAndAPickEmptiesIt) {
         EXPECT_EQ(f.list().recordCount(), 40);
         f.Button4->click();
     });
-    forms.Form5->showListMode();
-    forms.Form5->showListMode();
-    forms.Form5->showPickMode(TForm5::kPickMaintenance);
+    forms.Form5->run(nullptr, TForm5::kListMode);
+    forms.Form5->run(nullptr, TForm5::kListMode);
+    forms.Form5->run(nullptr, TForm5::kPickMaintenance);
 }
 
 // Which buttons each pick mode shows, and what "Выбрать" hands over: the name without its blanks
@@ -175,8 +175,7 @@ TEST_F(WorkersTest, PickModesShowTheirButtonsAndHandTheWorkerOver) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
         scripts.expect<TForm5>([](TForm5& f) { f.Button4->click(); });
-        forms.Form5->showListMode();
-        forms.Form5->choice = {};
+        forms.Form5->run(nullptr, TForm5::kListMode);
         scripts.expect<TForm5>([&](TForm5& f) {
             EXPECT_EQ(f.Button1->isVisible(), c.addVisibleAfterListMode);
             EXPECT_FALSE(f.Button3->isVisible());
@@ -185,13 +184,12 @@ TEST_F(WorkersTest, PickModesShowTheirButtonsAndHandTheWorkerOver) {
             QTest::keyClick(f.Edit1, Qt::Key_Return);
             EXPECT_FALSE(f.isVisible());
         });
-        EXPECT_EQ(forms.Form5->showPickMode(c.tag), c.chosen);
+        const auto worker = forms.Form5->run(nullptr, c.tag);
+        EXPECT_EQ(worker.has_value(), c.chosen);
         EXPECT_EQ(forms.Form5->chosen, c.chosen ? 1 : 0);
-        if (c.chosen) {
-            EXPECT_EQ(forms.Form5->choice.id, id);
-            EXPECT_EQ(forms.Form5->choice.fio, QStringLiteral("Аавик Тоомас"));
-        } else {
-            EXPECT_EQ(forms.Form5->choice.id, 0);
+        if (worker) {
+            EXPECT_EQ(worker->id, id);
+            EXPECT_EQ(worker->fio, QStringLiteral("Аавик Тоомас"));
         }
     }
 }
@@ -205,7 +203,7 @@ TEST_F(WorkersTest, AnAuxiliaryWorkerIsHandedOverWithTheHours) {
             .toInt();
     // "Добавить" keeps the visibility list mode gave it.
     scripts.expect<TForm5>([](TForm5& f) { f.Button4->click(); });
-    forms.Form5->showListMode();
+    forms.Form5->run(nullptr, TForm5::kListMode);
 
     const struct {
         QString typed;
@@ -245,10 +243,11 @@ TEST_F(WorkersTest, AnAuxiliaryWorkerIsHandedOverWithTheHours) {
         f.Button2->click();
         EXPECT_FALSE(f.isVisible());
     });
-    EXPECT_TRUE(forms.Form5->showPickMode(TForm5::kPickAuxiliary));
+    const auto worker = forms.Form5->run(nullptr, TForm5::kPickAuxiliary);
+    ASSERT_TRUE(worker.has_value());
     EXPECT_EQ(forms.Form5->chosen, 1);
-    EXPECT_EQ(forms.Form5->choice.id, id);
-    EXPECT_EQ(forms.Form5->choice.hours, 8.0);
+    EXPECT_EQ(worker->id, id);
+    EXPECT_EQ(worker->hours, 8.0);
 
     // Cancelling the hours and leaving the list hands nothing over.
     scripts.expect<TForm5>([&](TForm5& f) {
@@ -256,7 +255,7 @@ TEST_F(WorkersTest, AnAuxiliaryWorkerIsHandedOverWithTheHours) {
         f.Button2->click();
         f.Button4->click();
     });
-    EXPECT_FALSE(forms.Form5->showPickMode(TForm5::kPickAuxiliary));
+    EXPECT_FALSE(forms.Form5->run(nullptr, TForm5::kPickAuxiliary).has_value());
     EXPECT_EQ(forms.Form5->chosen, 0);
 }
 
@@ -270,56 +269,61 @@ TEST_F(WorkersTest, AnEmptyListHandsNothingOver) {
         f.Button3->click();  // hidden in pick mode; nothing to delete anyway
         f.Button4->click();
     });
-    EXPECT_FALSE(forms.Form5->showPickMode(TForm5::kPickAuxiliary));
+    EXPECT_FALSE(forms.Form5->run(nullptr, TForm5::kPickAuxiliary).has_value());
     EXPECT_EQ(forms.Form5->chosen, 0);
 }
 
 // The mouse wheel anywhere over the worker dialog moves the chooser that has the focus by one
 // row; with the focus in the name field it moves nothing.
 TEST_F(WorkersTest, TheMouseWheelMovesTheFocusedChooser) {
-    TForm2& d = *forms.Form2;
-    d.reopenReferences();
-    d.show();
-    d.LCB_staffpos->setCurrentIndex(2);
-    d.LCB_roles->setCurrentIndex(0);
-    auto wheel = [&](QWidget* over, int dy) {
-        QWheelEvent e(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, dy),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(over, &e);
-    };
-    const struct {
-        QWidget* focus;
-        QWidget* over;
-        int dy;
-        int staffpos;
-        int roles;
-    } cases[] = {
-        {d.LCB_staffpos, d.Edit1, -120, 3, 0}, {d.LCB_staffpos, d.LCB_roles, -120, 4, 0},
-        {d.LCB_staffpos, &d, 120, 3, 0},       {d.LCB_roles, d.LCB_staffpos, -120, 3, 1},
-        {d.Edit1, d.LCB_staffpos, -120, 3, 1}, {d.Edit1, d.LCB_roles, 120, 3, 1},
-    };
-    for (const auto& c : cases) {
-        c.focus->setFocus();
-        wheel(c.over, c.dy);
-        EXPECT_EQ(d.LCB_staffpos->currentIndex(), c.staffpos);
-        EXPECT_EQ(d.LCB_roles->currentIndex(), c.roles);
-    }
-    d.hide();
+    scripts.expect<TForm2>([&](TForm2& d) {
+        d.LCB_staffpos->setCurrentIndex(2);
+        d.LCB_roles->setCurrentIndex(0);
+        auto wheel = [&](QWidget* over, int dy) {
+            QWheelEvent e(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, dy),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(over, &e);
+        };
+        const struct {
+            QWidget* focus;
+            QWidget* over;
+            int dy;
+            int staffpos;
+            int roles;
+        } cases[] = {
+            {d.LCB_staffpos, d.Edit1, -120, 3, 0}, {d.LCB_staffpos, d.LCB_roles, -120, 4, 0},
+            {d.LCB_staffpos, &d, 120, 3, 0},       {d.LCB_roles, d.LCB_staffpos, -120, 3, 1},
+            {d.Edit1, d.LCB_staffpos, -120, 3, 1}, {d.Edit1, d.LCB_roles, 120, 3, 1},
+        };
+        for (const auto& c : cases) {
+            c.focus->setFocus();
+            wheel(c.over, c.dy);
+            EXPECT_EQ(d.LCB_staffpos->currentIndex(), c.staffpos);
+            EXPECT_EQ(d.LCB_roles->currentIndex(), c.roles);
+        }
+        d.Button2->click();
+    });
+    forms.Form2->run(nullptr, TForm2::kAdd);
 }
 
 // The three choosers show the current rows of their tables each time the dialog is opened and
 // keep their choice.
 TEST_F(WorkersTest, ChoosersShowTheCurrentRowsAndKeepTheirChoice) {
-    TForm2& d = *forms.Form2;
-    d.reopenReferences();
-    d.LCB_department->setKeyValue(4);
+    scripts.expect<TForm2>([&](TForm2& d) {
+        d.LCB_department->setKeyValue(4);
+        d.Button2->click();
+    });
+    forms.Form2->run(nullptr, TForm2::kAdd);
     exec(QStringLiteral(
         "insert into cmn_department.department (id, s_caption) values (7, 'Склад')"));
-    d.reopenReferences();
-    EXPECT_EQ(d.LCB_department->count(), 7);
-    EXPECT_EQ(d.LCB_department->shownText(), QStringLiteral("Участок покраски"));
-    EXPECT_EQ(d.LCB_roles->count(), 5);
-    EXPECT_EQ(d.LCB_staffpos->count(), 10);
+    scripts.expect<TForm2>([&](TForm2& d) {
+        EXPECT_EQ(d.LCB_department->count(), 7);
+        EXPECT_EQ(d.LCB_department->shownText(), QStringLiteral("Участок покраски"));
+        EXPECT_EQ(d.LCB_roles->count(), 5);
+        EXPECT_EQ(d.LCB_staffpos->count(), 10);
+        d.Button2->click();
+    });
+    forms.Form2->run(nullptr, TForm2::kChange, 1, QStringLiteral("Иванов"));
 }
 
 TEST(WorkerStatements, NamesAreQuotedAndTheTextsAreAsSent) {
