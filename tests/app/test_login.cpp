@@ -19,7 +19,7 @@ using korvet::login::Role;
 using korvet::test::ModalScripts;
 
 namespace {
-const QString kRefused = QString::fromUtf8(login::kRefusedMessage);
+const QString kRefused = login::kRefusedMessage;
 }
 
 class LoginTest : public korvet::test::LoginWindowsTest {
@@ -209,7 +209,8 @@ const std::vector<Control>& controls() {
         {"Выходной", [](const TForm1& j) { return on(j.CBox1); }},
         {"date picker", [](const TForm1& j) { return on(j.DateT); }},
         {"Обновить", [](const TForm1& j) { return on(j.Button8); }},
-        {"grid", [](const TForm1& j) { return on(j.DBGrid2); }},
+        // Usable: enabled and not locked (a locked grid still scrolls).
+        {"grid", [](const TForm1& j) { return on(j.DBGrid2) && !j.DBGrid2->isLocked(); }},
         {"Покраска", [](const TForm1& j) { return on(j.Button7); }},
         {"Ср.сд./хоз. работы", [](const TForm1& j) { return on(j.Button5); }},
         {"Выход", [](const TForm1& j) { return on(j.Button4); }},
