@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QStyle>
 #include <QTest>
+#include <QWindow>
 
 #include "data/datamodule.h"
 #include "journal/record_actions.h"
@@ -183,6 +184,19 @@ TEST_F(EntryTest, PaintingNeedsAColourAndTheFactorsOfADayOffAndShift3Apply) {
         EXPECT_FALSE(f11->Edit5->isEnabled());
         EXPECT_TRUE(f11->Edit5->text().isEmpty());
     });
+}
+
+TEST_F(EntryTest, TheDialogOpensOverTheJournalWithAFixedBorderAndItsOwnCaption) {
+    f1->show();
+    f1->move(40, 30);
+    openDialog([&](TForm11& f) {
+        const QPoint offset = f.frameGeometry().center() - f1->frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
+        EXPECT_FALSE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(f.minimumSize(), f.maximumSize());
+        EXPECT_EQ(f.windowHandle()->title(), QStringLiteral("Заведение новой позиции (11)"));
+    });
+    f1->hide();
 }
 
 TEST_F(EntryTest, EmptyQuantityTurnsIntoZeroAndTheKeyFilterTakesDigitsOnly) {
