@@ -51,9 +51,9 @@ TForm23::TForm23(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
     titleFont.setBold(true);
     const int titleWidth =
         QFontMetrics(titleFont).horizontalAdvance(loginTitle(BuildStamp{20000101, 86399})) + 140;
-    setMinimumWidth(titleWidth);
+    // The fixed border sizes the window to its content: the code field takes the width.
+    Edit1->setMinimumWidth(std::max(Edit1->minimumWidth(), titleWidth - 32));
     setFixedBorder();
-    setFixedSize(sizeHint().expandedTo(QSize(titleWidth, 0)));
 }
 
 void TForm23::requestEnd(int exitCode) {

@@ -284,6 +284,10 @@ TEST_F(LoginTest, TheLoginWindowShowsItsTitleAloneWithAFixedBorder) {
     EXPECT_TRUE(QGuiApplication::applicationDisplayName() == QGuiApplication::applicationName());
     EXPECT_FALSE(form23->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form23->minimumSize(), form23->maximumSize());
+    // Wide enough for its title in bold.
+    QFont bold = form23->font();
+    bold.setBold(true);
+    EXPECT_GT(form23->width(), QFontMetrics(bold).horizontalAdvance(form23->windowTitle()));
     form23->hide();
 }
 
