@@ -70,15 +70,8 @@ void TForm23::VersionGuard() {
     const BuildStamp build = buildStampOf(buildTexts.date, buildTexts.time);
     journal.buildDate = build.date;
     journal.buildTime = build.time;
-    versionguard::Result result;
-    try {
-        result = versionguard::check(*forms_.DataModule6, journal.ver, build);
-    } catch (const ConnectionLost&) {
-        // The check only raises the stored stamp: it runs again on the connection opened anew,
-        // and the user hears of the lost connection only when it stays lost.
-        result = versionguard::check(*forms_.DataModule6, journal.ver, build);
-    }
-    if (result == versionguard::Result::Current)
+    if (versionguard::check(*forms_.DataModule6, journal.ver, build) ==
+        versionguard::Result::Current)
         return;
     Timer1->start();
     msg::error(versionguard::kOutdatedMessage);

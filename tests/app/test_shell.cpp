@@ -70,9 +70,8 @@ TEST_F(ShellTest, StartsWithTheLoginWindowOnScreenAndTheJournalHidden) {
     f.Form23->buildTexts = {QStringLiteral("Jul 29 2024"), QStringLiteral("19:36:09")};
     QCoreApplication::processEvents();
     EXPECT_EQ(f.Form23->windowTitle(), QStringLiteral("Авторизация (build: 20240729.70569)"));
-    EXPECT_EQ(
-        scalar(QStringLiteral("select d::text || '/' || t::text from accounts_dep.ver")).toString(),
-        QStringLiteral("20240729/70569"));
+    EXPECT_EQ(scalar(QStringLiteral("select d::text || '/' || t::text from accounts_dep.ver")).toString(),
+              QStringLiteral("20240729/70569"));
     EXPECT_TRUE(ends.empty());
 }
 
@@ -90,22 +89,6 @@ TEST_F(ShellTest, TheJournalsTimerRunsTheGuardAndAnOlderBuildEndsTheProcess) {
     EXPECT_EQ(shell->exitCode(), kExitOutdatedBuild);
 }
 
-TEST_F(ShellTest, TheGuardAfterALostConnectionRunsOnANewOneWithoutAMessage) {
-    auto shell = makeShell({db->name(), korvet::test::testServer()});
-    ASSERT_TRUE(shell->start());
-    shell->forms.Form23->buildTexts = {QStringLiteral("Jul 29 2024"), QStringLiteral("19:36:09")};
-    otherConnection()->scalar(
-        QStringLiteral("select pg_terminate_backend(pid, 5000) from pg_stat_activity where "
-                       "datname=current_database() and pid<>pg_backend_pid()"));
-    shell->forms.Form1->Timer1Timer();
-    EXPECT_TRUE(messages.take().empty());
-    EXPECT_EQ(otherConnection()
-                  ->scalar(QStringLiteral("select d::text || '/' || t::text from accounts_dep.ver"))
-                  .toString(),
-              QStringLiteral("20240729/70569"));
-    EXPECT_TRUE(ends.empty());
-}
-
 TEST_F(ShellTest, ClosingTheLoginWindowEndsTheProcessNormally) {
     auto shell = makeShell({db->name(), korvet::test::testServer()});
     ASSERT_TRUE(shell->start());
@@ -121,8 +104,7 @@ TEST(ApplicationSetup, SpeaksRussian) {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&Нет"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
     EXPECT_EQ(QLocale().language(), QLocale::Russian);
-    EXPECT_EQ(QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat),
-              QStringLiteral("05.03.2024"));
+    EXPECT_EQ(QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat), QStringLiteral("05.03.2024"));
     EXPECT_EQ(QLocale().standaloneMonthName(3), QStringLiteral("март"));
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
 }
