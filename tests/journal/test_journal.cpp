@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
-#include <QTest>
 #include <QLayout>
+#include <QTest>
 #include <QWindow>
 
 #include "data/datamodule.h"
