@@ -4,13 +4,18 @@ namespace korvet {
 
 namespace {
 
-QChar at(const QString& s, int i) { return i < s.size() ? s.at(i) : QLatin1Char('?'); }
+QChar at(const QString& s, int i) {
+    return i < s.size() ? s.at(i) : QLatin1Char('?');
+}
 
-int digit(QChar c) { return c.isDigit() ? c.digitValue() : 0; }
+int digit(QChar c) {
+    return c.isDigit() ? c.digitValue() : 0;
+}
 
 int monthOf(const QString& d) {
     const QChar c2 = at(d, 2);
-    if (c2 == QLatin1Char('?')) return 1;
+    if (c2 == QLatin1Char('?'))
+        return 1;
     switch (c2.toLatin1()) {
         case 'n':
             return at(d, 1) == QLatin1Char('a') ? 1 : 6;
@@ -36,13 +41,15 @@ int monthOf(const QString& d) {
 }
 
 int dayOf(const QString& d) {
-    if (at(d, 4) == QLatin1Char('?')) return 1;
+    if (at(d, 4) == QLatin1Char('?'))
+        return 1;
     const int tens = at(d, 4) == QLatin1Char(' ') ? 0 : digit(at(d, 4));
     return tens * 10 + digit(at(d, 5));
 }
 
 int yearOf(const QString& d) {
-    if (at(d, 7) == QLatin1Char('?')) return 1900;
+    if (at(d, 7) == QLatin1Char('?'))
+        return 1900;
     return digit(at(d, 7)) * 1000 + digit(at(d, 8)) * 100 + digit(at(d, 9)) * 10 + digit(at(d, 10));
 }
 

@@ -15,7 +15,7 @@ bool isTrimmed(QChar c) {
 
 void setExcludedOk(TDataModule6& dm) {
     for (Dataset* q : {&dm.Smena1, &dm.Smena2, &dm.Smena3, &dm.Smena4})
-        q->setParam(QStringLiteral("ok"), QString::fromUtf8(journal::kExcludedOk));
+        q->setParam(QStringLiteral("ok"), journal::kExcludedOk);
 }
 
 }  // namespace
@@ -30,13 +30,13 @@ QString trimCode(const QString& typed) {
 }
 
 std::optional<Role> roleOf(const QString& code) {
-    if (code == QLatin1String(kAdministratorCode) || code == QLatin1String(kAdministratorCode2))
+    if (code == kAdministratorCode || code == kAdministratorCode2)
         return Role::Administrator;
-    if (code == QLatin1String(kAnalystCode))
+    if (code == kAnalystCode)
         return Role::Analyst;
-    if (code == QLatin1String(kForemanCode))
+    if (code == kForemanCode)
         return Role::Foreman;
-    if (code == QLatin1String(kWarehouseCode))
+    if (code == kWarehouseCode)
         return Role::Warehouse;
     return std::nullopt;
 }
@@ -47,6 +47,7 @@ std::optional<Role> apply(Forms& forms, const QString& typed) {
     const QString code = trimCode(typed);
     j.accessCode = code;
     const std::optional<Role> role = roleOf(code);
+    j.role = role;
     j.TabelMenu->menuAction()->setEnabled(role == Role::Administrator);
     setExcludedOk(*forms.DataModule6);
 
@@ -54,8 +55,10 @@ std::optional<Role> apply(Forms& forms, const QString& typed) {
         case Role::Analyst:
             for (QWidget* w : std::initializer_list<QWidget*>{
                      j.Button1, j.Button2, j.Button3, j.RadioButton1, j.RadioButton2,
-                     j.RadioButton3, j.RadioButton4, j.CBox1, j.Button8, j.DBGrid2, j.DateT})
+                     j.RadioButton3, j.RadioButton4, j.CBox1, j.Button8, j.DateT})
                 w->setEnabled(false);
+            // Read-only, but the list can still be scrolled.
+            j.DBGrid2->setLocked(true);
             j.ReferenceMenu->menuAction()->setEnabled(false);
             j.TabelMenu->menuAction()->setEnabled(false);
             break;

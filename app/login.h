@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "journal/journal_access.h"
+
 namespace korvet {
 
 struct Forms;
@@ -11,15 +13,15 @@ struct Forms;
 // which controls of the journal and of the summary reports stay usable.
 namespace login {
 
-enum class Role { Administrator, Analyst, Foreman, Warehouse };
+using korvet::Role;
 
-inline const char* const kAdministratorCode = "63175280";
-inline const char* const kAdministratorCode2 = "3846";
-inline const char* const kAnalystCode = "plutav";
-inline const char* const kForemanCode = "kribonu";
-inline const char* const kWarehouseCode = "vetun";
+inline const QString kAdministratorCode = QStringLiteral("63175280");
+inline const QString kAdministratorCode2 = QStringLiteral("3846");
+inline const QString kAnalystCode = QStringLiteral("plutav");
+inline const QString kForemanCode = QStringLiteral("kribonu");
+inline const QString kWarehouseCode = QStringLiteral("vetun");
 
-inline const char* const kRefusedMessage = "Введены неверные данные.";
+inline const QString kRefusedMessage = QStringLiteral("Введены неверные данные.");
 
 // The typed text without leading and trailing blanks and control characters.
 QString trimCode(const QString& typed);
@@ -27,11 +29,11 @@ QString trimCode(const QString& typed);
 // The role of a trimmed code: exact, case-sensitive; none for any other text.
 std::optional<Role> roleOf(const QString& code);
 
-// The login on the journal window (forms.Form1): its current shift becomes 1 and its entered
-// access code the trimmed text; the role's restrictions are applied to the journal's controls,
-// the journal queries' parameter ok and the reports access. Returns the role, or none when the
-// code is refused; a refused code still leaves shift 1, the entered code, the "Табель" menu
-// disabled and the parameter ok set.
+// The login on the journal window (forms.Form1): its current shift becomes 1, its entered
+// access code the trimmed text and its role the code's; the role's restrictions are applied to the
+// journal's controls, the journal queries' parameter ok and the reports access. Returns the role,
+// or none when the code is refused; a refused code still leaves shift 1, the entered code, the
+// "Табель" menu disabled and the parameter ok set.
 std::optional<Role> apply(Forms& forms, const QString& typed);
 
 }  // namespace login

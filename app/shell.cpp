@@ -40,8 +40,8 @@ void setupApplication(QApplication& app) {
     if (qtbase->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(qtbase);
+    // No display name: the platform would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("korvet"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Табель"));
     // The login window decides when the process ends, not the last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -78,8 +78,7 @@ bool Shell::start() {
     }
     fonts->wait();
     if (!connected) {
-        msg::error(QString::fromUtf8(kNoConnectionMessage),
-                   QString::fromUtf8(kNoConnectionCaption));
+        msg::error(kNoConnectionMessage, kNoConnectionCaption);
         end(kExitNoConnection);
         return false;
     }

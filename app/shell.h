@@ -18,8 +18,8 @@ class Form;
 QString startupConnectionString(const QStringList& arguments);
 
 // The message of a failed connection at start-up (caption "Ошибка!").
-inline const char* const kNoConnectionMessage = "Подключение к БД отсутсвует!!!";
-inline const char* const kNoConnectionCaption = "Ошибка!";
+inline const QString kNoConnectionMessage = QStringLiteral("Подключение к БД отсутсвует!!!");
+inline const QString kNoConnectionCaption = QStringLiteral("Ошибка!");
 
 // Russian throughout: Qt's own translations, the Russian locale, the program's name.
 void setupApplication(QApplication& app);

@@ -11,6 +11,7 @@
 #include "data/datamodule.h"
 #include "journal/tform1.h"
 #include "ui/messages.h"
+#include "ui/wire.h"
 
 namespace korvet {
 
@@ -19,18 +20,20 @@ TForm23::TForm23(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
 
     Edit1 = new QLineEdit(this);
     Edit1->setEchoMode(QLineEdit::Password);
+    // Every character shown as "*".
+    Edit1->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     Edit1->setMinimumWidth(QFontMetrics(Edit1->font()).averageCharWidth() * 32);
     Button1 = new QPushButton(QStringLiteral("Вход"), this);
     Button1->setDefault(true);
     Button2 = new QPushButton(QStringLiteral("Отмена"), this);
     Button2->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    onClick(Button1, this, [this] { Button1Click(); });
+    onClick(Button2, this, [this] { Button2Click(); });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(5000);
     Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    wire(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -42,16 +45,15 @@ TForm23::TForm23(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
     root->addWidget(Edit1);
     root->addLayout(buttons);
 
-    // The title carries the build stamp (a window manager may add the program's name and set it
-    // in bold): the window keeps room for it beside the title bar's buttons.
+    // The title carries the build stamp (a window manager may set it in bold): the window keeps
+    // room for it beside the title bar's buttons.
     QFont titleFont = font();
     titleFont.setBold(true);
-    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(
-                               loginTitle(BuildStamp{20000101, 86399}) + QStringLiteral(" — ") +
-                               QApplication::applicationDisplayName()) +
-                           140;
-    setMinimumWidth(titleWidth);
-    setFixedHeight(sizeHint().height());
+    const int titleWidth =
+        QFontMetrics(titleFont).horizontalAdvance(loginTitle(BuildStamp{20000101, 86399})) + 140;
+    // The fixed border sizes the window to its content: the code field takes the width.
+    Edit1->setMinimumWidth(std::max(Edit1->minimumWidth(), titleWidth - 32));
+    setFixedBorder();
 }
 
 void TForm23::requestEnd(int exitCode) {
@@ -72,7 +74,7 @@ void TForm23::VersionGuard() {
         versionguard::Result::Current)
         return;
     Timer1->start();
-    msg::error(QString::fromUtf8(versionguard::kOutdatedMessage));
+    msg::error(versionguard::kOutdatedMessage);
     requestEnd(kExitOutdatedBuild);
 }
 
@@ -103,19 +105,18 @@ void TForm23::showEvent(QShowEvent* e) {
 }
 
 void TForm23::Button1Click() {
-    msg::guarded([this] {
-        if (!login::apply(forms_, Edit1->text())) {
-            msg::error(QString::fromUtf8(login::kRefusedMessage));
-            return;
-        }
-        showingJournal_ = true;
-        hide();
-        forms_.Form1->showModal();
-        showingJournal_ = false;
-        // The journal closed: so does the login window, and with it the process.
-        close();
-        requestEnd(kExitNormal);
-    });
+    if (!login::apply(forms_, Edit1->text())) {
+        msg::error(login::kRefusedMessage);
+        return;
+    }
+    showingJournal_ = true;
+    hide();
+    // The journal is centred on the screen.
+    forms_.Form1->showFrom(nullptr);
+    showingJournal_ = false;
+    // The journal closed: so does the login window, and with it the process.
+    close();
+    requestEnd(kExitNormal);
 }
 
 void TForm23::Button2Click() {

@@ -31,7 +31,7 @@ Result check(TDataModule6& dm, Dataset& ver, const BuildStamp& build) {
 
     const bool hasRow = !ver.isEmpty();
     if (!hasRow || older(storedStamp(ver), build)) {
-        Command write(&dm.ADO_DB, QString::fromUtf8(hasRow ? kRaiseSql : kInsertSql));
+        Command write(&dm.ADO_DB, hasRow ? kRaiseSql : kInsertSql);
         write.setParam(QStringLiteral("d"), build.date);
         write.setParam(QStringLiteral("t"), build.time);
         write.execute();

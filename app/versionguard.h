@@ -17,16 +17,17 @@ namespace versionguard {
 enum class Result { Current, Outdated };
 
 // The message of a build older than the database's stamp.
-inline const char* const kOutdatedMessage =
-    "Версия программы не соответсвует БД! Запустите программу через 5 мин.";
+inline const QString kOutdatedMessage =
+    QStringLiteral("Версия программы не соответсвует БД! Запустите программу через 5 мин.");
 
 // Raises the stored stamp to this build's when the stored one is older (it never moves back,
 // also when another workstation writes at the same moment).
-inline const char* const kRaiseSql =
+inline const QString kRaiseSql = QStringLiteral(
     "update accounts_dep.ver set d=:d, t=:t where coalesce(d,0)<:d or (coalesce(d,0)=:d and "
-    "coalesce(t,0)<:t)";
+    "coalesce(t,0)<:t)");
 // The settings row when the table has none; delim takes the table's default.
-inline const char* const kInsertSql = "insert into accounts_dep.ver (d, t) values (:d, :t)";
+inline const QString kInsertSql =
+    QStringLiteral("insert into accounts_dep.ver (d, t) values (:d, :t)");
 
 // Runs the check on the settings row through ver (its query "select * from accounts_dep.ver"):
 // copies delim into dm.decimalSeparator, raises the stored stamp when it is older than build,

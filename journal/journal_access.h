@@ -2,6 +2,9 @@
 
 namespace korvet {
 
+// The access role an accepted access code selects at login.
+enum class Role { Administrator, Analyst, Foreman, Warehouse };
+
 // What the access role chosen at login leaves usable in the summary reports dialog. The login
 // fills it in the journal window (TForm1::reportsAccess); the reports dialog applies it to its
 // buttons and its product kind choice.
@@ -10,7 +13,7 @@ struct ReportsAccess {
     bool byProducts = true;         // Button2 "Отчет по продукции"
     bool byWorkers = true;          // Button4 "Отчет по рабочим"
     bool excel = true;              // Button6 "Excel (0 из 0)"
-    int productKind = 0;            // RadioGroup1 "Вид продукции": 0 "Все", 1 "Готовая продукция"
+    int productKind = 0;  // RadioGroup1 "Вид продукции": 0 "Все", 1 "Готовая продукция"
     bool productKindEnabled = true;
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "data/datamodule.h"
+#include "journal/records.h"
 
 namespace korvet::journal {
 
@@ -38,31 +39,38 @@ std::vector<ColumnDef> columns(const QFont& font) {
     return cols;
 }
 
-bool isAccepted(const QString& ok) {
-    return ok == QLatin1String(kAcceptedOk) || ok == QString::fromUtf8(kAcceptedDa);
-}
-
 std::optional<CellStyle> acceptanceStyle(const Dataset& ds, int row, const QString& field) {
-    if (field != QLatin1String("ok")) return std::nullopt;
+    if (field != QLatin1String("ok"))
+        return std::nullopt;
     const QVariant& v = ds.cell(row, ds.fieldIndex(field));
     CellStyle st;
     st.bold = true;
-    st.foreground = isAccepted(v.toString()) ? kAcceptedColor : kNotAcceptedColor;
+    st.foreground = records::isAccepted(v.toString()) ? kAcceptedColor : kNotAcceptedColor;
     return st;
 }
 
-bool isWeekend(const QDate& d) { return d.dayOfWeek() == 6 || d.dayOfWeek() == 7; }
+bool isWeekend(const QDate& d) {
+    return d.dayOfWeek() == 6 || d.dayOfWeek() == 7;
+}
 
 QStringList reload(TDataModule6& dm, const std::optional<QDate>& date) {
     Dataset* queries[] = {&dm.Smena1, &dm.Smena2, &dm.Smena3, &dm.Smena4};
-    for (Dataset* q : queries) q->close();
+    for (Dataset* q : queries)
+        q->close();
     QStringList errors;
     for (Dataset* q : queries) {
-        if (date) q->setParam(QStringLiteral("data"), *date);
+        if (date)
+            q->setParam(QStringLiteral("data"), *date);
         try {
-            q->open();
+            try {
+                q->open();
+            } catch (const ConnectionLost&) {
+                // Nothing was lost by a read: the next statement opens the connection again.
+                q->open();
+            }
         } catch (const DbError& e) {
-            if (!errors.contains(e.message())) errors << e.message();
+            if (!errors.contains(e.message()))
+                errors << e.message();
         }
     }
     return errors;

@@ -17,11 +17,10 @@ class TDataModule6;
 // journal queries (Smena1..Smena4 of the data module).
 namespace journal {
 
-// Acceptance marks of smena.ok.
-inline const char* const kAcceptedOk = "ok";
-inline const char* const kAcceptedDa = "да";
 // The acceptance value the journal leaves out (set as the queries' ok parameter at login).
-inline const char* const kExcludedOk = "ta";
+inline const QString kExcludedOk = QStringLiteral("ta");
+// The settings row read and written by the version guard (the journal's table ver).
+inline const QString kVerSql = QStringLiteral("select * from accounts_dep.ver");
 
 // Colours of the top panel: the chosen shift and a day off.
 inline const QColor kShiftColor{0, 128, 0};
@@ -34,9 +33,6 @@ inline const QColor kNotAcceptedColor{255, 0, 0};
 // long value of its field in the grid's font.
 std::vector<ColumnDef> columns(const QFont& font);
 
-// True when an acceptance mark counts as accepted: exactly "ok" or "да".
-bool isAccepted(const QString& ok);
-
 // Cell styler of the grid: the cells of the field "ok" bold, green when accepted, red otherwise.
 std::optional<CellStyle> acceptanceStyle(const Dataset& ds, int row, const QString& field);
 
@@ -46,7 +42,8 @@ bool isWeekend(const QDate& d);
 // Closes the four journal queries and opens them again in the order of the shifts, with the
 // journal date as their parameter data (when given) and their other parameters unchanged. A
 // query that fails to open stays closed and the others are still opened; the result holds the
-// distinct error texts, empty when all four opened.
+// distinct error texts, empty when all four opened. A query that finds the connection lost is
+// opened once more on the connection opened again.
 QStringList reload(TDataModule6& dm, const std::optional<QDate>& date);
 
 }  // namespace journal

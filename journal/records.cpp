@@ -1,6 +1,7 @@
 #include "journal/records.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <tuple>
 
@@ -10,8 +11,6 @@
 #include "data/sqltext.h"
 
 namespace korvet::records {
-
-const char* const kUpdateOkSql = "update accounts_dep.smena set ok=:ok where id=:id";
 
 bool isSpecialOperation(int operationId) {
     return operationId == kAuxiliaryOperation || operationId == kPaintingOperatorOperation;
@@ -63,6 +62,19 @@ QString n(qlonglong v) {
     return sql::num(v);
 }
 
+// One whole number of the entry, as typed.
+enum class Number { Ok, NotANumber, TooLarge };
+Number checkNumber(const QString& text, qlonglong* value) {
+    const QString t = text.trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    bool ok = false;
+    *value = sql::parseInt(t, &ok);
+    if (ok && *value >= 0 && *value <= kLargestNumber)
+        return Number::Ok;
+    // Digits only, but more than the column takes.
+    return digits.match(t).hasMatch() ? Number::TooLarge : Number::NotANumber;
+}
+
 // The number texts of the entry as the statements write them: the trimmed digits.
 struct Numbers {
     QString q, b, t;
@@ -77,6 +89,42 @@ Numbers numbers(const Entry& e) {
     out.t = n(sql::parseInt(e.hours, &c));
     out.ok = a && b && c;
     return out;
+}
+
+// The numbers of an entry checked in the order of the dialog's fields; Saved when all are fine.
+SaveResult checkNumbers(const Entry& e, int* colour) {
+    qlonglong quantity = 0, rejects = 0, hours = 0, c = 0;
+    const struct {
+        const QString& text;
+        qlonglong* value;
+        SaveResult tooLarge;
+    } fields[] = {{e.quantity, &quantity, SaveResult::QuantityTooLarge},
+                  {e.rejects, &rejects, SaveResult::RejectsTooLarge},
+                  {e.hours, &hours, SaveResult::HoursTooLarge}};
+    for (const auto& f : fields) {
+        switch (checkNumber(f.text, f.value)) {
+            case Number::NotANumber:
+                return SaveResult::NotANumber;
+            case Number::TooLarge:
+                return f.tooLarge;
+            case Number::Ok:
+                break;
+        }
+    }
+    if (!e.colour.trimmed().isEmpty()) {
+        switch (checkNumber(e.colour, &c)) {
+            case Number::NotANumber:
+                return SaveResult::NotANumber;
+            case Number::TooLarge:
+                return SaveResult::ColourTooLarge;
+            case Number::Ok:
+                break;
+        }
+    }
+    if (rejects > quantity)
+        return SaveResult::RejectsAboveQuantity;
+    *colour = int(c);
+    return SaveResult::Saved;
 }
 
 }  // namespace
@@ -151,24 +199,21 @@ QString recordLockSql(const Entry& e, int colour) {
 SaveResult save(TDataModule6& dm, const Entry& e, int* savedId) {
     if (!requiredFilled(e))
         return SaveResult::Incomplete;
-    bool colourOk = true;
-    const int colour = e.colour.trimmed().isEmpty() ? 0 : int(sql::parseInt(e.colour, &colourOk));
-    if (!colourOk || !numbers(e).ok)
-        return SaveResult::NotANumber;
+    int colour = 0;
+    if (const SaveResult checked = checkNumbers(e, &colour); checked != SaveResult::Saved)
+        return checked;
 
-    Transaction tx(dm.ADO_DB);
-    dm.ADO_DB.scalar(recordLockSql(e, colour));
-    const QVariant cnt = dm.ADO_DB.scalar(duplicateCountSql(e, colour));
-    if (cnt.toLongLong() > 0)
+    Database& db = dm.ADO_DB;
+    Transaction tx(db);
+    db.scalar(recordLockSql(e, colour));
+    if (db.scalar(duplicateCountSql(e, colour)).toLongLong() > 0)
         return SaveResult::Duplicate;  // rolled back: nothing was written
 
     int id;
     if (e.mode == Add || e.mode == Copy) {
-        Dataset insert(&dm.ADO_DB, insertSql(e, colour));
-        insert.open();
-        id = insert.asInt(QStringLiteral("cur_id"));
+        id = db.scalar(insertSql(e, colour)).toInt();  // returning id as cur_id
     } else {
-        dm.ADO_DB.exec(updateSql(e, colour));
+        db.exec(updateSql(e, colour));
         id = e.recordId;
     }
 
@@ -200,10 +245,61 @@ void remove(TDataModule6& dm, int recordId, int workerId, int shift, const QDate
 }
 
 void setAcceptance(TDataModule6& dm, int recordId, const QString& ok) {
-    Command updtOK(&dm.ADO_DB, QString::fromLatin1(kUpdateOkSql));
+    Command updtOK(&dm.ADO_DB, kUpdateOkSql);
     updtOK.setParam(QStringLiteral("ok"), ok);
     updtOK.setParam(QStringLiteral("id"), recordId);
     updtOK.execute();
+}
+
+double basePrice(TDataModule6& dm, int operationId) {
+    return dm.ADO_DB.scalar(kBasePriceSql, {{QStringLiteral("o"), operationId}}).toDouble();
+}
+
+std::optional<Record> recordOf(const Dataset& q) {
+    if (q.isEmpty())
+        return std::nullopt;
+    Record r;
+    r.id = q.asInt(QStringLiteral("id"));
+    r.workerId = q.asInt(QStringLiteral("w_id"));
+    r.productId = q.asInt(QStringLiteral("i_id"));
+    r.operationId = q.asInt(QStringLiteral("o_id"));
+    r.price = q.asDouble(QStringLiteral("cena"));
+    r.quantity = q.asDouble(QStringLiteral("kol_vo"));
+    r.rejects = q.asInt(QStringLiteral("brak"));
+    r.hours = q.asInt(QStringLiteral("time"));
+    r.colour = q.asInt(QStringLiteral("color"));
+    r.shift = q.asInt(QStringLiteral("smena"));
+    r.date = q.asDate(QStringLiteral("data"));
+    r.fio = q.asString(QStringLiteral("fio"));
+    r.marka = q.asString(QStringLiteral("marka"));
+    r.vid = q.asString(QStringLiteral("vid"));
+    r.naimen = q.asInt(QStringLiteral("naimen"));
+    return r;
+}
+
+QString refusalText(SaveResult r) {
+    const QString largest = QString::number(kLargestNumber);
+    switch (r) {
+        case SaveResult::Saved:
+            return {};
+        case SaveResult::Incomplete:
+            return QStringLiteral("Все поля должны быть заполнены!");
+        case SaveResult::NotANumber:
+            return QStringLiteral("Кол-во, брак, время и цвет должны быть целыми числами!");
+        case SaveResult::Duplicate:
+            return QStringLiteral("Позиция с такими параметрами уже заведена!");
+        case SaveResult::QuantityTooLarge:
+            return QStringLiteral("Кол-во не может быть больше %1!").arg(largest);
+        case SaveResult::RejectsTooLarge:
+            return QStringLiteral("Брак не может быть больше %1!").arg(largest);
+        case SaveResult::HoursTooLarge:
+            return QStringLiteral("Время не может быть больше %1!").arg(largest);
+        case SaveResult::ColourTooLarge:
+            return QStringLiteral("Цвет не может быть больше %1!").arg(largest);
+        case SaveResult::RejectsAboveQuantity:
+            return QStringLiteral("Брак не может быть больше количества!");
+    }
+    return {};
 }
 
 }  // namespace korvet::records

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace korvet {
 
@@ -65,16 +66,71 @@ struct Entry {
 // "Все поля должны быть заполнены!".
 bool requiredFilled(const Entry& e);
 
+// What the journal hands to the entry dialog: its date, shift and day-off box, and today.
+struct JournalDay {
+    QDate date;
+    int shift = 1;
+    bool dayOff = false;
+    QDate today;
+};
+
+// A record of the journal as the change and copy preparation reads it from the journal's row.
+struct Record {
+    int id = 0;
+    int workerId = 0;
+    int productId = 0;
+    int operationId = 0;
+    double price = 0;     // cena
+    double quantity = 0;  // kol_vo
+    int rejects = 0;      // brak
+    int hours = 0;        // time
+    int colour = 0;
+    int shift = 0;
+    QDate date;
+    QString fio;
+    QString marka;
+    QString vid;
+    int naimen = 0;
+};
+// The current row of a journal query (none when the list has no rows).
+std::optional<Record> recordOf(const Dataset& journalQuery);
+
+// The largest number the integer columns of a record take (quantity, rejects, hours, colour).
+constexpr qlonglong kLargestNumber = 2147483647;
+
 // The statements (values already checked).
 QString duplicateCountSql(const Entry& e, int colour);
 QString insertSql(const Entry& e, int colour);
 QString updateSql(const Entry& e, int colour);
 QString deleteSql(int recordId);
-extern const char* const kUpdateOkSql;  // "update accounts_dep.smena set ok=:ok where id=:id"
+inline const QString kUpdateOkSql =
+    QStringLiteral("update accounts_dep.smena set ok=:ok where id=:id");
+// The auxiliary workers of a saved record (parameter s_id).
+inline const QString kAuxiliaryWorkersSql = QStringLiteral(
+    "select pt.id as pt_id, pt.f_time, pt.f_time*pt.f_count as f_count,  p.* "
+    "from accounts_dep.person p, accounts_dep.person_temp pt where "
+    "p.id=pt.id_person and pt.id_smena =:s_id");
+// The base price of an operation: the lowest price of its norm rows (parameter o).
+inline const QString kBasePriceSql =
+    QStringLiteral("select min(price)::numeric as cena from accounts_dep.norm where o_id=:o");
+double basePrice(TDataModule6& dm, int operationId);
 
-enum class SaveResult { Saved, Incomplete, NotANumber, Duplicate };
+enum class SaveResult {
+    Saved,
+    Incomplete,
+    NotANumber,
+    Duplicate,
+    QuantityTooLarge,
+    RejectsTooLarge,
+    HoursTooLarge,
+    ColourTooLarge,
+    RejectsAboveQuantity,
+};
+// The refusal a user sees for a result other than Saved.
+QString refusalText(SaveResult r);
 
-// Saves the record: the duplicate check, the insert or update, and the hours upkeep of the
+// Saves the record: the numbers checked (whole numbers within the integer columns, rejects not
+// above the quantity), the duplicate check, the insert or update, and the hours upkeep of the
 // record's day (and, when a change moved the record, of the day it left) in one transaction,
 // serialised with other workstations saving the same worker, operation, product, date, shift
 // and colour. Sets savedId. Database errors are thrown (nothing is then written).

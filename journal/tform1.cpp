@@ -1,8 +1,7 @@
 #include "journal/tform1.h"
 
-#include <QApplication>
 #include <QCalendarWidget>
-#include <QEvent>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,12 +10,14 @@
 #include "data/datamodule.h"
 #include "journal/journal_view.h"
 #include "journal/record_actions.h"
+#include "journal/tform11.h"
 #include "reference/tform26.h"
 #include "reference/tform3.h"
 #include "reference/tform4.h"
 #include "reference/tform5.h"
 #include "reference/tform8.h"
 #include "ui/messages.h"
+#include "ui/wire.h"
 
 namespace korvet {
 
@@ -41,13 +42,17 @@ void setHighlight(QWidget* w, const std::optional<QColor>& background) {
     }
 }
 
-// The hourglass while the journal loads.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+// A control that turns bold when highlighted keeps the room of its bold text, so that its
+// neighbours stay in place.
+void reserveBoldWidth(QWidget* w) {
+    const QFont normal = w->font();
+    QFont bold = normal;
+    bold.setBold(true);
+    w->setFont(bold);
+    const int width = w->sizeHint().width();
+    w->setFont(normal);
+    w->setMinimumWidth(width);
+}
 
 QPushButton* makeButton(const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
@@ -61,20 +66,19 @@ QPushButton* makeButton(const QString& caption, QWidget* parent) {
 }  // namespace
 
 TForm1::TForm1(Forms& forms, QWidget* parent)
-    : Form(parent),
-      ver(&forms.DataModule6->ADO_DB, QStringLiteral("select * from accounts_dep.ver")),
-      forms_(forms) {
+    : Form(parent), ver(&forms.DataModule6->ADO_DB, journal::kVerSql), forms_(forms) {
     setWindowTitle(QStringLiteral("Табель"));
     buildMenu();
     buildLayout();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(30000);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    wire(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
 
     selectShift(1);
     updateMenuVisibility();
+    setFixedBorder();
 }
 
 void TForm1::buildMenu() {
@@ -104,7 +108,7 @@ void TForm1::buildMenu() {
     SummaryReportsItem = ReportsMenu->addAction(QStringLiteral("Сводные отчеты"));
 
     ExitItem = MainMenu1->addAction(QStringLiteral("Выход"));
-    connect(ExitItem, &QAction::triggered, this, [this] { Button4Click(); });
+    onTrigger(ExitItem, this, [this] { Button4Click(); });
     ImportItem = MainMenu1->addAction(QStringLiteral("Импорт"));
     ImportItem->setVisible(false);
 
@@ -125,7 +129,7 @@ void TForm1::buildLayout() {
     CBox1 = new QCheckBox(QStringLiteral("Выходной"), this);
     DateT = new QDateEdit(this);
     DateT->setCalendarPopup(true);
-    DateT->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DateT->setDisplayFormat(kDateFormat);
     DateT->setDate(today());
     DateT->setMinimumWidth(
         QFontMetrics(DateT->font()).horizontalAdvance(QStringLiteral("00.00.00000")) + 40);
@@ -133,19 +137,26 @@ void TForm1::buildLayout() {
     for (QWidget* w : std::initializer_list<QWidget*>{RadioButton1, RadioButton2, RadioButton3,
                                                       RadioButton4, CBox1}) {
         w->setContentsMargins(6, 2, 6, 2);
+        reserveBoldWidth(w);
         top->addWidget(w);
     }
     top->addSpacing(12);
     top->addWidget(DateT);
     top->addStretch(1);
 
-    connect(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
-    connect(RadioButton2, &QRadioButton::clicked, this, [this] { RadioButton2Click(); });
-    connect(RadioButton3, &QRadioButton::clicked, this, [this] { RadioButton3Click(); });
-    connect(RadioButton4, &QRadioButton::clicked, this, [this] { RadioButton4Click(); });
-    connect(CBox1, &QCheckBox::toggled, this, [this] { CBox1Click(); });
-    // The calendar is made when it is first opened (see eventFilter).
-    DateT->installEventFilter(this);
+    onClick(RadioButton1, this, [this] { RadioButton1Click(); });
+    onClick(RadioButton2, this, [this] { RadioButton2Click(); });
+    onClick(RadioButton3, this, [this] { RadioButton3Click(); });
+    onClick(RadioButton4, this, [this] { RadioButton4Click(); });
+    wire(CBox1, &QCheckBox::toggled, this, [this] { CBox1Click(); });
+    onKeyPress(DateT, [this](QKeyEvent* k) {
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
+            return false;
+        DateT->interpretText();
+        DateTKeyPress();
+        return true;
+    });
+    prepareCalendar();
 
     DBGrid2 = new DbGrid(this);
     DBGrid2->setColumns(journal::columns(DBGrid2->font()));
@@ -174,13 +185,13 @@ void TForm1::buildLayout() {
     CopyItem = PopupMenu1->addAction(QStringLiteral("Копия"));
     CopyItem->setVisible(false);
     Button1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Button1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    wire(Button1, &QWidget::customContextMenuRequested, this, [this] {
         if (Button1->isEnabled() && CopyItem->isVisible())
-            PopupMenu1->exec(Button1->mapToGlobal(pos));
+            PopupMenu1->popup(QCursor::pos());
     });
 
-    connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    onClick(Button8, this, [this] { Button8Click(); });
+    onClick(Button4, this, [this] { Button4Click(); });
     // The record actions and the windows of the bottom panel arrive with those windows.
     for (QPushButton* b : {Button1, Button2, Button3, Button7, Button5})
         b->setVisible(false);
@@ -200,44 +211,74 @@ void TForm1::buildLayout() {
     setFixedHeight(sizeHint().height());
 }
 
-void TForm1::hook(QAction* item, std::function<void()> handler) {
-    connect(item, &QAction::triggered, this,
-            [handler = std::move(handler)] { msg::guarded(handler); });
-    item->setVisible(true);
-}
-
-void TForm1::hook(QPushButton* button, std::function<void()> handler) {
-    connect(button, &QPushButton::clicked, this,
-            [handler = std::move(handler)] { msg::guarded(handler); });
-    button->setVisible(true);
-}
-
 void TForm1::connectWindows() {
-    // Each window that opens from the journal is hooked in here once it is part of the
-    // program; the control then shows. Windows come back to the journal through showChild, so
+    // Each window that opens from the journal is connected here once it is part of the
+    // program; the control then shows. Windows come back to the journal through showFrom, so
     // the journal is activated again when they close.
+    auto item = [this](QAction* a, std::function<void()> handler) {
+        onTrigger(a, this, std::move(handler));
+        a->setVisible(true);
+    };
+    auto button = [this](QPushButton* b, std::function<void()> handler) {
+        onClick(b, this, std::move(handler));
+        b->setVisible(true);
+    };
     // The record actions; adding, changing and copying go through the entry dialog.
     if (forms_.Form11) {
-        hook(Button1, [this] { record_actions::add(forms_); });
-        hook(Button2, [this] { record_actions::change(forms_); });
-        hook(CopyItem, [this] { record_actions::copy(forms_); });
+        button(Button1, [this] { addRecord(); });
+        button(Button2, [this] { changeRecord(); });
+        item(CopyItem, [this] { copyRecord(); });
     }
-    hook(Button3, [this] { record_actions::remove(forms_); });
-    connect(DBGrid2, &DbGrid::rowDoubleClicked, this,
-            [this] { msg::guarded([this] { record_actions::toggleAccept(forms_); }); });
+    button(Button3, [this] { deleteRecord(); });
+    wire(DBGrid2, &DbGrid::rowDoubleClicked, this, [this] { toggleAcceptance(); });
 
     // Main menu "Справочники".
     if (forms_.Form5)
-        hook(N1, [this] { N1Click(); });
+        item(N1, [this] { N1Click(); });
     if (forms_.Form3)
-        hook(N3, [this] { N3Click(); });
+        item(N3, [this] { N3Click(); });
     if (forms_.Form4)
-        hook(N4, [this] { N4Click(); });
+        item(N4, [this] { N4Click(); });
     if (forms_.Form8)
-        hook(N6, [this] { N6Click(); });
+        item(N6, [this] { N6Click(); });
     if (forms_.Form26)
-        hook(N8, [this] { N8Click(); });
+        item(N8, [this] { N8Click(); });
     updateMenuVisibility();
+}
+
+Dataset& TForm1::currentQuery() {
+    return forms_.DataModule6->smenaQuery(currentShift);
+}
+
+records::JournalDay TForm1::day() const {
+    return {DateT->date(), currentShift, CBox1->isChecked(), today()};
+}
+
+void TForm1::loadTypedDate() {
+    const QDate loaded = forms_.DataModule6->Smena1.param(QStringLiteral("data")).toDate();
+    if (DateT->date() != loaded)
+        DateTCloseUp();
+}
+
+void TForm1::addRecord() {
+    loadTypedDate();
+    record_actions::add(*forms_.Form11, this, day());
+}
+
+void TForm1::changeRecord() {
+    record_actions::change(*forms_.Form11, this, currentQuery(), day());
+}
+
+void TForm1::copyRecord() {
+    record_actions::copy(*forms_.Form11, this, currentQuery(), day());
+}
+
+void TForm1::deleteRecord() {
+    record_actions::remove(*forms_.DataModule6, currentQuery());
+}
+
+void TForm1::toggleAcceptance() {
+    record_actions::toggleAccept(*forms_.DataModule6, currentQuery(), role);
 }
 
 void TForm1::N1Click() {
@@ -315,14 +356,12 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::DateTCloseUp() {
-    msg::guarded([&] {
-        {
-            WaitCursor wait;
-            reload(DateT->date());
-            CBox1->setChecked(journal::isWeekend(DateT->date()));
-        }
-        DBGrid2->setFocus();
-    });
+    {
+        WaitCursor wait;
+        reload(DateT->date());
+        CBox1->setChecked(journal::isWeekend(DateT->date()));
+    }
+    DBGrid2->setFocus();
 }
 
 void TForm1::DateTKeyPress() {
@@ -330,10 +369,8 @@ void TForm1::DateTKeyPress() {
 }
 
 void TForm1::Button8Click() {
-    msg::guarded([&] {
-        WaitCursor wait;
-        reload(std::nullopt);
-    });
+    WaitCursor wait;
+    reload(std::nullopt);
 }
 
 void TForm1::Button4Click() {
@@ -341,45 +378,14 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::Timer1Timer() {
-    msg::guarded([&] {
-        if (versionGuard)
-            versionGuard();
-    });
+    if (versionGuard)
+        versionGuard();
 }
 
 void TForm1::prepareCalendar() {
-    if (calendarPopup_)
-        return;
     QCalendarWidget* calendar = DateT->calendarWidget();
     calendar->setMinimumSize(calendar->sizeHint() + QSize(24, 24));
-    calendarPopup_ = calendar->window();
-    calendarPopup_->installEventFilter(this);
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DateT) {
-        switch (event->type()) {
-            case QEvent::KeyPress: {
-                prepareCalendar();  // before a key can open it
-                const auto* k = static_cast<QKeyEvent*>(event);
-                if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                    DateT->interpretText();
-                    DateTKeyPress();
-                    return true;
-                }
-                break;
-            }
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick:
-                prepareCalendar();  // before a click can open it
-                break;
-            default:
-                break;
-        }
-    } else if (watched == calendarPopup_ && event->type() == QEvent::Hide) {
-        DateTCloseUp();
-    }
-    return Form::eventFilter(watched, event);
+    onHide(calendar->window(), [this] { DateTCloseUp(); });
 }
 
 }  // namespace korvet

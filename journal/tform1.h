@@ -13,6 +13,7 @@
 
 #include "data/dataset.h"
 #include "journal/journal_access.h"
+#include "journal/records.h"
 #include "ui/form.h"
 #include "ui/forms.h"
 #include "ui/grid.h"
@@ -78,13 +79,12 @@ public:
 
     // The shift shown (1..4); the shift of every record written from the journal.
     int currentShift = 1;
-    // The access code typed at login, trimmed.
+    // The access code typed at login, trimmed, and the role it selected (none when refused).
     QString accessCode;
+    std::optional<Role> role;
     // This build's stamp: date as YYYYMMDD, time in seconds since midnight.
     int buildDate = 0;
     int buildTime = 0;
-    // The journal query the record actions work on (set by them).
-    Dataset* currentQuery = nullptr;
     // What the role leaves usable in the summary reports dialog (set at login).
     ReportsAccess reportsAccess;
 
@@ -99,6 +99,10 @@ public:
 
     // The journal date.
     QDate journalDate() const { return DateT->date(); }
+    // The journal query of the shift shown.
+    Dataset& currentQuery();
+    // What the entry dialog gets from the journal: date, shift, day-off box, today.
+    records::JournalDay day() const;
 
     void FormActivate() override;
     void RadioButton1Click();
@@ -110,6 +114,12 @@ public:
     void DateTKeyPress();
     void Button8Click();
     void Button4Click();
+    // The record actions.
+    void addRecord();         // "Добавить"
+    void changeRecord();      // "Изменить"
+    void copyRecord();        // "Копия"
+    void deleteRecord();      // "Удалить"
+    void toggleAcceptance();  // double-click on a row
     void Timer1Timer();
     // Main menu "Справочники": the reference lists in list mode.
     void N1Click();  // "Рабочие"
@@ -117,9 +127,6 @@ public:
     void N4Click();  // "Цены"
     void N6Click();  // "Операции"
     void N8Click();  // "Ном. группы"
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenu();
@@ -130,12 +137,11 @@ private:
     void updateMenuVisibility();
     // Makes the date picker's calendar, sized to show every day, and watches it close.
     void prepareCalendar();
-    // Connects a control to its handler (run guarded) and shows it.
-    void hook(QAction* item, std::function<void()> handler);
-    void hook(QPushButton* button, std::function<void()> handler);
+    // Loads the date the picker holds when it differs from the loaded one (typed without
+    // Enter), as its Enter would.
+    void loadTypedDate();
 
     Forms& forms_;
-    QWidget* calendarPopup_ = nullptr;
 };
 
 }  // namespace korvet

@@ -1,6 +1,5 @@
 #include "journal/tform11.h"
 
-#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,10 +9,10 @@
 #include "data/datamodule.h"
 #include "data/numbers.h"
 #include "journal/records.h"
-#include "journal/tform1.h"
 #include "reference/tform4.h"
 #include "reference/tform5.h"
 #include "ui/messages.h"
+#include "ui/wire.h"
 
 namespace korvet {
 
@@ -23,6 +22,7 @@ QLineEdit* digitsEdit(QWidget* parent) {
     // Only the digits 0 to 9 (and Backspace) get in, also when pasted.
     e->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    selectOnEntry(e);
     return e;
 }
 QLineEdit* readOnlyEdit(QWidget* parent) {
@@ -35,18 +35,30 @@ QLineEdit* readOnlyEdit(QWidget* parent) {
 
 TForm11::TForm11(Forms& forms, QWidget* parent)
     : Form(parent),
-      person(
-          &forms.DataModule6->ADO_DB,
-          QStringLiteral("select pt.id as pt_id, pt.f_time, pt.f_time*pt.f_count as f_count,  p.* "
-                         "from accounts_dep.person p, accounts_dep.person_temp pt where "
-                         "p.id=pt.id_person and pt.id_smena =:s_id")),
+      person(&forms.DataModule6->ADO_DB, records::kAuxiliaryWorkersSql),
       forms_(forms) {
     buildLayout();
 }
 
+std::optional<int> TForm11::run(Form* from, int mode, const records::JournalDay& day,
+                                const std::optional<records::Record>& record) {
+    Tag = mode;
+    day_ = day;
+    record_ = record;
+    lastSaved_.reset();
+    if (mode == records::Add || !record)
+        prepareAdd();
+    else
+        prepareChange(*record);
+    showFrom(from);
+    // A copy leaves the dialog's mode at 0.
+    if (mode == records::Copy)
+        Tag = 0;
+    return lastSaved_;
+}
+
 void TForm11::buildLayout() {
     setWindowTitle(QStringLiteral("Заведение новой позиции (11)"));
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Закрыто мастером"), this);
     Edit1 = readOnlyEdit(GroupBox1);
@@ -63,7 +75,7 @@ void TForm11::buildLayout() {
     Label5 = new QLabel(QStringLiteral("Цвет"), GroupBox1);
     DTimeP = new QDateEdit(QDate::currentDate(), GroupBox1);
     DTimeP->setCalendarPopup(true);
-    DTimeP->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DTimeP->setDisplayFormat(kDateFormat);
     Edit4 = digitsEdit(GroupBox1);
     Edit4->setText(QStringLiteral("0"));
     Edit8 = readOnlyEdit(GroupBox1);
@@ -141,37 +153,17 @@ void TForm11::buildLayout() {
     setTabOrder(Edit5, DTimeP);
     setTabOrder(DTimeP, Edit4);
 
-    for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2),
-                       static_cast<QWidget*>(Edit3), static_cast<QWidget*>(Edit6)})
-        w->installEventFilter(this);
-
-    connect(Button3, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button3Click(); }); });
-    connect(Button4, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button4Click(); }); });
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button1Click(); }); });
-    connect(Button8, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button8Click(); }); });
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { msg::guarded([this] { Button2Click(); }); });
+    onMousePress(Edit1, [this] { Button3Click(); });
+    onMousePress(Edit2, [this] { Button4Click(); });
+    onFocusOut(Edit3, [this] { Edit6Exit(); });
+    onFocusOut(Edit6, [this] { Edit6Exit(); });
+    onClick(Button3, this, [this] { Button3Click(); });
+    onClick(Button4, this, [this] { Button4Click(); });
+    onClick(Button1, this, [this] { Button1Click(); });
+    onClick(Button8, this, [this] { Button8Click(); });
+    onClick(Button2, this, [this] { Button2Click(); });
     setAuxiliaryEnabled(false);
-}
-
-bool TForm11::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == Edit1 && Edit1->isEnabled()) {
-            msg::guarded([this] { Button3Click(); });
-            return true;
-        }
-        if (watched == Edit2 && Edit2->isEnabled()) {
-            msg::guarded([this] { Button4Click(); });
-            return true;
-        }
-    }
-    if (event->type() == QEvent::FocusOut && (watched == Edit3 || watched == Edit6))
-        msg::guarded([this] { Edit6Exit(); });
-    return Form::eventFilter(watched, event);
+    setFixedBorder();
 }
 
 void TForm11::setRecordFieldsEnabled(bool on) {
@@ -224,36 +216,34 @@ void TForm11::clearForNewRecord() {
     Tag = records::Add;
 }
 
-void TForm11::prepareAdd(const QDate& date) {
-    DTimeP->setDate(date);
+void TForm11::prepareAdd() {
+    DTimeP->setDate(day_.date);
     clearForNewRecord();
     savedId = 0;
+    basePrice = 0;
     updateColourField();
 }
 
-void TForm11::prepareChange(const Dataset& r) {
+void TForm11::prepareChange(const records::Record& r) {
     setWindowTitle(QStringLiteral("Изменение данных о позиции (11)"));
-    if (Tag != records::Copy)
-        Tag = records::Change;
-    finalPrice = r.asDouble(QStringLiteral("cena"));
-    const double kolVo = r.asDouble(QStringLiteral("kol_vo"));
+    finalPrice = r.price;
+    basePrice = records::basePrice(*forms_.DataModule6, r.operationId);
     Edit7->setText(records::shownPrice(finalPrice));
-    Edit9->setText(records::shownSum(kolVo, finalPrice));
-    DTimeP->setDate(r.asDate(QStringLiteral("data")));
-    Edit1->setText(r.asString(QStringLiteral("fio")));
-    Edit2->setText(records::operationText(r.asString(QStringLiteral("marka")),
-                                          r.asString(QStringLiteral("vid")),
-                                          r.asInt(QStringLiteral("naimen"))));
-    Edit3->setText(formatGeneral(kolVo, QLatin1Char('.')));
-    Edit4->setText(QString::number(r.asInt(QStringLiteral("brak"))));
-    workerId = r.asInt(QStringLiteral("w_id"));
-    productId = r.asInt(QStringLiteral("i_id"));
-    operationId = r.asInt(QStringLiteral("o_id"));
-    Edit6->setText(QString::number(r.asInt(QStringLiteral("time"))));
-    if (records::isPainting(r.asString(QStringLiteral("vid")))) {
+    Edit8->setText(formatNumber(roundHalfEven(basePrice, 4)));
+    Edit9->setText(records::shownSum(r.quantity, finalPrice));
+    DTimeP->setDate(r.date);
+    Edit1->setText(r.fio);
+    Edit2->setText(records::operationText(r.marka, r.vid, r.naimen));
+    Edit3->setText(formatGeneral(r.quantity, QLatin1Char('.')));
+    Edit4->setText(QString::number(r.rejects));
+    workerId = r.workerId;
+    productId = r.productId;
+    operationId = r.operationId;
+    Edit6->setText(QString::number(r.hours));
+    if (records::isPainting(r.vid)) {
         Edit5->setEnabled(true);
         Label5->setEnabled(true);
-        Edit5->setText(QString::number(r.asInt(QStringLiteral("color"))));
+        Edit5->setText(QString::number(r.colour));
     } else {
         Edit5->clear();
         Edit5->setEnabled(false);
@@ -267,8 +257,7 @@ void TForm11::Edit6Exit() {
     if (Edit3->text().isEmpty())
         Edit3->setText(QStringLiteral("0"));
     Edit7->setText(records::shownPrice(finalPrice));
-    Edit8->setText(
-        formatNumber(roundHalfEven(forms_.DataModule6->Oper.asDouble(QStringLiteral("cena")), 4)));
+    Edit8->setText(formatNumber(roundHalfEven(basePrice, 4)));
     Edit9->setText(records::shownSum(Edit3->text().trimmed().toDouble(), finalPrice));
 }
 
@@ -280,17 +269,16 @@ void TForm11::Button3Click() {
 }
 
 void TForm11::Button4Click() {
-    TForm1& journal = *forms_.Form1;
-    const int current = (Tag != records::Add && journal.currentQuery)
-                            ? journal.currentQuery->asInt(QStringLiteral("o_id"))
-                            : 0;
-    const auto pick = forms_.Form4->run(
-        this, TForm4::kPickMode, {Tag, current, journal.CBox1->isChecked(), journal.currentShift});
+    const int current = (Tag != records::Add && record_) ? record_->operationId : 0;
+    const auto pick =
+        forms_.Form4->run(this, TForm4::kPickMode, {Tag, current, day_.dayOff, day_.shift});
     if (pick) {
         productId = pick->productId;
         operationId = pick->operationId;
         stage = pick->stage;
         finalPrice = pick->finalPrice;
+        // The prices list stays on the operation chosen.
+        basePrice = forms_.DataModule6->Oper.asDouble(QStringLiteral("cena"));
         Edit2->setText(pick->description);
     }
     updateColourField();
@@ -298,7 +286,6 @@ void TForm11::Button4Click() {
 }
 
 void TForm11::Button1Click() {
-    TForm1& journal = *forms_.Form1;
     TDataModule6& dm = *forms_.DataModule6;
     records::Entry e;
     e.mode = Tag == records::Add || Tag == records::Copy ? Tag : records::Change;
@@ -313,33 +300,29 @@ void TForm11::Button1Click() {
     e.colour = Edit5->text();
     e.hours = Edit6->text();
     e.date = DTimeP->date();
-    e.shift = journal.currentShift;
-    e.today = journal.today();
-    Dataset& query = dm.smenaQuery(journal.currentShift);
-    if (e.mode == records::Change) {
-        Dataset& current = journal.currentQuery ? *journal.currentQuery : query;
-        e.recordId = current.asInt(QStringLiteral("id"));
-        e.oldWorkerId = current.asInt(QStringLiteral("w_id"));
-        e.oldShift = current.asInt(QStringLiteral("smena"));
-        e.oldDate = current.asDate(QStringLiteral("data"));
+    e.shift = day_.shift;
+    e.today = day_.today;
+    if (e.mode == records::Change && record_) {
+        e.recordId = record_->id;
+        e.oldWorkerId = record_->workerId;
+        e.oldShift = record_->shift;
+        e.oldDate = record_->date;
     }
     int id = 0;
-    switch (records::save(dm, e, &id)) {
-        case records::SaveResult::Incomplete:
-            msg::error(QStringLiteral("Все поля должны быть заполнены!"));
-            return;
-        case records::SaveResult::NotANumber:
-            msg::error(QStringLiteral("Кол-во, брак, время и цвет должны быть целыми числами!"));
-            return;
-        case records::SaveResult::Duplicate:
-            msg::error(QStringLiteral("Позиция с такими параметрами уже заведена!"));
-            return;
-        case records::SaveResult::Saved:
-            break;
+    if (const auto result = records::save(dm, e, &id); result != records::SaveResult::Saved) {
+        msg::error(records::refusalText(result));
+        return;
     }
     savedId = id;
+    lastSaved_ = id;
     colour = e.colour.trimmed().isEmpty() ? 0 : e.colour.trimmed().toInt();
-    query.reopenKeepingPosition();
+    if (e.mode == records::Change && record_) {
+        // The record is where the change put it.
+        record_->workerId = e.workerId;
+        record_->shift = e.shift;
+        record_->date = e.date;
+    }
+    dm.smenaQuery(day_.shift).reopenKeepingPosition();
     dm.H_Tabel_1.close();
     dm.H_Tabel_2.close();
     dm.H_Tabel_3.close();
@@ -352,7 +335,7 @@ void TForm11::Button1Click() {
 void TForm11::Button8Click() {
     clearForNewRecord();
     workerId = operationId = productId = stage = colour = savedId = 0;
-    finalPrice = 0;
+    finalPrice = basePrice = 0;
     setEntryPhase();
 }
 

@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "data/dataset.h"
+#include "journal/records.h"
 #include "ui/form.h"
 #include "ui/forms.h"
 #include "ui/grid.h"
@@ -20,6 +22,12 @@ class TForm11 : public Form {
     Q_OBJECT
 public:
     explicit TForm11(Forms& forms, QWidget* parent = nullptr);
+
+    // Opens the dialog over `from` in mode records::Add, Change or Copy. `day` is the journal's
+    // date, shift, day-off box and today; `record` the journal's current record (change and
+    // copy). Returns the id of the record saved last, none when nothing was saved.
+    std::optional<int> run(Form* from, int mode, const records::JournalDay& day,
+                           const std::optional<records::Record>& record = std::nullopt);
 
     // "Закрыто мастером": the record fields.
     QGroupBox* GroupBox1;
@@ -50,19 +58,15 @@ public:
     QPushButton* Button8;  // "Новый"
     QPushButton* Button2;  // "Выход"
 
-    // Members set by the pickers and by the journal's change and copy preparation.
+    // Members set by the pickers and by the change and copy preparation.
     int workerId = 0;
     int operationId = 0;
     int productId = 0;
     int stage = 0;
     double finalPrice = 0;
+    double basePrice = 0;  // of the operation shown ("Цена база")
     int colour = 0;
     int savedId = 0;
-
-    // What the journal prepares before showing the dialog.
-    void prepareAdd(const QDate& date);
-    // Change (Tag 2 unless already 3) and copy (Tag 3), from the current row of a journal query.
-    void prepareChange(const Dataset& record);
 
     void FormActivate() override;
     void Edit6Exit();     // recompute of the shown prices
@@ -75,18 +79,21 @@ public:
     // True in the saved phase (after a successful save, until a picker or "Новый").
     bool isSaved() const { return !Button1->isEnabled(); }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildLayout();
+    void prepareAdd();
+    void prepareChange(const records::Record& r);
     void setEntryPhase();
     // Empties the record fields for a new record in add mode.
     void clearForNewRecord();
     void setRecordFieldsEnabled(bool on);
     void setAuxiliaryEnabled(bool on);
     void updateColourField();
+
     Forms& forms_;
+    records::JournalDay day_;
+    std::optional<records::Record> record_;  // the record a change works on
+    std::optional<int> lastSaved_;           // the record saved last in this showing
 };
 
 }  // namespace korvet

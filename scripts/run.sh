@@ -9,6 +9,8 @@ BUILD_DIR=${BUILD_DIR:-$ROOT/build}
 
 "$ROOT/scripts/install-deps.sh"
 "$ROOT/scripts/db-demo.sh"
+# A build without changed sources keeps its build stamp, so the other clients on korvet_erp go
+# on running (see "The version guard" in the README).
 BUILD_DIR=$BUILD_DIR "$ROOT/scripts/build.sh"
 
 CLIENT=$BUILD_DIR/app/korvet

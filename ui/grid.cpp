@@ -1,8 +1,10 @@
 #include "ui/grid.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include "data/numbers.h"
 
@@ -13,10 +15,10 @@ QString displayValue(const QVariant& v) {
         return {};
     switch (v.typeId()) {
         case QMetaType::QDate:
-            return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+            return v.toDate().toString(kDateFormat);
         case QMetaType::QDateTime: {
             const QDateTime dt = v.toDateTime();
-            return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd.MM.yyyy"))
+            return dt.time() == QTime(0, 0) ? dt.toString(kDateFormat)
                                             : dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
         }
         case QMetaType::Double:
@@ -26,6 +28,24 @@ QString displayValue(const QVariant& v) {
             return v.toString();
     }
 }
+
+namespace {
+
+// A cell with colours of its own keeps them on the selected row: it is drawn as unselected, so
+// that, for example, an acceptance mark stays green or red.
+class OwnColoursDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(Qt::ForegroundRole).isValid() || index.data(Qt::BackgroundRole).isValid())
+            option->state &= ~QStyle::State_Selected;
+    }
+};
+
+}  // namespace
 
 DatasetModel::DatasetModel(std::vector<ColumnDef> columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)) {}
@@ -37,13 +57,11 @@ void DatasetModel::setDataset(Dataset* ds) {
     ds_ = ds;
     if (ds_)
         connect(ds_, &Dataset::reset, this, &DatasetModel::onReset);
-    fieldOfColumn_.clear();
     endResetModel();
 }
 
 void DatasetModel::onReset() {
     beginResetModel();
-    fieldOfColumn_.clear();
     endResetModel();
 }
 
@@ -130,6 +148,7 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     setWordWrap(false);
+    setItemDelegate(new OwnColoursDelegate(this));
     model_ = new DatasetModel({}, this);
     setModel(model_);
 }
@@ -211,7 +230,40 @@ int DbGrid::contentWidth() const {
     return w;
 }
 
+void DbGrid::mousePressEvent(QMouseEvent* e) {
+    if (locked_)
+        return;
+    QTableView::mousePressEvent(e);
+}
+
+void DbGrid::keyPressEvent(QKeyEvent* e) {
+    // A locked grid leaves the current row alone but still scrolls by the page keys.
+    if (locked_) {
+        QScrollBar* bar = verticalScrollBar();
+        switch (e->key()) {
+            case Qt::Key_PageDown:
+                bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+                return;
+            case Qt::Key_PageUp:
+                bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+                return;
+            case Qt::Key_Down:
+                bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                return;
+            case Qt::Key_Up:
+                bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+                return;
+            default:
+                QWidget::keyPressEvent(e);  // Esc and the like reach the window
+                return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}
+
 void DbGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (locked_)
+        return;
     QTableView::mouseDoubleClickEvent(e);
     if (indexAt(e->position().toPoint()).isValid())
         emit rowDoubleClicked();

@@ -56,8 +56,10 @@ private:
     std::vector<ColumnDef> columns_;
     QPointer<Dataset> ds_;
     CellStyler styler_;
-    std::vector<int> fieldOfColumn_;
 };
+
+// How grids and date fields show a date.
+inline const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
 // Text of a value as grids and fields show it.
 QString displayValue(const QVariant& v);
@@ -76,18 +78,25 @@ public:
     void fitColumns();
     // Width the grid needs to show every visible column without a horizontal scroll bar.
     int contentWidth() const;
+    // A locked grid is read-only for the user: clicks neither move the row nor reach the
+    // double-click, but the list still scrolls (a disabled grid would not).
+    void setLocked(bool locked) { locked_ = locked; }
+    bool isLocked() const { return locked_; }
 
 signals:
     void rowDoubleClicked();
 
 protected:
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void syncFromDataset(int row);
     void applyColumnSettings();
     DatasetModel* model_ = nullptr;
     bool syncing_ = false;
+    bool locked_ = false;
     QMetaObject::Connection dsConn_;
     QMetaObject::Connection dsResetConn_;
 };

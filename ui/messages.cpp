@@ -77,10 +77,8 @@ void warning(const QString& text, const QString& caption) {
 }
 
 void showException(const QString& text) {
-    QString caption = QApplication::applicationDisplayName();
-    if (caption.isEmpty())
-        caption = QStringLiteral("Табель");
-    sink().show({Icon::Error, caption, text, false});
+    // The program's name, as the standard error display of the toolkit shows it.
+    sink().show({Icon::Error, QStringLiteral("Табель"), text, false});
 }
 
 void showException(const std::exception& e) {

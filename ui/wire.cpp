@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 
 namespace korvet {
@@ -52,6 +54,24 @@ void onMousePress(QWidget* control, std::function<void()> handler) {
 void onFocusOut(QWidget* control, std::function<void()> handler) {
     hook(control, QEvent::FocusOut, [h = std::move(handler)](QEvent*) {
         h();
+        return false;
+    });
+}
+
+void onHide(QWidget* control, std::function<void()> handler) {
+    hook(control, QEvent::Hide, [h = std::move(handler)](QEvent*) {
+        h();
+        return false;
+    });
+}
+
+void selectOnEntry(QLineEdit* edit) {
+    hook(edit, QEvent::FocusIn, [edit](QEvent*) {
+        // After the click that brought the focus has placed the cursor.
+        QTimer::singleShot(0, edit, [edit] {
+            if (edit->hasFocus())
+                edit->selectAll();
+        });
         return false;
     });
 }

@@ -9,6 +9,7 @@
 #include "ui/messages.h"
 
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 // The one place where a control meets its handler. Every handler runs through the error guard:
@@ -42,6 +43,13 @@ void onMousePress(QWidget* control, std::function<void()> handler);
 
 // Runs `handler` when `control` loses the keyboard focus (the field's "exit").
 void onFocusOut(QWidget* control, std::function<void()> handler);
+
+// Runs `handler` when `control` is hidden (a pop-up closes).
+void onHide(QWidget* control, std::function<void()> handler);
+
+// Selects the whole text of `edit` when it receives the focus, by click or by Tab, so that what
+// is typed next replaces it ("0" and 7 give "7").
+void selectOnEntry(QLineEdit* edit);
 
 // The hourglass for the length of a scope.
 class WaitCursor {

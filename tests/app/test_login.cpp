@@ -2,11 +2,14 @@
 // the reports' controls, the state a refused code leaves, and the end of the process.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 
 #include "app/login.h"
+#include "app/shell.h"
 #include "app/tform23.h"
 #include "data/datamodule.h"
 #include "journal/tform1.h"
@@ -19,7 +22,7 @@ using korvet::login::Role;
 using korvet::test::ModalScripts;
 
 namespace {
-const QString kRefused = QString::fromUtf8(login::kRefusedMessage);
+const QString kRefused = login::kRefusedMessage;
 }
 
 class LoginTest : public korvet::test::LoginWindowsTest {
@@ -127,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LoginTest, TheCodeIsTypedHidden) {
     EXPECT_EQ(form23->Edit1->echoMode(), QLineEdit::Password);
+    form23->Edit1->setText(QStringLiteral("vetun"));
+    EXPECT_EQ(form23->Edit1->displayText(), QStringLiteral("*****"));
     EXPECT_TRUE(form23->Button1->isDefault());
     EXPECT_EQ(form23->Button1->text(), QStringLiteral("Вход"));
     EXPECT_EQ(form23->Button2->text(), QStringLiteral("Отмена"));
@@ -209,7 +214,8 @@ const std::vector<Control>& controls() {
         {"Выходной", [](const TForm1& j) { return on(j.CBox1); }},
         {"date picker", [](const TForm1& j) { return on(j.DateT); }},
         {"Обновить", [](const TForm1& j) { return on(j.Button8); }},
-        {"grid", [](const TForm1& j) { return on(j.DBGrid2); }},
+        // Usable: enabled and not locked (a locked grid still scrolls).
+        {"grid", [](const TForm1& j) { return on(j.DBGrid2) && !j.DBGrid2->isLocked(); }},
         {"Покраска", [](const TForm1& j) { return on(j.Button7); }},
         {"Ср.сд./хоз. работы", [](const TForm1& j) { return on(j.Button5); }},
         {"Выход", [](const TForm1& j) { return on(j.Button4); }},
@@ -265,3 +271,46 @@ INSTANTIATE_TEST_SUITE_P(Roles, RoleTable,
         RoleCase{"Warehouse", "vetun", "00 0 0 0 1111 1 1 1 1 1 1 1 1 1 0000 0", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+TEST_F(LoginTest, TheLoginWindowShowsItsTitleAloneWithAFixedBorder) {
+    setupApplication(*qApp);
+    form23->buildTexts = {QStringLiteral("Jul 29 2024"), QStringLiteral("19:36:09")};
+    form23->show();
+    QCoreApplication::processEvents();
+    // The title the platform window gets; a display name of the application would be appended
+    // to it on X11 ("… — Табель").
+    EXPECT_EQ(form23->windowHandle()->title(),
+              QStringLiteral("Авторизация (build: 20240729.70569)"));
+    EXPECT_TRUE(QGuiApplication::applicationDisplayName() == QGuiApplication::applicationName());
+    EXPECT_FALSE(form23->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(form23->minimumSize(), form23->maximumSize());
+    // Wide enough for its title in bold.
+    QFont bold = form23->font();
+    bold.setBold(true);
+    EXPECT_GT(form23->width(), QFontMetrics(bold).horizontalAdvance(form23->windowTitle()));
+    form23->hide();
+}
+
+TEST_F(LoginTest, TheAnalystsJournalCannotBeChangedButScrolls) {
+    const int w = scalar(QStringLiteral("insert into accounts_dep.person (fio) values ('Иванов "
+                                        "Иван') returning id"))
+                      .toInt();
+    exec(QStringLiteral("insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, data, "
+                        "smena, time, ok) select %1, 7777, 7777, 1, g, current_date, 1, 1, 'no' "
+                        "from generate_series(1, 80) g")
+             .arg(w));
+    ASSERT_EQ(login::apply(forms, QStringLiteral("plutav")), Role::Analyst);
+    form1->show();
+    form1->FormActivate();
+    DbGrid* grid = form1->DBGrid2;
+    ASSERT_EQ(grid->model()->rowCount(), 80);
+    const QRect cell = grid->visualRect(grid->model()->index(1, 0));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from accounts_dep.smena where ok='no'")).toInt(),
+        80);
+    EXPECT_TRUE(grid->verticalScrollBar()->isEnabled());
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    EXPECT_EQ(grid->rowAt(grid->viewport()->height() - 2), 79);
+    form1->hide();
+}

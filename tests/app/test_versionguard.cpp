@@ -14,7 +14,7 @@
 using namespace korvet;
 
 namespace {
-const QString kGuardMessage = QString::fromUtf8(versionguard::kOutdatedMessage);
+const QString kGuardMessage = versionguard::kOutdatedMessage;
 }
 
 class VersionGuardTest : public korvet::test::LoginWindowsTest {

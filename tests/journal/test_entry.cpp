@@ -3,7 +3,10 @@
 // "Новый", change and copy preparation, delete with its question, and the acceptance toggle.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QStyle>
 #include <QTest>
+#include <QWindow>
 
 #include "data/datamodule.h"
 #include "journal/record_actions.h"
@@ -90,6 +93,11 @@ protected:
             f11->Edit5->setText(colour);
         f11->Edit6Exit();
     }
+    // Opens the dialog from the journal as its actions do, and works it with the script.
+    std::optional<int> openDialog(std::function<void(TForm11&)> script) {
+        scripts.expect<TForm11>(std::move(script));
+        return f11->run(f1.get(), records::Add, f1->day());
+    }
     int records(const QString& where = QStringLiteral("true")) {
         return scalar(QStringLiteral("select count(*) from accounts_dep.smena where ") + where)
             .toInt();
@@ -104,82 +112,221 @@ protected:
 };
 
 TEST_F(EntryTest, AForemanAddsARecordWithThePickersAndTheJournalAndHoursFollow) {
-    f11->prepareAdd(QDate(2024, 7, 22));
-    fill(11, 301, QStringLiteral("10"), QStringLiteral("8"));
-    EXPECT_EQ(f11->Edit1->text(), QStringLiteral("Иванов Иван"));  // trimmed
-    EXPECT_EQ(f11->Edit2->text(), QStringLiteral("КМ-2; СВАРКА; Готовая продукция"));
-    EXPECT_EQ(f11->Edit8->text(), QStringLiteral("1,25"));  // the lowest norm price
-    EXPECT_EQ(f11->Edit7->text(), QStringLiteral("1,25"));
-    EXPECT_EQ(f11->Edit9->text(), QStringLiteral("12,5"));
-    EXPECT_FALSE(f11->Edit5->isEnabled());
+    const auto saved = openDialog([&](TForm11&) {
+        EXPECT_EQ(f11->Tag, records::Add);
+        EXPECT_EQ(f11->windowTitle(), QStringLiteral("Заведение новой позиции (11)"));
+        EXPECT_EQ(f11->DTimeP->date(), QDate(2024, 7, 22));
+        fill(11, 301, QStringLiteral("10"), QStringLiteral("8"));
+        EXPECT_EQ(f11->Edit1->text(), QStringLiteral("Иванов Иван"));  // trimmed
+        EXPECT_EQ(f11->Edit2->text(), QStringLiteral("КМ-2; СВАРКА; Готовая продукция"));
+        EXPECT_EQ(f11->Edit8->text(), QStringLiteral("1,25"));  // the lowest norm price
+        EXPECT_EQ(f11->Edit7->text(), QStringLiteral("1,25"));
+        EXPECT_EQ(f11->Edit9->text(), QStringLiteral("12,5"));
+        EXPECT_FALSE(f11->Edit5->isEnabled());
 
-    f11->Button1->click();
-    ASSERT_EQ(records(QStringLiteral("w_id=11 and o_id=301 and i_id=101 and smena=1 and cena=1.25 "
-                                     "and kol_vo=10 and time=8")),
-              1);
-    EXPECT_TRUE(f11->isSaved());
-    EXPECT_FALSE(f11->Edit3->isEnabled());
-    EXPECT_EQ(dm->Smena1.recordCount(), 1);  // the journal shows it
-    EXPECT_EQ(
-        scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11 and smena=1"))
-            .toInt(),
-        8);
-    EXPECT_GT(f11->savedId, 0);
+        f11->Button1->click();
+        ASSERT_EQ(records(QStringLiteral("w_id=11 and o_id=301 and i_id=101 and smena=1 and "
+                                         "cena=1.25 and kol_vo=10 and time=8")),
+                  1);
+        EXPECT_TRUE(f11->isSaved());
+        EXPECT_FALSE(f11->Edit3->isEnabled());
+        EXPECT_EQ(dm->Smena1.recordCount(), 1);  // the journal shows it
+        EXPECT_EQ(
+            scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11 and smena=1"))
+                .toInt(),
+            8);
+        EXPECT_GT(f11->savedId, 0);
 
-    // "Новый" keeps the date and clears the record.
-    f11->Button8->click();
-    EXPECT_EQ(f11->DTimeP->date(), QDate(2024, 7, 22));
-    EXPECT_TRUE(f11->Edit1->text().isEmpty());
-    EXPECT_TRUE(f11->Edit3->text().isEmpty());
-    EXPECT_EQ(f11->Edit4->text(), QStringLiteral("0"));
-    EXPECT_EQ(f11->Edit6->text(), QStringLiteral("0"));
-    EXPECT_EQ(f11->Tag, records::Add);
-    EXPECT_EQ(f11->savedId, 0);
-    EXPECT_TRUE(f11->Button1->isEnabled());
+        // "Новый" keeps the date and clears the record.
+        f11->Button8->click();
+        EXPECT_EQ(f11->DTimeP->date(), QDate(2024, 7, 22));
+        EXPECT_TRUE(f11->Edit1->text().isEmpty());
+        EXPECT_TRUE(f11->Edit3->text().isEmpty());
+        EXPECT_EQ(f11->Edit4->text(), QStringLiteral("0"));
+        EXPECT_EQ(f11->Edit6->text(), QStringLiteral("0"));
+        EXPECT_EQ(f11->Tag, records::Add);
+        EXPECT_EQ(f11->savedId, 0);
+        EXPECT_TRUE(f11->Button1->isEnabled());
 
-    // The same record again is refused.
-    fill(11, 301, QStringLiteral("3"), QStringLiteral("1"));
-    f11->Button1->click();
-    EXPECT_EQ(messages.takeTexts(),
-              std::vector<QString>{QStringLiteral("Позиция с такими параметрами уже заведена!")});
-    EXPECT_EQ(records(), 1);
-    EXPECT_TRUE(f11->Button1->isEnabled());
+        // The same record again is refused.
+        fill(11, 301, QStringLiteral("3"), QStringLiteral("1"));
+        f11->Button1->click();
+        EXPECT_EQ(
+            messages.takeTexts(),
+            std::vector<QString>{QStringLiteral("Позиция с такими параметрами уже заведена!")});
+        EXPECT_EQ(records(), 1);
+        EXPECT_TRUE(f11->Button1->isEnabled());
+        f11->Button2->click();
+    });
+    // The dialog tells which record it saved.
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(records(QStringLiteral("id=%1 and w_id=11").arg(*saved)), 1);
 }
 
 TEST_F(EntryTest, PaintingNeedsAColourAndTheFactorsOfADayOffAndShift3Apply) {
-    f1->currentShift = 3;
+    f1->RadioButton3->click();
     f1->CBox1->setChecked(true);
-    f11->prepareAdd(QDate(2024, 7, 22));
-    fill(12, 302, QStringLiteral("4"), QStringLiteral("2"));
-    EXPECT_TRUE(f11->Edit5->isEnabled());
-    EXPECT_EQ(f11->Edit7->text(), QStringLiteral("5,76"));  // 2.4 * 2 * 1.2
-    f11->Button1->click();
-    EXPECT_EQ(messages.takeTexts(),
-              std::vector<QString>{QStringLiteral("Все поля должны быть заполнены!")});
-    EXPECT_EQ(records(), 0);
-    f11->Edit5->setText(QStringLiteral("3020"));
-    f11->Button1->click();
-    EXPECT_EQ(records(QStringLiteral("color=3020 and smena=3 and cena=5.76")), 1);
+    openDialog([&](TForm11&) {
+        fill(12, 302, QStringLiteral("4"), QStringLiteral("2"));
+        EXPECT_TRUE(f11->Edit5->isEnabled());
+        EXPECT_EQ(f11->Edit7->text(), QStringLiteral("5,76"));  // 2.4 * 2 * 1.2
+        f11->Button1->click();
+        EXPECT_EQ(messages.takeTexts(),
+                  std::vector<QString>{QStringLiteral("Все поля должны быть заполнены!")});
+        EXPECT_EQ(records(), 0);
+        f11->Edit5->setText(QStringLiteral("3020"));
+        f11->Button1->click();
+        EXPECT_EQ(records(QStringLiteral("color=3020 and smena=3 and cena=5.76")), 1);
 
-    // Picking a non-painting operation empties and disables the colour.
-    f11->Button8->click();
-    fill(12, 301, QStringLiteral("1"), QStringLiteral("1"));
-    EXPECT_FALSE(f11->Edit5->isEnabled());
-    EXPECT_TRUE(f11->Edit5->text().isEmpty());
+        // Picking a non-painting operation empties and disables the colour.
+        f11->Button8->click();
+        fill(12, 301, QStringLiteral("1"), QStringLiteral("1"));
+        EXPECT_FALSE(f11->Edit5->isEnabled());
+        EXPECT_TRUE(f11->Edit5->text().isEmpty());
+    });
+}
+
+TEST_F(EntryTest, TheDialogOpensOverTheJournalWithAFixedBorderAndItsOwnCaption) {
+    f1->show();
+    f1->move(40, 30);
+    openDialog([&](TForm11& f) {
+        const QPoint offset = f.frameGeometry().center() - f1->frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
+        EXPECT_FALSE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(f.minimumSize(), f.maximumSize());
+        EXPECT_EQ(f.windowHandle()->title(), QStringLiteral("Заведение новой позиции (11)"));
+    });
+    f1->hide();
 }
 
 TEST_F(EntryTest, EmptyQuantityTurnsIntoZeroAndTheKeyFilterTakesDigitsOnly) {
-    f11->prepareAdd(QDate(2024, 7, 22));
-    f11->show();
-    f11->Edit3->setFocus();
-    QTest::keyClicks(f11->Edit3, QStringLiteral("1a2,b"));
-    EXPECT_EQ(f11->Edit3->text(), QStringLiteral("12"));
-    f11->Edit3->clear();
-    f11->Edit6->clear();
-    f11->Edit6Exit();
-    EXPECT_EQ(f11->Edit3->text(), QStringLiteral("0"));
-    EXPECT_EQ(f11->Edit6->text(), QStringLiteral("0"));
-    f11->hide();
+    openDialog([&](TForm11& f) {
+        f.Edit3->setFocus();
+        QTest::keyClicks(f.Edit3, QStringLiteral("1a2,b"));
+        EXPECT_EQ(f.Edit3->text(), QStringLiteral("12"));
+        f.Edit3->clear();
+        f.Edit6->clear();
+        f.Edit6Exit();
+        EXPECT_EQ(f.Edit3->text(), QStringLiteral("0"));
+        EXPECT_EQ(f.Edit6->text(), QStringLiteral("0"));
+    });
+}
+
+TEST_F(EntryTest, ANumberFieldEnteredByClickOrTabIsReplacedByWhatIsTyped) {
+    openDialog([&](TForm11& f) {
+        f.activateWindow();
+        QTest::qWait(10);
+        for (QLineEdit* e : {f.Edit3, f.Edit4, f.Edit6}) {
+            e->setText(QStringLiteral("0"));
+            f.Button3->setFocus();
+            QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 4, e->height() / 2));
+            QTest::qWait(10);
+            QTest::keyClick(e, Qt::Key_7);
+            EXPECT_EQ(e->text(), QStringLiteral("7")) << e->objectName().toStdString();
+        }
+    });
+}
+
+struct NumberCase {
+    const char* what;
+    const char* quantity;
+    const char* rejects;
+    const char* hours;
+    const char* message;
+};
+
+TEST_F(EntryTest, NumbersBeyondTheColumnsOrRejectsAboveTheQuantityAreRefusedBeforeAnyWrite) {
+    const NumberCase cases[] = {
+        {"rejects above quantity", "5", "6", "1", "Брак не может быть больше количества!"},
+        {"hours too large", "5", "0", "999999999999", "Время не может быть больше 2147483647!"},
+        {"quantity too large", "2147483648", "0", "1", "Кол-во не может быть больше 2147483647!"},
+        {"rejects too large", "5", "99999999999999999999", "1",
+         "Брак не может быть больше 2147483647!"},
+    };
+    openDialog([&](TForm11& f) {
+        for (const auto& c : cases) {
+            fill(11, 301, QString::fromLatin1(c.quantity), QString::fromLatin1(c.hours));
+            f.Edit4->setText(QString::fromLatin1(c.rejects));
+            f.Button1->click();
+            EXPECT_EQ(messages.takeTexts(), std::vector<QString>{QString::fromUtf8(c.message)})
+                << c.what;
+            EXPECT_TRUE(f.Button1->isEnabled()) << c.what;  // still the entry phase
+        }
+        EXPECT_EQ(records(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel")).toInt(), 0);
+        // The largest values the columns take are accepted; rejects equal to the quantity too.
+        fill(11, 301, QStringLiteral("2147483647"), QStringLiteral("2147483647"));
+        f.Edit4->setText(QStringLiteral("2147483647"));
+        f.Button1->click();
+        EXPECT_EQ(records(QStringLiteral("kol_vo=2147483647 and brak=2147483647")), 1);
+    });
+}
+
+TEST_F(EntryTest, AddTakesTheDateThePickerHoldsAndLoadsTheJournalForItFirst) {
+    // Saturday loaded; a Wednesday typed into the picker without Enter.
+    f1->today = [] { return QDate(2024, 7, 20); };
+    f1->FormActivate();
+    ASSERT_TRUE(f1->CBox1->isChecked());
+    exec(
+        QStringLiteral("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, data, "
+                       "smena, time, ok) values (12, 101, 301, 1.25, 1, '2024-07-24', 1, 1, "
+                       "'no')"));
+    f1->DateT->setDate(QDate(2024, 7, 24));
+    scripts.expect<TForm11>([&](TForm11& f) {
+        // The journal shows the Wednesday and no day off, as the dialog prices it.
+        EXPECT_FALSE(f1->CBox1->isChecked());
+        EXPECT_EQ(dm->Smena1.param(QStringLiteral("data")).toDate(), QDate(2024, 7, 24));
+        EXPECT_EQ(dm->Smena1.recordCount(), 1);
+        EXPECT_EQ(f.DTimeP->date(), QDate(2024, 7, 24));
+        fill(11, 301, QStringLiteral("2"), QStringLiteral("1"));
+        EXPECT_EQ(f.Edit7->text(), QStringLiteral("1,25"));  // not doubled
+        f.Button1->click();
+    });
+    f1->addRecord();
+    EXPECT_EQ(records(QStringLiteral("w_id=11 and data='2024-07-24' and cena=1.25")), 1);
+}
+
+TEST_F(EntryTest, ALostConnectionIsReportedOnceAndTheNextSaveWritesOnANewConnection) {
+    openDialog([&](TForm11& f) {
+        fill(11, 301, QStringLiteral("10"), QStringLiteral("8"));
+        // Another session ends this one, as a server restart would.
+        otherConnection()->scalar(
+            QStringLiteral("select pg_terminate_backend(pid, 5000) from pg_stat_activity where "
+                           "datname=current_database() and pid<>pg_backend_pid()"));
+        f.Button1->click();
+        EXPECT_EQ(messages.takeTexts(), std::vector<QString>{kConnectionLostMessage});
+        // Still in the entry phase, with what was typed.
+        EXPECT_TRUE(f.Button1->isEnabled());
+        EXPECT_EQ(f.Edit1->text(), QStringLiteral("Иванов Иван"));
+        EXPECT_EQ(f.Edit3->text(), QStringLiteral("10"));
+        EXPECT_EQ(f.Edit6->text(), QStringLiteral("8"));
+        EXPECT_EQ(records(), 0);
+
+        f.Button1->click();
+        EXPECT_TRUE(messages.take().empty());
+        EXPECT_TRUE(f.isSaved());
+        EXPECT_EQ(records(QStringLiteral("w_id=11 and kol_vo=10 and time=8")), 1);
+        EXPECT_EQ(dm->Smena1.recordCount(), 1);
+        f.Button2->click();
+    });
+    EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, QDate(2024, 7, 22)), QString());
+}
+
+TEST_F(EntryTest, AfterALostConnectionTheJournalReadsItsRowsAgainAtTheNextRefresh) {
+    exec(
+        QStringLiteral("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, data, "
+                       "smena, time, ok) values (12, 101, 301, 1.25, 1, '2024-07-22', 1, 1, "
+                       "'no'), (11, 101, 301, 1.25, 1, '2024-07-22', 2, 1, 'no')"));
+    f1->FormActivate();
+    ASSERT_EQ(dm->Smena1.recordCount(), 1);
+    otherConnection()->scalar(
+        QStringLiteral("select pg_terminate_backend(pid, 5000) from pg_stat_activity where "
+                       "datname=current_database() and pid<>pg_backend_pid()"));
+    f1->Button8Click();  // "Обновить"
+    EXPECT_TRUE(messages.take().empty());
+    EXPECT_EQ(dm->Smena1.recordCount(), 1);
+    EXPECT_EQ(dm->Smena2.recordCount(), 1);
+    EXPECT_EQ(f1->DBGrid2->model()->rowCount(), 1);
 }
 
 class JournalActionsTest : public EntryTest {
@@ -216,7 +363,7 @@ TEST_F(JournalActionsTest, ChangeShowsTheRecordRoundedAndSavesInPlace) {
         f.Button1->click();
         f.Button2->click();
     });
-    record_actions::change(forms);
+    f1->changeRecord();
     EXPECT_EQ(records(QStringLiteral("id=9001 and time=6 and cena=0.1235")), 1);
     EXPECT_EQ(records(), 4);
     EXPECT_EQ(scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11")).toInt(),
@@ -237,7 +384,7 @@ TEST_F(JournalActionsTest, CopyOfAnUnchangedRecordIsADuplicateAndWithAnotherColo
         f.Button1->click();
         f.Button2->click();
     });
-    record_actions::copy(forms);
+    f1->copyRecord();
     EXPECT_EQ(f11->Tag, 0);
     EXPECT_EQ(records(), 5);
     EXPECT_EQ(records(QStringLiteral("color=3020 and w_id=12 and ok='no'")), 1);
@@ -245,17 +392,36 @@ TEST_F(JournalActionsTest, CopyOfAnUnchangedRecordIsADuplicateAndWithAnotherColo
               1);  // the original stays
 }
 
+TEST_F(JournalActionsTest, CopyShowsTheBasePriceOfTheRecordsOwnOperation) {
+    // An operation picked earlier in an add dialog (base price 2.4)...
+    openDialog([&](TForm11& f) {
+        fill(12, 302, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5"));
+        EXPECT_EQ(f.Edit8->text(), QStringLiteral("2,4"));
+        f.Button2->click();
+    });
+    // ...then a copy of a record of operation 301, whose lowest norm price is 1.25.
+    goTo(9001);
+    scripts.expect<TForm11>([&](TForm11& f) {
+        EXPECT_EQ(f.Edit8->text(), QStringLiteral("1,25"));
+        f.Edit3->setText(QStringLiteral("4"));
+        f.Edit6Exit();
+        EXPECT_EQ(f.Edit8->text(), QStringLiteral("1,25"));
+        EXPECT_EQ(f.Edit7->text(), QStringLiteral("0,1235"));  // the record's own price
+    });
+    f1->copyRecord();
+}
+
 TEST_F(JournalActionsTest, SpecialRecordsAreNotOpenedAndAnEmptyListDoesNothing) {
     for (int special : {9003, 9004}) {  // the painting operator's and an auxiliary worker's
         goTo(special);
-        record_actions::change(forms);  // no dialog expected
-        record_actions::copy(forms);
+        f1->changeRecord();  // no dialog expected
+        f1->copyRecord();
     }
     EXPECT_EQ(scripts.shownCount(), 0);
-    f1->currentShift = 2;  // an empty shift
-    record_actions::change(forms);
-    record_actions::remove(forms);
-    record_actions::toggleAccept(forms);
+    f1->RadioButton2->click();  // an empty shift
+    f1->changeRecord();
+    f1->deleteRecord();
+    f1->toggleAcceptance();
     EXPECT_EQ(scripts.shownCount(), 0);
     EXPECT_TRUE(messages.take().empty());
 }
@@ -263,7 +429,7 @@ TEST_F(JournalActionsTest, SpecialRecordsAreNotOpenedAndAnEmptyListDoesNothing) 
 TEST_F(JournalActionsTest, DeleteAsksAndRecomputesTheHoursOnlyOnYes) {
     goTo(9001);
     messages.answer(false);
-    record_actions::remove(forms);
+    f1->deleteRecord();
     auto shown = messages.take();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, QStringLiteral("Удалить позицию из списка?"));
@@ -274,7 +440,7 @@ TEST_F(JournalActionsTest, DeleteAsksAndRecomputesTheHoursOnlyOnYes) {
 
     goTo(9001);
     messages.answer(true);
-    record_actions::remove(forms);
+    f1->deleteRecord();
     messages.take();
     EXPECT_EQ(records(QStringLiteral("id=9001")), 0);
     EXPECT_EQ(
@@ -290,15 +456,15 @@ TEST_F(JournalActionsTest, DoubleClickTogglesAcceptanceExceptForTheForeman) {
     } cases[] = {{9001, "ok"}, {9001, "no"}, {9002, "no"}};
     for (const auto& c : cases) {
         goTo(c.id);
-        record_actions::toggleAccept(forms);
+        f1->toggleAcceptance();
         EXPECT_EQ(scalar(QStringLiteral("select ok from accounts_dep.smena where id=%1").arg(c.id))
                       .toString(),
                   QString::fromUtf8(c.after));
         EXPECT_EQ(journal().asInt(QStringLiteral("id")), c.id);  // the cursor stays on the row
     }
-    f1->accessCode = QStringLiteral("kribonu");
+    f1->role = Role::Foreman;
     goTo(9001);
-    record_actions::toggleAccept(forms);
+    f1->toggleAcceptance();
     EXPECT_EQ(scalar(QStringLiteral("select ok from accounts_dep.smena where id=9001")).toString(),
               QStringLiteral("no"));
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QLayout>
 #include <QTest>
+#include <QWindow>
 
 #include "data/datamodule.h"
 #include "journal/journal_view.h"
@@ -426,4 +428,30 @@ TEST_F(JournalTest, RecordActionsAreHookedWithTheEntryDialog) {
     });
     journal->Button1->click();
     EXPECT_TRUE(scripts.allShown());
+}
+
+TEST_F(JournalTest, TheBoldShiftAndDayOffDoNotMoveTheirNeighbours) {
+    journal->show();
+    auto positions = [&] {
+        journal->layout()->activate();
+        return std::vector<int>{journal->RadioButton2->x(), journal->RadioButton3->x(),
+                                journal->RadioButton4->x(), journal->CBox1->x(),
+                                journal->DateT->x()};
+    };
+    const std::vector<int> first = positions();
+    for (QRadioButton* b : {journal->RadioButton2, journal->RadioButton3, journal->RadioButton4,
+                            journal->RadioButton1}) {
+        b->click();
+        EXPECT_EQ(positions(), first) << b->text().toStdString();
+    }
+    journal->CBox1->setChecked(true);
+    EXPECT_TRUE(journal->CBox1->font().bold());
+    EXPECT_EQ(positions(), first);
+}
+
+TEST_F(JournalTest, TheJournalHasAFixedBorder) {
+    journal->show();
+    EXPECT_FALSE(journal->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(journal->minimumSize(), journal->maximumSize());
+    EXPECT_EQ(journal->windowHandle()->title(), QStringLiteral("Табель"));
 }

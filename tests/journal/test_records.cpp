@@ -416,3 +416,93 @@ TEST_F(RecordsTest, AnySequenceOfAddsChangesCopiesAndDeletesKeepsTheHoursInStep)
     exec(QStringLiteral("update accounts_dep.h_tabel set d1=coalesce(d1,0)+1 where smena>0"));
     EXPECT_NE(korvet::test::hoursRowsDiffer(dm->ADO_DB, first), QString());
 }
+
+TEST_F(RecordsTest, AFailingHoursUpkeepOfADeleteKeepsTheRecord) {
+    const QDate d(2024, 7, 22);
+    int a = 0;
+    records::save(*dm, entry(11, 301, 101, d, 1, 4), &a);
+    // The hours row refuses every change from now on.
+    exec(
+        QStringLiteral("create function public.refuse() returns trigger language plpgsql as "
+                       "$$begin raise exception 'h_tabel is locked'; end$$"));
+    exec(
+        QStringLiteral("create trigger refuse before insert or update or delete on "
+                       "accounts_dep.h_tabel for each statement execute function public.refuse()"));
+    EXPECT_THROW(records::remove(*dm, a, 11, 1, d), DbError);
+    EXPECT_EQ(count(QStringLiteral("id=%1").arg(a)), 1);
+    EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, d), QString());
+}
+
+TEST_F(RecordsTest, AFailingHoursUpkeepOfAChangeLeavesTheRecordAsItWas) {
+    const QDate d(2024, 7, 22);
+    int a = 0;
+    records::save(*dm, entry(11, 301, 101, d, 1, 4), &a);
+    exec(
+        QStringLiteral("create function public.refuse() returns trigger language plpgsql as "
+                       "$$begin raise exception 'h_tabel is locked'; end$$"));
+    exec(
+        QStringLiteral("create trigger refuse before insert or update or delete on "
+                       "accounts_dep.h_tabel for each statement execute function public.refuse()"));
+    EXPECT_THROW(records::save(*dm, changeOf(a, entry(11, 301, 101, d, 1, 9)), nullptr), DbError);
+    EXPECT_EQ(count(QStringLiteral("id=%1 and time=4").arg(a)), 1);
+}
+
+struct RangeCase {
+    const char* what;
+    const char* quantity;
+    const char* rejects;
+    const char* hours;
+    const char* colour;
+    records::SaveResult result;
+};
+
+TEST_F(RecordsTest, NumbersAreCheckedAgainstTheIntegerColumnsBeforeAnyWrite) {
+    using R = records::SaveResult;
+    const RangeCase cases[] = {
+        {"rejects above quantity", "10", "11", "1", "", R::RejectsAboveQuantity},
+        {"hours of 999999999999", "10", "0", "999999999999", "", R::HoursTooLarge},
+        {"quantity one above int", "2147483648", "0", "1", "", R::QuantityTooLarge},
+        {"rejects beyond any integer", "10", "99999999999999999999999", "1", "",
+         R::RejectsTooLarge},
+        {"colour beyond int", "10", "0", "1", "2147483648", R::ColourTooLarge},
+        {"a sign is not a digit", "-1", "0", "1", "", R::NotANumber},
+        {"largest values", "2147483647", "2147483647", "0", "2147483647", R::Saved},
+        {"rejects equal to quantity", "3", "3", "1", "", R::Saved},
+    };
+    int day = 1;
+    for (const auto& c : cases) {
+        records::Entry e = entry(11, 302, 101, QDate(2024, 7, day++), 1, 0, QStringLiteral("1"));
+        e.quantity = QString::fromLatin1(c.quantity);
+        e.rejects = QString::fromLatin1(c.rejects);
+        e.hours = QString::fromLatin1(c.hours);
+        if (*c.colour)
+            e.colour = QString::fromLatin1(c.colour);
+        EXPECT_EQ(records::save(*dm, e, nullptr), c.result) << c.what;
+        EXPECT_FALSE(records::refusalText(c.result).isEmpty() && c.result != R::Saved) << c.what;
+    }
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(RecordsTest, ASaveOnThe13thIsRightOnAServerThatReadsMonthFirst) {
+    exec(QStringLiteral("alter role sys in database %1 set datestyle='ISO, MDY'").arg(db->name()));
+    TDataModule6 fresh(QStringLiteral("mdy_%1").arg(db->name()));
+    fresh.ADO_DB.setConnectionString(db->connectionString());
+    fresh.ADO_DB.open();
+    const QDate d(2024, 7, 13);
+    records::Entry e = entry(11, 301, 101, d, 2, 7);
+    e.today = d;  // vvod is written as the text '13.07.2024'
+    int id = 0;
+    ASSERT_EQ(records::save(fresh, e, &id), records::SaveResult::Saved);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select vvod::date from accounts_dep.smena where id=%1").arg(id))
+            .toDate(),
+        d);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select data from accounts_dep.smena where id=%1").arg(id)).toDate(),
+        d);
+    EXPECT_EQ(scalar(QStringLiteral("select d13 from accounts_dep.h_tabel where w_id=11 and "
+                                    "smena=2 and month=7 and year=2024"))
+                  .toInt(),
+              7);
+    EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, d), QString());
+}

@@ -1,6 +1,9 @@
 // The grid over a dataset: formatted cells, hidden columns, the current row followed both ways.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <QTest>
+
 #include "data/dataset.h"
 #include "tests/support/testdb.h"
 #include "ui/grid.h"
@@ -48,4 +51,64 @@ TEST_F(GridTest, ShowsFormattedCellsAndFollowsTheCurrentRow) {
     ds.setFilter(QStringLiteral("kind=1"));
     ds.setFiltered(true);
     EXPECT_EQ(m->rowCount(), 2);
+}
+
+TEST_F(GridTest, ACellWithItsOwnColoursKeepsThemOnTheSelectedRow) {
+    Dataset ds(&dm->ADO_DB, QStringLiteral("select * from public.t order by id"));
+    DbGrid grid;
+    grid.setColumns({{QStringLiteral("fio"), QStringLiteral("ФИО"), {}, true, 120},
+                     {QStringLiteral("kind"), QStringLiteral("Вид"), {}, true, 120}});
+    grid.datasetModel()->setCellStyler(
+        [](const Dataset&, int, const QString& field) -> std::optional<CellStyle> {
+            if (field != QStringLiteral("kind"))
+                return std::nullopt;
+            CellStyle st;
+            st.background = QColor(0, 200, 0);
+            return st;
+        });
+    grid.setDataset(&ds);
+    grid.resize(300, 200);
+    ds.open();
+    ds.setRecNo(1);
+    const QImage shot = grid.grab().toImage();
+    auto colourAt = [&](int column) {
+        const QRect r = grid.visualRect(grid.model()->index(0, column));
+        return shot.pixelColor(
+            grid.viewport()->mapTo(&grid, r.topLeft() + QPoint(r.width() - 3, 3)));
+    };
+    // The plain cell shows the selection; the styled one its own background.
+    EXPECT_NE(colourAt(0), QColor(0, 200, 0));
+    EXPECT_EQ(colourAt(1), QColor(0, 200, 0));
+}
+
+TEST_F(GridTest, ALockedGridTakesNoClicksButScrolls) {
+    exec(QStringLiteral(
+        "insert into public.t select g, 'x', 1, null, 0 from generate_series(10, 200) g"));
+    Dataset ds(&dm->ADO_DB, QStringLiteral("select * from public.t order by id"));
+    DbGrid grid;
+    grid.setColumns({{QStringLiteral("fio"), QStringLiteral("ФИО")}});
+    grid.setDataset(&ds);
+    grid.resize(300, 200);
+    ds.open();
+    grid.setLocked(true);
+    int doubleClicks = 0;
+    QObject::connect(&grid, &DbGrid::rowDoubleClicked, [&] { ++doubleClicks; });
+    grid.show();
+    const QRect cell = grid.visualRect(grid.model()->index(2, 0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(doubleClicks, 0);
+    // The list scrolls beyond its first screen.
+    EXPECT_TRUE(grid.verticalScrollBar()->isEnabled());
+    QTest::keyClick(&grid, Qt::Key_PageDown);
+    QTest::keyClick(&grid, Qt::Key_PageDown);
+    EXPECT_GT(grid.verticalScrollBar()->value(), 0);
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    EXPECT_GT(grid.rowAt(grid.viewport()->height() - 2), 150);
+
+    grid.setLocked(false);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualRect(grid.model()->index(190, 0)).center());
+    EXPECT_EQ(ds.recNo(), 191);
 }
