@@ -529,3 +529,26 @@ insert into accounts_dep.norm (o_id, norma, prize, price) values
 insert into accounts_dep.ver (d, t, delim) values (0, 0, '.');
 
 commit;
+
+---------------------------------------------------------------------------
+-- Summary reports.
+--
+-- The reports by workers sum each worker's maintenance and average piece-rate
+-- work of the period once per printed row (correlated subqueries on fatigue by
+-- worker, kind, night flag and date, some also by nomenclature group): this
+-- index answers each of them from the index alone.
+--
+-- Just-in-time compilation costs these report queries (tens of thousands of
+-- rows with their subqueries) one to two seconds each and saves nothing on the
+-- short statements of the journal and the lists: it is off for the database.
+-- Both statements can be run again on an existing database.
+---------------------------------------------------------------------------
+
+create index if not exists fatigue_report_person
+    on accounts_dep.fatigue (id_p, id_o, i_night, d_date) include (id_nom, cnt, price);
+
+do $$
+begin
+    execute format('alter database %I set jit = off', current_database());
+end
+$$;

@@ -1,0 +1,108 @@
+#pragma once
+
+// A small production month for the summary reports, and the reading of a generated PDF.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "tests/support/testdb.h"
+
+namespace korvet::test {
+
+// The text of a PDF as pdftotext reads it, page by page (the column layout kept).
+inline QStringList pdfPages(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                          QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed: " << p.readAllStandardError().constData();
+        return {};
+    }
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The lines of the text with the blanks between the columns made single.
+inline QStringList squeezedLines(const QString& text) {
+    QStringList out;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString s = line.simplified();
+        if (!s.isEmpty())
+            out << s;
+    }
+    return out;
+}
+
+// True when some line holds all the parts in this order.
+inline bool hasLine(const QStringList& lines, const QStringList& parts) {
+    for (const QString& line : lines) {
+        qsizetype at = 0;
+        bool all = true;
+        for (const QString& part : parts) {
+            at = line.indexOf(part, at);
+            if (at < 0) {
+                all = false;
+                break;
+            }
+            at += part.size();
+        }
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+// June 2024: two workers, two products of two nomenclature groups, two operation kinds; a
+// record on the first day (counted), records on the day after and the day before the period
+// (not counted), maintenance and average piece-rate work.
+class ReportMonthTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        exec(
+            QStringLiteral("insert into accounts_dep.person(id, fio) values (11,'Иванов "
+                           "Иван'),(12,'Петров Пётр')"));
+        exec(
+            QStringLiteral("insert into cmn_classifier.item(id, id_level, s_caption, b_excluded) "
+                           "values (501, 2, 'Шкафы', 0), (502, 2, 'Полки', 0)"));
+        exec(QStringLiteral(
+            "insert into cmn_gds_and_srv.gds_and_srv(id, s_caption, massa, id_class_item) values "
+            "(101,'КМ-2',2.5,501),(102,'П-1',1,502)"));
+        exec(QStringLiteral(
+            "insert into accounts_dep.vid_oper(id, vid) values (201,'СВАРКА'),(202,'ПОКРАСКА')"));
+        // The operations keep the price column of the earlier database (cena).
+        exec(
+            QStringLiteral("insert into accounts_dep.oper(id, vid, naimen, i_id, cena) values "
+                           "(301,201,0,101,9),(302,202,1,101,9),(303,201,0,102,9)"));
+        exec(QStringLiteral(
+            "insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, "
+            "color, time, prize) values "
+            "(11,101,301,10,5,1,'2024-06-03',1,0,8,0),"
+            "(11,101,302,2.5,4,0,'2024-06-04',1,7,4,0),"
+            "(11,101,302,2.5,2,0,'2024-06-05',1,1,0,0),"
+            "(11,102,303,1,10,0,'2024-06-30',1,0,0,0),"
+            "(12,101,301,10,3,0,'2024-06-01',2,0,0,0),"
+            "(12,102,303,1,100,0,'2024-07-01',1,0,8,0),"
+            "(12,102,303,1,100,0,'2024-05-31',1,0,8,0)"));
+        exec(QStringLiteral(
+            "insert into accounts_dep.fatigue(id_nom, id_o, id_p, d_date, i_mnth, i_year, cnt, "
+            "price, i_night) values "
+            "(501,7777,11,'2024-06-10',6,2024,3,150,0),"
+            "(501,7778,11,'2024-06-11',6,2024,2,100,1),"
+            "(502,7777,12,'2024-06-12',6,2024,1,150,0),"
+            "(502,7777,12,'2024-07-01',7,2024,5,150,0)"));
+    }
+
+    QString pdfPath(const QString& name) const { return dir.filePath(name); }
+
+    const QDate from{2024, 6, 1};
+    const QDate to{2024, 7, 1};
+    QTemporaryDir dir;
+};
+
+}  // namespace korvet::test
