@@ -286,40 +286,45 @@ QString insertSql(const TablePair& pair, const QStringList& rows) {
            QStringLiteral(") values ") + rows.join(QLatin1Char(','));
 }
 
-ImportResult importTables(const Sources& sources, const Progress& progress) {
+std::vector<QStringList> readSources(const Sources& sources) {
     const auto& pairs = tablePairs();
-
-    // The production records, read in full before anything is emptied.
-    QStringList mainRows;
+    std::vector<QStringList> rows(pairs.size());
+    // The production records first, in full, before anything of the target is emptied.
     {
         Database main(QString{});
         main.setConnectionString(forQodbc(sources.main));
         main.open();
-        for (const TablePair& pair : pairs) {
-            if (!pair.fromMain)
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            if (!pairs[i].fromMain)
                 continue;
-            QSqlQuery q = main.query(selectSql(pair));
-            mainRows = readRows(q, pair);
+            QSqlQuery q = main.query(selectSql(pairs[i]));
+            rows[i] = readRows(q, pairs[i]);
         }
     }
-
     LegacySource legacy(sources.legacy);
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].fromMain)
+            continue;
+        QSqlQuery q = legacy.query(selectSql(pairs[i]));
+        rows[i] = readRows(q, pairs[i]);
+    }
+    return rows;
+}
+
+ImportResult importTables(const Sources& sources, const Progress& progress) {
+    const auto& pairs = tablePairs();
+    std::vector<QStringList> rows = readSources(sources);
+
     Database target(QString{});
     target.setConnectionString(forQodbc(sources.target));
     target.open();
 
     ImportResult result;
     Transaction tx(target);
-    for (const TablePair& pair : pairs) {
-        QStringList rows;
-        if (pair.fromMain) {
-            rows = std::move(mainRows);
-        } else {
-            QSqlQuery q = legacy.query(selectSql(pair));
-            rows = readRows(q, pair);
-        }
-        copyInto(target, pair, rows, progress);
-        result.push_back({pair.target, rows.size()});
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        copyInto(target, pairs[i], rows[i], progress);
+        result.push_back({pairs[i].target, rows[i].size()});
+        rows[i] = QStringList();
     }
     target.exec(kRestoreReservedSql);
     target.exec(kSyncSequencesSql);

@@ -68,19 +68,25 @@ QString progressText(const QString& table, qlonglong done, qlonglong total);
 // The statements the import sends, besides its inserts.
 QString deleteSql(const QString& target);  // "delete from <target> where id>0"
 QString selectSql(const TablePair& pair);  // the source rows of a pair, sorted
-// One insert of many rows; every value was written by sqlValue.
+// One insert of many rows, each a value list of readSources.
 QString insertSql(const TablePair& pair, const QStringList& rows);
 // Before the commit: the reserved rows the earlier database did not bring, and the sequences.
 inline const QString kRestoreReservedSql =
     QStringLiteral("select accounts_dep.restore_reserved_rows()");
 inline const QString kSyncSequencesSql = QStringLiteral("select accounts_dep.sync_id_sequences()");
 
+// The rows of every pair, in the order of tablePairs(), as the value lists of the inserts
+// ("(v1,v2,...)", every value written by a validated number or a quoted literal): the
+// production records of the current database and the tables of the legacy source, all read in
+// full. Throws DbError.
+std::vector<QStringList> readSources(const Sources& sources);
+
 // The import on the calling thread, on connections of its own opened from `sources`: reads the
-// production records of the current database in full, then, in one transaction on the target,
-// for each pair in order deletes the target's rows with id above 0 and inserts the source's
-// rows, puts back the reserved rows and moves the sequences; commits at the end. Any failure
-// throws DbError with nothing of the target changed. `progress` is called after each batch of
-// rows on the calling thread.
+// sources in full (readSources), then, in one transaction on the target, for each pair in order
+// deletes the target's rows with id above 0 and inserts the source's rows, puts back the
+// reserved rows and moves the sequences; commits at the end. Any failure throws DbError with
+// nothing of the target changed. `progress` is called after each batch of rows on the calling
+// thread.
 ImportResult importTables(const Sources& sources, const Progress& progress = {});
 
 // Runs importTables on a worker thread while the calling (window) thread keeps handling its

@@ -320,9 +320,10 @@ TEST_F(ImportTest, AnEmptySourceTableLeavesOnlyTheTargetsRowsWithIdZeroOrBelow) 
 // A failure anywhere leaves all seven tables as they were, also those copied before it.
 struct FailureCase {
     const char* name;
-    const char* legacyRows;   // after the fixture's rows
-    const char* targetSetUp;  // on the test database before the import
-    const char* message;      // part of the error the user sees
+    const char* legacyRows;    // after the fixture's rows
+    const char* targetSetUp;   // on the test database before the import
+    const char* message;       // part of the error the user sees
+    const char* lastProgress;  // the hidden label's text when the import stopped
 };
 
 class ImportFailureTest : public ImportTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -345,8 +346,7 @@ TEST_P(ImportFailureTest, StopsTheImportAndChangesNothing) {
     const auto after = contents();
     for (const auto& [table, rows] : before)
         EXPECT_EQ(after.at(table), rows) << table.toStdString();
-    // The import had got past the first tables before it stopped.
-    EXPECT_TRUE(label.text().startsWith("OPER: ")) << label.text().toStdString();
+    EXPECT_EQ(label.text(), QString::fromUtf8(c.lastProgress));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -355,14 +355,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The earlier database has a kind with id 0, which the target keeps.
         FailureCase{"SourceRowCollidesWithAKeptRow", "insert into VID_OPER values (0, 'ноль');",
                     "insert into accounts_dep.vid_oper (id, vid) values (0, 'нулевой')",
-                    "duplicate key"},
-        // The earlier database lacks a table: the import stops at it.
-        FailureCase{"SourceTableMissing", "drop table VID_OPER;", "", "VID_OPER"},
+                    "duplicate key", "OPER: 2 из 2 записей"},
+        // The earlier database lacks a table: the sources are read in full before anything
+        // is written.
+        FailureCase{"SourceTableMissing", "drop table VID_OPER;", "", "VID_OPER", ""},
         // A text too long for its target column.
         FailureCase{
             "ValueTooLongForTheTarget",
             "update VID_OPER set vid = replace(hex(zeroblob(200)), '00', 'x') where id = 2;", "",
-            "too long"}),
+            "too long", "OPER: 2 из 2 записей"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST_F(ImportTest, TheMenuItemWritesProgressIntoTheHiddenLabelAndKeepsTheWindowResponsive) {
