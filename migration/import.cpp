@@ -313,14 +313,16 @@ std::vector<QStringList> readSources(const Sources& sources) {
 
 ImportResult importTables(const Sources& sources, const Progress& progress) {
     const auto& pairs = tablePairs();
-    std::vector<QStringList> rows = readSources(sources);
-
     Database target(QString{});
     target.setConnectionString(forQodbc(sources.target));
     target.open();
 
     ImportResult result;
     Transaction tx(target);
+    // No production record may be written between reading them and emptying their table: a
+    // record saved meanwhile would be lost. Writers wait until the import ends; readers go on.
+    target.exec(kLockRecordsSql);
+    std::vector<QStringList> rows = readSources(sources);
     for (size_t i = 0; i < pairs.size(); ++i) {
         copyInto(target, pairs[i], rows[i], progress);
         result.push_back({pairs[i].target, rows[i].size()});

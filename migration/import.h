@@ -70,6 +70,9 @@ QString deleteSql(const QString& target);  // "delete from <target> where id>0"
 QString selectSql(const TablePair& pair);  // the source rows of a pair, sorted
 // One insert of many rows, each a value list of readSources.
 QString insertSql(const TablePair& pair, const QStringList& rows);
+// First in the target's transaction: the production records stay as read until the commit.
+inline const QString kLockRecordsSql =
+    QStringLiteral("lock table accounts_dep.smena in exclusive mode");
 // Before the commit: the reserved rows the earlier database did not bring, and the sequences.
 inline const QString kRestoreReservedSql =
     QStringLiteral("select accounts_dep.restore_reserved_rows()");
@@ -81,12 +84,12 @@ inline const QString kSyncSequencesSql = QStringLiteral("select accounts_dep.syn
 // full. Throws DbError.
 std::vector<QStringList> readSources(const Sources& sources);
 
-// The import on the calling thread, on connections of its own opened from `sources`: reads the
-// sources in full (readSources), then, in one transaction on the target, for each pair in order
-// deletes the target's rows with id above 0 and inserts the source's rows, puts back the
-// reserved rows and moves the sequences; commits at the end. Any failure throws DbError with
-// nothing of the target changed. `progress` is called after each batch of rows on the calling
-// thread.
+// The import on the calling thread, on connections of its own opened from `sources`: in one
+// transaction on the target, locks the production records against writes, reads the sources in
+// full (readSources), then for each pair in order deletes the target's rows with id above 0 and
+// inserts the source's rows, puts back the reserved rows and moves the sequences; commits at the
+// end. Any failure throws DbError with nothing of the target changed. `progress` is called after
+// each batch of rows on the calling thread.
 ImportResult importTables(const Sources& sources, const Progress& progress = {});
 
 // Runs importTables on a worker thread while the calling (window) thread keeps handling its

@@ -10,7 +10,9 @@
 #include <QProcess>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 
 #include "data/datamodule.h"
 #include "migration/import.h"
@@ -285,6 +287,37 @@ TEST_F(ImportTest, TheProductionRecordsSurviveTheEmptyingOfTheirOwnTable) {
     importTables(sources());
 
     EXPECT_EQ(rowsOf(kContents.back().second), before);
+}
+
+TEST_F(ImportTest, ARecordSavedDuringTheImportIsKept) {
+    makeLegacy();
+    const qlonglong before = count("select count(*) from accounts_dep.smena");
+    // Another workstation saves a record once the import has begun copying: after the records
+    // were read, before their table is emptied. Its save waits for the import to end, at most
+    // as long as the import lets it.
+    std::unique_ptr<QThread> other;
+    std::atomic<bool> saved = false;
+    auto save = [&] {
+        Database db(QString{});
+        db.setConnectionString(mainConnection());
+        db.open();
+        db.exec(
+            "insert into accounts_dep.smena (w_id, i_id, o_id, color, data, smena, ok) "
+            "values (1001, 1, 1, 654321, '02.02.2025', 2, 'no')");
+        saved = true;
+    };
+    importTables(sources(), [&](const QString& table, qlonglong, qlonglong) {
+        if (table != "H_TABEL" || other)
+            return;
+        other.reset(QThread::create(save));
+        other->start();
+        other->wait(QDeadlineTimer(2000));
+    });
+    ASSERT_TRUE(other);
+    other->wait();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(count("select count(*) from accounts_dep.smena"), before + 1);
+    EXPECT_EQ(count("select count(*) from accounts_dep.smena where color = 654321"), 1);
 }
 
 TEST_F(ImportTest, RunningTwiceGivesTheSameContents) {
