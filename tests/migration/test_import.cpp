@@ -166,9 +166,9 @@ protected:
     Sources sources() const { return Sources{mainConnection()}; }
 
     // The rows of a query as text, one line per row, fields separated by '|'.
-    QString rowsOf(const QString& sql) {
+    QString rowsOf(const QString& sql, const SqlParams& params = {}) {
         QStringList lines;
-        QSqlQuery q = dm->ADO_DB.query(sql);
+        QSqlQuery q = dm->ADO_DB.query(sql, params);
         while (q.next()) {
             QStringList fields;
             for (int i = 0; i < q.record().count(); ++i)
@@ -318,6 +318,30 @@ TEST_F(ImportTest, ARecordSavedDuringTheImportIsKept) {
     EXPECT_TRUE(saved);
     EXPECT_EQ(count("select count(*) from accounts_dep.smena"), before + 1);
     EXPECT_EQ(count("select count(*) from accounts_dep.smena where color = 654321"), 1);
+}
+
+TEST_F(ImportTest, AnEarlierDatabaseMadeFromTheDemoDataImportsBackWithTheJournalUnchanged) {
+    // The demo's legacy file, as scripts/odbc-dsn.sh makes it from a database.
+    QProcess script;
+    script.start(QStringLiteral("bash"),
+                 {QDir(qEnvironmentVariable("KORVET_SOURCE_DIR"))
+                      .filePath(QStringLiteral("scripts/odbc-dsn.sh")),
+                  QStringLiteral("--legacy"), legacyFile, QStringLiteral("--fill-from"), database,
+                  QStringLiteral("--database"), database, QStringLiteral("--server"), testServer(),
+                  QStringLiteral("--ini"), processSources().ini});
+    ASSERT_TRUE(script.waitForFinished(60000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+
+    const QDate day = scalar("select max(data) from accounts_dep.smena where smena = 1").toDate();
+    const QString journalSql = sqltext::kSmena1.join(QLatin1Char('\n'));
+    const SqlParams params{{"data", day}, {"ok", "ta"}};
+    const QString journalBefore = rowsOf(journalSql, params);
+    ASSERT_FALSE(journalBefore.isEmpty());
+
+    const auto result = importTables(sources());
+
+    EXPECT_GT(result[0].rows, 0);  // the production hours rows
+    EXPECT_EQ(rowsOf(journalSql, params), journalBefore);
 }
 
 TEST_F(ImportTest, RunningTwiceGivesTheSameContents) {
