@@ -486,6 +486,68 @@ end
 $$;
 
 ---------------------------------------------------------------------------
+-- Legacy import.
+--
+-- The import of the earlier desktop database empties the tables h_tabel,
+-- izdel, nomenkl, oper, vid_oper, workers and smena of accounts_dep (every
+-- row with id > 0), fills them again from the earlier database and the
+-- current production records, and does all of it in one transaction.
+--  * Writes into the view izdel (id, marka, nom, massa) and its deletes go
+--    to gds_and_srv through the trigger izdel_write above.
+--  * The deletes take the reserved rows with them (products 7777, 7778 and
+--    7780, kinds and operations 7777..7780). Before it commits, the import
+--    calls restore_reserved_rows(), which puts back every reserved row the
+--    earlier database did not bring (a row it brought with a reserved id is
+--    kept as copied), and sync_id_sequences(), so that new rows get ids above
+--    the copied ones.
+---------------------------------------------------------------------------
+
+-- The reserved rows every database must hold, written where they are
+-- missing: the products of time-paid work and of the painting operator, the
+-- reserved operation kinds and operations, and the hourly norm rows of
+-- maintenance works and of average piece-rate work. Also makes them in a new
+-- database (Fixed rows below).
+create function accounts_dep.restore_reserved_rows() returns void
+language plpgsql as $$
+begin
+    -- Reserved products: 7777 maintenance works, 7778 average piece-rate
+    -- work, 7780 the painting operator's records.
+    insert into cmn_gds_and_srv.gds_and_srv (id, s_caption, s_description, id_msm_bs, massa, id_class_item) values
+        (7777, 'ХОЗ. РАБОТЫ', '', 6, 0, 2),
+        (7778, 'СР. СДЕЛЬНАЯ', '', 6, 0, 2),
+        (7780, 'ОПЕРАТОР ПОКРАСКИ', '', 6, 0, 2)
+    on conflict (id) do nothing;
+
+    -- Reserved operation kinds. The painting operator's kind must not begin
+    -- with "ПОКРАСКА": those kinds are the painters' operations.
+    insert into accounts_dep.vid_oper (id, vid) values
+        (7777, 'ХОЗ. РАБОТЫ'),
+        (7778, 'СР. СДЕЛЬНАЯ'),
+        (7779, 'ПОДСОБНЫЕ РАБОТЫ'),
+        (7780, 'ОПЕРАТОР ПОКРАСКИ')
+    on conflict (id) do nothing;
+
+    -- Reserved operations. 7779 (auxiliary worker) is written with the
+    -- product of the record it helped; the operation itself is kept on the
+    -- reserved product 7777, which can be neither changed nor deleted from
+    -- the products list.
+    insert into accounts_dep.oper (id, vid, naimen, i_id, cena_new) values
+        (7777, 7777, 0, 7777, 0),
+        (7778, 7778, 0, 7778, 0),
+        (7779, 7779, 0, 7777, 0),
+        (7780, 7780, 0, 7780, 0)
+    on conflict (id) do nothing;
+
+    -- Hourly prices of maintenance works and of average piece-rate work (the
+    -- latter is recomputed per month from the worker's own piece earnings).
+    insert into accounts_dep.norm (o_id, norma, prize, price)
+    select v.o_id, 1, 0, v.price
+      from (values (7777, 150::double precision), (7778, 100::double precision)) v(o_id, price)
+     where not exists (select 1 from accounts_dep.norm n where n.o_id = v.o_id);
+end
+$$;
+
+---------------------------------------------------------------------------
 -- Fixed rows.
 ---------------------------------------------------------------------------
 
@@ -496,35 +558,8 @@ insert into cmn_classifier.item (id, id_classifier, id_level, s_code, s_caption,
     (1, 1, 1, '01', 'Номенклатура цеха', null, 0),
     (2, 1, 1, '02', 'Общецеховые работы', null, 0);
 
--- Reserved products: 7777 maintenance works, 7778 average piece-rate work,
--- 7780 the painting operator's records.
-insert into cmn_gds_and_srv.gds_and_srv (id, s_caption, s_description, id_msm_bs, massa, id_class_item) values
-    (7777, 'ХОЗ. РАБОТЫ', '', 6, 0, 2),
-    (7778, 'СР. СДЕЛЬНАЯ', '', 6, 0, 2),
-    (7780, 'ОПЕРАТОР ПОКРАСКИ', '', 6, 0, 2);
-
--- Reserved operation kinds. The painting operator's kind must not begin with
--- "ПОКРАСКА": those kinds are the painters' operations.
-insert into accounts_dep.vid_oper (id, vid) values
-    (7777, 'ХОЗ. РАБОТЫ'),
-    (7778, 'СР. СДЕЛЬНАЯ'),
-    (7779, 'ПОДСОБНЫЕ РАБОТЫ'),
-    (7780, 'ОПЕРАТОР ПОКРАСКИ');
-
--- Reserved operations. 7779 (auxiliary worker) is written with the product of
--- the record it helped; the operation itself is kept on the reserved product
--- 7777, which can be neither changed nor deleted from the products list.
-insert into accounts_dep.oper (id, vid, naimen, i_id, cena_new) values
-    (7777, 7777, 0, 7777, 0),
-    (7778, 7778, 0, 7778, 0),
-    (7779, 7779, 0, 7777, 0),
-    (7780, 7780, 0, 7780, 0);
-
--- Hourly prices of maintenance works and of average piece-rate work (the
--- latter is recomputed per month from the worker's own piece earnings).
-insert into accounts_dep.norm (o_id, norma, prize, price) values
-    (7777, 1, 0, 150),
-    (7778, 1, 0, 100);
+-- Reserved products, operation kinds, operations and their norm rows.
+do $$ begin perform accounts_dep.restore_reserved_rows(); end $$;
 
 insert into accounts_dep.ver (d, t, delim) values (0, 0, '.');
 

@@ -27,6 +27,7 @@ PACKAGES=(
     xvfb xauth x11-apps imagemagick poppler-utils fonts-dejavu-core python3-openpyxl
     cmake g++ make libgtest-dev git
     locales dpkg-dev file desktop-file-utils x11-utils
+    libsqliteodbc sqlite3
 )
 LOCALEGEN=/etc/locale.gen
 LOCALES=(C.UTF-8 ru_RU.UTF-8)
