@@ -529,3 +529,15 @@ insert into accounts_dep.norm (o_id, norma, prize, price) values
 insert into accounts_dep.ver (d, t, delim) values (0, 0, '.');
 
 commit;
+
+---------------------------------------------------------------------------
+-- Monthly timesheets (hours by shifts, piece-work and summary timesheets).
+--
+-- The month's production records in one index: the rebuild of the hours
+-- rows by shifts and the department totals of the month read only the
+-- index (date, shift, worker, hours, quantity, rejects, price), not the
+-- table. The other timesheet queries find their rows through the indexes
+-- on h_tabel (year, month), smena (w_id, data) and fatigue (d_date).
+---------------------------------------------------------------------------
+create index if not exists smena_data_pay on accounts_dep.smena (data)
+    include (smena, w_id, "time", kol_vo, brak, cena);
