@@ -62,6 +62,7 @@ Database::~Database() {
 }
 
 const QString Database::kSessionDateStyleSql = QStringLiteral("set DateStyle to 'ISO, DMY'");
+const QString Database::kSessionJitSql = QStringLiteral("set jit to off");
 
 void Database::open() {
     db_.close();
@@ -70,11 +71,13 @@ void Database::open() {
     db_.setDatabaseName(connectionString_);
     if (!db_.open())
         throw DbError(sqlErrorText(db_.lastError()));
-    QSqlQuery q(db_);
-    if (!q.exec(kSessionDateStyleSql)) {
-        const QString text = sqlErrorText(q.lastError());
-        db_.close();
-        throw DbError(text, kSessionDateStyleSql);
+    for (const QString& setting : {kSessionDateStyleSql, kSessionJitSql}) {
+        QSqlQuery q(db_);
+        if (!q.exec(setting)) {
+            const QString text = sqlErrorText(q.lastError());
+            db_.close();
+            throw DbError(text, setting);
+        }
     }
     lost_ = false;
 }

@@ -83,8 +83,11 @@ public:
     // Transaction bookkeeping, used by Transaction.
     int transactionDepth() const { return depth_; }
 
-    // The statement the session runs right after connecting.
+    // The statements the session runs right after connecting: dates day first, and no
+    // just-in-time compilation (it costs the report and timesheet queries a second or two each
+    // and saves nothing on the short statements of the journal).
     static const QString kSessionDateStyleSql;
+    static const QString kSessionJitSql;
 
 private:
     friend class Transaction;

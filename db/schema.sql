@@ -572,18 +572,21 @@ commit;
 -- work of the period once per printed row (correlated subqueries on fatigue by
 -- worker, kind, night flag and date, some also by nomenclature group): this
 -- index answers each of them from the index alone.
---
--- Just-in-time compilation costs these report queries (tens of thousands of
--- rows with their subqueries) one to two seconds each and saves nothing on the
--- short statements of the journal and the lists: it is off for the database.
--- Both statements can be run again on an existing database.
+-- (Just-in-time compilation, which costs these queries one to two seconds
+-- each, is switched off by the client for its own session.)
 ---------------------------------------------------------------------------
 
 create index if not exists fatigue_report_person
     on accounts_dep.fatigue (id_p, id_o, i_night, d_date) include (id_nom, cnt, price);
 
-do $$
-begin
-    execute format('alter database %I set jit = off', current_database());
-end
-$$;
+---------------------------------------------------------------------------
+-- Monthly timesheets (hours by shifts, piece-work and summary timesheets).
+--
+-- The month's production records in one index: the rebuild of the hours
+-- rows by shifts and the department totals of the month read only the
+-- index (date, shift, worker, hours, quantity, rejects, price), not the
+-- table. The other timesheet queries find their rows through the indexes
+-- on h_tabel (year, month), smena (w_id, data) and fatigue (d_date).
+---------------------------------------------------------------------------
+create index if not exists smena_data_pay on accounts_dep.smena (data)
+    include (smena, w_id, "time", kol_vo, brak, cena);

@@ -15,6 +15,9 @@ BUILD_DIR=${BUILD_DIR:-$ROOT/build}
 BUILD_DIR=$BUILD_DIR "$ROOT/scripts/build.sh" >/dev/null
 
 export QT_QPA_PLATFORM=offscreen KORVET_SOURCE_DIR=$ROOT
+# Every psql baseline runs its session as the client runs its own: dates day first, no
+# just-in-time compilation.
+export PGDATESTYLE="ISO, DMY" PGOPTIONS="-c jit=off"
 mkdir -p /tmp/korvet-xdg && chmod 700 /tmp/korvet-xdg
 export XDG_RUNTIME_DIR=/tmp/korvet-xdg
 status=0

@@ -1,0 +1,224 @@
+#include "timesheets/tform19.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "data/datamodule.h"
+#include "ui/wire.h"
+
+namespace korvet {
+
+using timesheets::DayColumn;
+using timesheets::Month;
+
+namespace {
+
+std::vector<ColumnDef> shiftColumns() {
+    std::vector<ColumnDef> c;
+    c.push_back({QStringLiteral("fio"), QStringLiteral("Фамилия И. О."), {}, true, 190});
+    for (int d = 1; d <= 31; ++d)
+        c.push_back({QStringLiteral("d%1").arg(d), QString::number(d), Qt::AlignCenter, true, 24});
+    c.push_back({QStringLiteral("summ"), QStringLiteral("Итого"), Qt::AlignCenter, true, 48});
+    return c;
+}
+
+}  // namespace
+
+TForm19::TForm19(Forms& forms, QWidget* parent)
+    : Form(parent),
+      H_Tabel(&forms.DataModule6->ADO_DB, timesheets::kHTabelSql.join(QLatin1Char('\n'))),
+      forms_(forms) {
+    setWindowTitle(QStringLiteral("Табель по времени"));
+
+    PageControl1 = new QTabWidget(this);
+    const QStringList tabs = {QStringLiteral("Смена №1"), QStringLiteral("Смена №2"),
+                              QStringLiteral("Смена №3")};
+    DbGrid** grids[3] = {&DBGrid1, &DBGrid2, &DBGrid3};
+    for (int k = 0; k < 3; ++k) {
+        auto* page = new QWidget(PageControl1);
+        auto* g = new DbGrid(page);
+        *grids[k] = g;
+        titles_[k] = installColoredTitles(g);
+        g->setColumns(shiftColumns());
+        g->setDataset(&shiftQuery(k + 1));
+        titles_[k]->setTitleColor([this](int section) -> std::optional<QColor> {
+            if (section < 1 || section > 31)
+                return std::nullopt;
+            return timesheets::dayTitleColor(timesheets::dayColumn(shown_, section));
+        });
+        const QColor background = g->palette().color(QPalette::Base);
+        g->datasetModel()->setCellStyler(
+            [this, background](const Dataset& ds, int row,
+                               const QString& field) -> std::optional<CellStyle> {
+                if (field == QLatin1String("summ"))
+                    return CellStyle{std::nullopt, timesheets::kTotalShade, true};
+                const int day = timesheets::dayOfField(field);
+                if (day == 0)
+                    return std::nullopt;
+                const QVariant& v = ds.cell(row, ds.fieldIndex(field));
+                return timesheets::hoursCellStyle(timesheets::dayColumn(shown_, day),
+                                                  v.toLongLong(), background);
+            });
+        g->setMinimumSize(g->contentWidth(), 380);
+        auto* l = new QVBoxLayout(page);
+        l->addWidget(g, 1);
+        if (k == 0) {
+            Button1 = new QPushButton(QStringLiteral("Перестроить"), page);
+            PB = new QProgressBar(page);
+            PB->setVisible(false);
+            Button2 = new QPushButton(QStringLiteral("Excel"), page);
+            auto* row = new QHBoxLayout;
+            row->addWidget(Button1);
+            row->addWidget(PB, 1);
+            row->addStretch(0);
+            row->addWidget(Button2);
+            l->addLayout(row);
+        }
+        PageControl1->addTab(page, tabs[k]);
+    }
+
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->addItems(timesheets::kMonthNames);
+    ComboBox2 = new QComboBox(this);
+    Button6 = new QPushButton(QStringLiteral("Печать"), this);
+    Button5 = new QPushButton(QStringLiteral("Обновить"), this);
+    Button4 = new QPushButton(QStringLiteral("Выход"), this);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(ComboBox1);
+    bar->addWidget(ComboBox2);
+    bar->addStretch(1);
+    bar->addWidget(Button6);
+    bar->addWidget(Button5);
+    bar->addWidget(Button4);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(PageControl1, 1);
+    top->addLayout(bar);
+    setFixedBorder();
+
+    wire(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
+    wire(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
+    onClick(Button1, this, [this] { Button1Click(); });
+    onClick(Button2, this, [this] { Button2Click(); });
+    onClick(Button5, this, [this] { Button5Click(); });
+    onClick(Button6, this, [this] { Button6Click(); });
+    connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+DbGrid* TForm19::grid(int shift) const {
+    return shift == 2 ? DBGrid2 : shift == 3 ? DBGrid3 : DBGrid1;
+}
+
+Dataset& TForm19::shiftQuery(int shift) const {
+    TDataModule6& dm = *forms_.DataModule6;
+    return shift == 2 ? dm.H_Tabel_2 : shift == 3 ? dm.H_Tabel_3 : dm.H_Tabel_1;
+}
+
+Month TForm19::month() const {
+    return {ComboBox1->currentIndex() + 1, ComboBox2->currentText().toInt()};
+}
+
+void TForm19::fillYears(int year) {
+    // From 2007 to this year, and to the journal's year when that lies beyond either end.
+    const int from = std::min(timesheets::kFirstYear, year);
+    const int to = std::max(QDate::currentDate().year(), year);
+    if (ComboBox2->count() != to - from + 1 || ComboBox2->itemText(0).toInt() != from) {
+        ComboBox2->clear();
+        for (int y = from; y <= to; ++y)
+            ComboBox2->addItem(QString::number(y));
+    }
+}
+
+void TForm19::run(Form* from, const QDate& journalDate) {
+    {
+        const QSignalBlocker b1(ComboBox1), b2(ComboBox2);
+        fillYears(journalDate.year());
+        ComboBox1->setCurrentIndex(journalDate.month() - 1);
+        ComboBox2->setCurrentIndex(ComboBox2->findText(QString::number(journalDate.year())));
+    }
+    ComboBox1Change();
+    showFrom(from);
+    closeShiftQueries();
+}
+
+void TForm19::FormActivate() {
+    Button2->setText(QStringLiteral("Excel"));
+}
+
+void TForm19::openShiftQueries() {
+    for (int s = 1; s <= 3; ++s) {
+        Dataset& q = shiftQuery(s);
+        q.close();
+        q.open();
+    }
+}
+
+void TForm19::closeShiftQueries() {
+    for (int s = 1; s <= 3; ++s)
+        shiftQuery(s).close();
+}
+
+void TForm19::ComboBox1Change() {
+    const Month m = month();
+    for (int s = 1; s <= 3; ++s)
+        timesheets::bindShiftQuery(shiftQuery(s), m);
+    shown_ = m;
+    openShiftQueries();
+    for (int s = 1; s <= 3; ++s) {
+        titles(s)->viewport()->update();
+        grid(s)->viewport()->update();
+    }
+}
+
+void TForm19::Button5Click() {
+    openShiftQueries();
+}
+
+void TForm19::Button1Click() {
+    const Month m = month();
+    closeShiftQueries();
+    PB->setRange(0, 2);
+    PB->setValue(0);
+    PB->setVisible(true);
+    setEnabled(false);
+    auto done = [this] {
+        setEnabled(true);
+        PB->setVisible(false);
+    };
+    try {
+        timesheets::rebuildShiftHours(*forms_.DataModule6, m, [this](int step, int steps) {
+            PB->setRange(0, steps);
+            PB->setValue(step);
+            QApplication::processEvents();
+        });
+    } catch (...) {
+        done();
+        throw;
+    }
+    openShiftQueries();
+    done();
+}
+
+void TForm19::Button2Click() {
+    const Month m = month();
+    H_Tabel.close();
+    H_Tabel.setParam(QStringLiteral("mnth"), m.month);
+    H_Tabel.setParam(QStringLiteral("yea"), m.year);
+    H_Tabel.open();
+    timesheets::writeShiftTimesheet(H_Tabel, m, writer_, [this](int written, int total) {
+        Button2->setText(timesheets::exportCaption(written, total));
+        QApplication::processEvents();
+    });
+    H_Tabel.close();
+}
+
+void TForm19::Button6Click() {
+    // STUB (printed timesheet): connected to the report engine once it is part of the program.
+    // It is to print H_Tabel of month() on A4 landscape with the period label
+    // timesheets::periodLabel(month()), then close H_Tabel.
+}
+
+}  // namespace korvet

@@ -1,0 +1,472 @@
+#include "timesheets/timesheets.h"
+
+#include "data/datamodule.h"
+#include "data/numbers.h"
+#include "data/sqltext.h"
+#include "reports/spreadsheet.h"
+
+namespace korvet::timesheets {
+
+const QStringList kMonthNames = {
+    QStringLiteral("Январь"),  QStringLiteral("Февраль"), QStringLiteral("Март"),
+    QStringLiteral("Апрель"),  QStringLiteral("Май"),     QStringLiteral("Июнь"),
+    QStringLiteral("Июль"),    QStringLiteral("Август"),  QStringLiteral("Сентябрь"),
+    QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"),  QStringLiteral("Декабрь"),
+};
+
+namespace {
+
+QString n(qlonglong v) {
+    return sql::num(v);
+}
+
+// "to_date('DD.MM.YYYY','DD.MM.YYYY')": a date the server reads the same under any DateStyle.
+QString dateLiteral(const QDate& d) {
+    return QStringLiteral("to_date('") + sql::date(d) + QStringLiteral("','DD.MM.YYYY')");
+}
+
+QString dayColumns() {
+    QStringList c;
+    for (int d = 1; d <= 31; ++d)
+        c << QStringLiteral("d%1").arg(d);
+    return c.join(QStringLiteral(", "));
+}
+
+// The 31 day values of a group: the day sums `tim` of its days `dd`, empty on other days.
+QString daySums() {
+    QStringList c;
+    for (int d = 1; d <= 31; ++d)
+        c << QStringLiteral("sum(tim) filter (where dd=%1)").arg(d);
+    return c.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+DayColumn dayColumn(const Month& m, int day) {
+    if (day < 1 || day > m.days())
+        return DayColumn::BeyondMonth;
+    const int w = m.first().dayOfWeek() % 7 + 1;  // Sunday 1 ... Saturday 7
+    const int r = (day + w) % 7;
+    return r == 1 || r == 2 ? DayColumn::Weekend : DayColumn::Working;
+}
+
+std::optional<QColor> dayTitleColor(DayColumn c) {
+    switch (c) {
+        case DayColumn::Weekend:
+            return QColor(Qt::red);
+        case DayColumn::BeyondMonth:
+            return kSilver;
+        case DayColumn::Working:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<CellStyle> hoursCellStyle(DayColumn c, qlonglong value, const QColor& background) {
+    CellStyle s;
+    if (c == DayColumn::BeyondMonth) {
+        s.foreground = background;
+        return s;
+    }
+    const bool red = c == DayColumn::Weekend;
+    if (red)
+        s.foreground = QColor(Qt::red);
+    if (value == 0) {
+        if (!red)
+            s.foreground = kSilver;
+    } else if (value == 8) {
+        s.bold = true;
+    } else if (value > 8) {
+        s.bold = true;
+        s.background = kMoneyGreen;
+    }
+    if (!s.foreground && !s.background && !s.bold)
+        return std::nullopt;
+    return s;
+}
+
+int dayOfField(const QString& field) {
+    if (field.size() < 2 || field.size() > 3 || field[0] != QLatin1Char('d'))
+        return 0;
+    bool ok = false;
+    const int d = field.mid(1).toInt(&ok);
+    return ok && d >= 1 && d <= 31 ? d : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+const QStringList kHTabelSql = {
+    QStringLiteral("select person.s_caption fio,sum(d1) as sd1,sum(d2) as sd2,sum(d3) as "
+                   "sd3,sum(d4) as sd4,"),
+    QStringLiteral("sum(d5) as sd5,sum(d6) as sd6,sum(d7) as sd7,sum(d8) as sd8,sum(d9) as sd9,"),
+    QStringLiteral("sum(d10) as sd10,sum(d11) as sd11,sum(d12) as sd12,sum(d13) as sd13,"),
+    QStringLiteral("sum(d14) as sd14,sum(d15) as sd15,sum(d16) as sd16,sum(d17) as sd17,"),
+    QStringLiteral("sum(d18) as sd18,sum(d19) as sd19,sum(d20) as sd20,sum(d21) as sd21,"),
+    QStringLiteral("sum(d22) as sd22,sum(d23) as sd23,sum(d24) as sd24,sum(d25) as sd25,"),
+    QStringLiteral("sum(d26) as sd26,sum(d27) as sd27,sum(d28) as sd28,sum(d29) as sd29,"),
+    QStringLiteral("sum(d30) as sd30,sum(d31) as sd31 from accounts_dep.h_tabel, "
+                   "cmn_contractor.person person where"),
+    QStringLiteral("h_tabel.w_id=person.s_code::t_integer and month=:mnth and"),
+    // One line per worker, also for two workers of the same name.
+    QStringLiteral("year=:yea group by fio, h_tabel.w_id order by fio, h_tabel.w_id"),
+};
+
+void bindShiftQuery(Dataset& q, const Month& m) {
+    q.close();
+    q.setParam(QStringLiteral("mnth"), m.month);
+    q.setParam(QStringLiteral("yea"), m.year);
+    q.setParam(QStringLiteral("date1"), m.first());
+    q.setParam(QStringLiteral("date2"), m.next());
+}
+
+QString periodLabel(const Month& m) {
+    return kMonthNames.value(m.month - 1) + QLatin1Char(' ') + QString::number(m.year) +
+           QStringLiteral(" г.");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString shiftRowsDeleteSql(const Month& m) {
+    return QStringLiteral("delete from accounts_dep.h_tabel where smena>0 and month=") +
+           n(m.month) + QStringLiteral(" and year=") + n(m.year);
+}
+
+QString shiftRowsInsertSql(const Month& m) {
+    return QStringLiteral("insert into accounts_dep.h_tabel(smena, w_id, month, year, ") +
+           dayColumns() + QStringLiteral(") select smena, w_id, ") + n(m.month) +
+           QStringLiteral(", ") + n(m.year) + QStringLiteral(", ") + daySums() +
+           QStringLiteral(
+               " from (select smena, w_id, extract(day from data)::integer as dd, sum(time) as "
+               "tim from accounts_dep.smena where data>=") +
+           dateLiteral(m.first()) + QStringLiteral(" and data<") + dateLiteral(m.next()) +
+           QStringLiteral(" group by smena, w_id, dd) x group by smena, w_id");
+}
+
+QString timePaidRowsDeleteSql(const Month& m) {
+    return QStringLiteral("delete from accounts_dep.h_tabel where smena=0 and month=") +
+           n(m.month) + QStringLiteral(" and year=") + n(m.year);
+}
+
+QString timePaidRowsInsertSql(const Month& m) {
+    return QStringLiteral(
+               "insert into accounts_dep.h_tabel(i_type, w_id, i_night, month, year, id_nom, ") +
+           dayColumns() + QStringLiteral(") select id_o, id_p, i_night, ") + n(m.month) +
+           QStringLiteral(", ") + n(m.year) + QStringLiteral(", id_nom, ") + daySums() +
+           QStringLiteral(
+               " from (select id_p, id_o, i_night, id_nom, extract(day from d_date)::integer as "
+               "dd, sum(cnt) as tim from accounts_dep.fatigue where d_date>=") +
+           dateLiteral(m.first()) + QStringLiteral(" and d_date<") + dateLiteral(m.next()) +
+           QStringLiteral(
+               " group by id_p, id_o, i_night, id_nom, dd) x group by id_p, id_o, i_night, "
+               "id_nom");
+}
+
+namespace {
+
+void rebuild(TDataModule6& dm, const QString& deleteSql, const QString& insertSql,
+             const Progress& progress) {
+    constexpr int kSteps = 2;
+    Transaction tx(dm.ADO_DB);
+    dm.DelSmena.setSql(deleteSql);
+    dm.DelSmena.execute();
+    if (progress)
+        progress(1, kSteps);
+    dm.H_Tabel_ins.setSql(insertSql);
+    dm.H_Tabel_ins.execute();
+    tx.commit();
+    if (progress)
+        progress(2, kSteps);
+}
+
+}  // namespace
+
+void rebuildShiftHours(TDataModule6& dm, const Month& m, const Progress& progress) {
+    rebuild(dm, shiftRowsDeleteSql(m), shiftRowsInsertSql(m), progress);
+}
+
+void rebuildTimePaidHours(TDataModule6& dm, const Month& m, const Progress& progress) {
+    rebuild(dm, timePaidRowsDeleteSql(m), timePaidRowsInsertSql(m), progress);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VariantInfo variantInfo(Variant v) {
+    switch (v) {
+        case kPiece:
+            return {QStringLiteral("Табель сделка (27)"), 238, false, true};
+        case kGeneral:
+            return {QStringLiteral("Общий табель (27)"), 304, false, false};
+        case kAverage:
+            return {QStringLiteral("Табель ср. сдельная (27)"), 208, true, true};
+        case kMaintenance:
+            break;
+    }
+    return {QStringLiteral("Табель хоз. работы (27)"), 208, true, true};
+}
+
+namespace {
+
+// "sum(<tab>h.<tab>dN<tab>)<tab>as<tab>dN," for the days 1 ... 31, no comma after d31.
+QStringList dayLines() {
+    QStringList out;
+    for (int d = 1; d <= 31; ++d)
+        out << QStringLiteral("sum(\th.\td%1\t)\tas\td%1").arg(d) +
+                   (d < 31 ? QStringLiteral(",") : QString());
+    return out;
+}
+
+}  // namespace
+
+QStringList pieceSql() {
+    QStringList s = {
+        QStringLiteral("select p.s_caption fio, p.id,h.i_type,"),
+        QStringLiteral("(select sum(s.time) from accounts_dep.smena s where s.data<:d_date1 and "
+                       "s.data>=:d_date2 and s.w_id=p.id) i_time,"),
+        QStringLiteral("(select sum((s.kol_vo-s.brak)*s.cena)::numeric(10,2)from "
+                       "accounts_dep.smena s where s.data<:d_date3 and s.data>=:d_date4 and "
+                       "s.w_id=p.id) f_price,"),
+        QStringLiteral("(select case when coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else "
+                       "coalesce(sum((s.kol_vo-s.brak)*s.cena)/sum(time),0)::numeric(10,2) end "
+                       "from accounts_dep.smena s where s.data<:d_date5 and s.data>=:d_date6 and "
+                       "s.w_id=p.id) average_price,"),
+    };
+    s << dayLines();
+    s << QStringLiteral("from  cmn_contractor.person p, accounts_dep.h_tabel h")
+      << QStringLiteral("where h.year=:i_year and h.month=:i_month and h.w_id=p.id and i_type=0")
+      << QStringLiteral("group by p.id, p.s_caption, h.i_type") << QStringLiteral("order by fio");
+    return s;
+}
+
+QStringList timePaidSql(int kind) {
+    const QString k = n(kind);
+    QStringList s = {
+        QStringLiteral("select p.s_caption fio, p.id,h.i_type, case when h.i_night=0 then 'дн.' "
+                       "else 'ноч.' end as s_night, h.i_night,"),
+        QStringLiteral("(select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 "
+                       "and f.d_date>=:d_date2 and f.id_p=p.id and f.id_o=%1 and "
+                       "f.i_night=h.i_night) i_time,")
+            .arg(k),
+        QStringLiteral("(select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue f "
+                       "where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=p.id and "
+                       "f.id_o=%1 and f.i_night=h.i_night) f_price,")
+            .arg(k),
+        QStringLiteral("(select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else "
+                       "coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end "),
+        QStringLiteral("from accounts_dep.fatigue f where f.d_date<:d_date5 and "
+                       "f.d_date>=:d_date6 and f.id_p=p.id and f.id_o=%1 and "
+                       "f.i_night=h.i_night) average_price,")
+            .arg(k),
+    };
+    s << dayLines();
+    s << QStringLiteral("from  cmn_contractor.person p, accounts_dep.h_tabel h")
+      << QStringLiteral(
+             "where h.year=:i_year and h.month=:i_month and h.w_id=p.id and "
+             "i_type=%1 ")
+             .arg(k)
+      << QStringLiteral("group by p.id, p.s_caption, h.i_type, h.i_night")
+      << QStringLiteral("order by fio");
+    return s;
+}
+
+QStringList generalSql() {
+    QStringList s = {
+        QStringLiteral("select p.s_caption fio, p.id,"),
+        QStringLiteral("coalesce((select sum(s.time) from accounts_dep.smena s where "
+                       "s.data<:d_date1 and s.data>=:d_date2 and s.w_id=p.id),0)+"),
+        QStringLiteral("coalesce((select sum(f.cnt) from accounts_dep.fatigue f where "
+                       "f.d_date<:d_date7 and f.d_date>=:d_date8 and f.id_p=p.id),0) i_time,"),
+        QStringLiteral("coalesce((select sum((s.kol_vo-s.brak)*s.cena)::numeric(10,2)from "
+                       "accounts_dep.smena s where s.data<:d_date3 and s.data>=:d_date4 and "
+                       "s.w_id=p.id),0)+ "),
+        QStringLiteral("coalesce((select sum(f.cnt*f.price)::numeric(10,2)from "
+                       "accounts_dep.fatigue f where f.d_date<:d_date5 and f.d_date>=:d_date6 "
+                       "and f.id_p=p.id),0) f_price,"),
+    };
+    s << dayLines();
+    s << QStringLiteral("from  cmn_contractor.person p, accounts_dep.h_tabel h")
+      << QStringLiteral("where h.year=:i_year and h.month=:i_month and h.w_id=p.id")
+      << QStringLiteral("group by p.id, p.s_caption") << QStringLiteral("order by fio")
+      << QString();
+    return s;
+}
+
+QStringList variantSql(Variant v) {
+    switch (v) {
+        case kPiece:
+            return pieceSql();
+        case kGeneral:
+            return generalSql();
+        case kAverage:
+            return timePaidSql(7778);
+        case kMaintenance:
+            break;
+    }
+    return timePaidSql(7777);
+}
+
+const QString kPriceSql = QStringLiteral(
+    "select sum((s.kol_vo-s.brak)*s.cena)::numeric(100,2) as price from accounts_dep.smena s "
+    "where s.data<:d_date1 and s.data>=:d_date2 and s.cena>0 and s.kol_vo>0");
+const QString kPrice7Sql = QStringLiteral(
+    "select sum(f.cnt*f.price)::numeric(100,2) as price from accounts_dep.fatigue f where "
+    "f.d_date<:d_date1 and f.d_date>=:d_date2 and f.cnt>0 and f.price>0 and f.id_o=7777");
+const QString kPrice8Sql = QStringLiteral(
+    "select sum(f.cnt*f.price)::numeric(100,2) as price from accounts_dep.fatigue f where "
+    "f.d_date<:d_date1 and f.d_date>=:d_date2 and f.cnt>0 and f.price>0 and f.id_o=7778");
+const QStringList kAllPriceSql = {
+    QStringLiteral("select("),
+    QStringLiteral("((select sum((s.kol_vo-s.brak)*s.cena) from accounts_dep.smena s where "
+                   "s.data<:d_date1 and s.data>=:d_date2 and s.cena>0 and s.kol_vo>0)+"),
+    QStringLiteral("(select sum(f.cnt*f.price) from accounts_dep.fatigue f where "
+                   "f.d_date<:d_date3 and f.d_date>=:d_date4 and f.cnt>0 and "
+                   "f.price>0))::numeric(20,2)) price"),
+};
+
+QList<int> yearList(const QList<int>& tableYears, int todayYear) {
+    QList<int> years = tableYears;
+    if (!years.contains(todayYear)) {
+        years << todayYear;
+        std::sort(years.begin(), years.end());
+    }
+    return years;
+}
+
+namespace {
+
+// Binds d_date1, d_date2, ... present in the statement: odd ones the next month's first day,
+// even ones the month's first day.
+void bindDates(Dataset& q, const Month& m) {
+    for (int k = 1; k <= 8; ++k) {
+        const QString name = QStringLiteral("d_date%1").arg(k);
+        if (q.sql().contains(QLatin1Char(':') + name))
+            q.setParam(name, k % 2 == 1 ? m.next() : m.first());
+    }
+}
+
+}  // namespace
+
+void bindVariantQuery(Dataset& q, const Month& m) {
+    q.close();
+    q.setParam(QStringLiteral("i_month"), m.month);
+    q.setParam(QStringLiteral("i_year"), m.year);
+    bindDates(q, m);
+}
+
+void bindTotalQuery(Dataset& q, const Month& m) {
+    q.close();
+    bindDates(q, m);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString exportCaption(int written, int total) {
+    return QStringLiteral("Excel (") + QString::number(written) + QStringLiteral(" из ") +
+           QString::number(total) + QLatin1Char(')');
+}
+
+namespace {
+
+// A field's value as the text a cell gets: whole numbers in plain decimal, fractions in the
+// general form with the writer's decimal mark, texts as they are, empty as empty.
+QString cellText(const Dataset& q, const QString& field, QChar mark) {
+    const QVariant v = q.value(field);
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return formatGeneral(v.toDouble(), mark);
+        default:
+            return v.toString();
+    }
+}
+
+}  // namespace
+
+bool writeShiftTimesheet(Dataset& hTabel, const Month& m, SpreadsheetWriter& writer,
+                         const RowDone& rowDone) {
+    if (writer.OpenWorkbook(QString()) == -1)
+        return false;
+    writer.setTitle(QStringLiteral("Табель по времени"));
+    writer.SetVisible(false);
+    const int total = hTabel.recordCount();
+    if (rowDone)
+        rowDone(0, total);
+    writer.WriteCell(1, 1, 1,
+                     kMonthNames.value(m.month - 1) + QLatin1Char(' ') + QString::number(m.year),
+                     true, true, true);
+    writer.WriteCell(1, 1, 2, QStringLiteral("Фамилия И.О."), true, true, true);
+    for (int d = 1; d <= 31; ++d)
+        writer.WriteCell(1, d + 1, 2, QString::number(d), false, true, true);
+    writer.WriteCell(1, 33, 2, QStringLiteral("Итого"), true, true, true);
+    int r = 3;
+    hTabel.first();
+    while (!hTabel.eof()) {
+        writer.WriteCell(1, 1, r, hTabel.asString(QStringLiteral("fio")), true, true, false);
+        qlonglong sum = 0;
+        for (int d = 1; d <= 31; ++d) {
+            const QString f = QStringLiteral("sd%1").arg(d);
+            sum += hTabel.asLongLong(f);
+            writer.WriteCell(1, d + 1, r, hTabel.isNull(f) ? QString() : hTabel.asString(f), false,
+                             true, false);
+        }
+        writer.WriteCell(1, 33, r, QString::number(sum), false, true, false);
+        hTabel.next();
+        ++r;
+        if (rowDone)
+            rowDone(r - 3, total);
+    }
+    writer.SetVisible(true);
+    return true;
+}
+
+bool writeVariantTimesheet(Dataset& q, Variant v, const Month& m, SpreadsheetWriter& writer,
+                           const RowDone& rowDone) {
+    if (writer.OpenWorkbook(QString()) == -1)
+        return false;
+    const VariantInfo info = variantInfo(v);
+    writer.setTitle(info.caption.left(info.caption.lastIndexOf(QStringLiteral(" ("))));
+    writer.SetVisible(false);
+    const int total = q.recordCount();
+    if (rowDone)
+        rowDone(0, total);
+    const QChar mark = writer.decimalMark();
+    const bool general = v == kGeneral;
+    const bool night = v == kMaintenance || v == kAverage;
+    q.first();
+    writer.WriteCell(1, 1, 1,
+                     kMonthNames.value(m.month - 1) + QLatin1Char(' ') + QString::number(m.year),
+                     true, true, true);
+    writer.WriteCell(1, 1, 2, QStringLiteral("Фамилия И.О."), true, true, true);
+    for (int d = 1; d <= 31; ++d)
+        writer.WriteCell(1, d + 2, 2, QString::number(d), false, true, true);
+    writer.WriteCell(1, 34, 2, QStringLiteral("Итого (ч.)"), true, true, true);
+    writer.WriteCell(1, 35, 2, QStringLiteral("Итого (р.)"), true, true, true);
+    if (!general)
+        writer.WriteCell(1, 36, 2, QStringLiteral("Час (р.)"), true, true, true);
+    int r = 3;
+    while (!q.eof()) {
+        writer.WriteCell(1, 1, r, q.asString(QStringLiteral("fio")), true, true, false);
+        if (night)
+            writer.WriteCell(1, 2, r, q.asString(QStringLiteral("s_night")), true, true, false);
+        for (int d = 1; d <= 31; ++d)
+            writer.WriteCell(1, d + 2, r, cellText(q, QStringLiteral("d%1").arg(d), mark), false,
+                             true, false);
+        writer.WriteCell(1, 34, r, cellText(q, QStringLiteral("i_time"), mark), false, true, false);
+        writer.WriteCell(1, 35, r, cellText(q, QStringLiteral("f_price"), mark), false, true,
+                         false);
+        if (!general)
+            writer.WriteCell(1, 36, r, cellText(q, QStringLiteral("average_price"), mark), false,
+                             true, false);
+        q.next();
+        if (rowDone)
+            rowDone(r - 2, total);
+        ++r;
+    }
+    writer.SetVisible(true);
+    return true;
+}
+
+}  // namespace korvet::timesheets
