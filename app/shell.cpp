@@ -10,6 +10,8 @@
 #include "data/datamodule.h"
 #include "journal/tform1.h"
 #include "journal/tform11.h"
+#include "maintenance/tform24.h"
+#include "maintenance/tform25.h"
 #include "reference/tform10.h"
 #include "reference/tform132.h"
 #include "reference/tform2.h"
@@ -22,6 +24,13 @@
 #include "reference/tform7.h"
 #include "reference/tform8.h"
 #include "reference/tform9.h"
+#include "reports/tform16.h"
+#include "reports/tform17.h"
+#include "reports/tform18.h"
+#include "reports/tform20.h"
+#include "reports/tform21.h"
+#include "timesheets/tform19.h"
+#include "timesheets/tform27.h"
 #include "ui/messages.h"
 
 namespace korvet {
@@ -56,6 +65,13 @@ void Shell::create(W*& slot) {
     auto w = std::make_unique<W>(forms);
     slot = w.get();
     windows_.push_back(std::move(w));
+}
+
+template <class L>
+void Shell::createLayout(L*& slot) {
+    auto l = std::make_unique<L>(forms);
+    slot = l.get();
+    layouts_.push_back(std::move(l));
 }
 
 bool Shell::start() {
@@ -101,8 +117,17 @@ bool Shell::start() {
     create(forms.Form9);
     create(forms.Form10);
     create(forms.Form11);
+    create(forms.Form18);
+    create(forms.Form19);
+    createLayout(forms.Form21);
+    createLayout(forms.Form16);
+    createLayout(forms.Form17);
+    createLayout(forms.Form20);
     create(forms.Form22);
+    create(forms.Form24);
+    create(forms.Form25);
     create(forms.Form26);
+    create(forms.Form27);
     create(forms.Form29);
     create(forms.Form132);
 

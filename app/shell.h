@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "reports/report.h"
 #include "ui/forms.h"
 
 namespace korvet {
@@ -48,6 +49,9 @@ private:
     void end(int exitCode);
     template <class W>
     void create(W*& slot);
+    // The printed layouts: objects with their queries, no window of their own.
+    template <class L>
+    void createLayout(L*& slot);
 
     QStringList arguments_;
     QString connectionName_;
@@ -55,6 +59,7 @@ private:
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm23> form23_;
     std::vector<std::unique_ptr<Form>> windows_;  // the others, in the order of creation
+    std::vector<std::unique_ptr<report::Layout>> layouts_;
     bool endRequested_ = false;
     int exitCode_ = 0;
 };

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     };
 
     // The same four texts with their parameters as literals.
-    const QString ok = QString::fromUtf8(journal::kExcludedOk);
+    const QString ok = journal::kExcludedOk;
     QStringList statements;
     for (int r = 0; r < kRounds; ++r)
         for (const Dataset* q : {&dm.Smena1, &dm.Smena2, &dm.Smena3, &dm.Smena4})

@@ -11,11 +11,16 @@
 #include "journal/journal_view.h"
 #include "journal/record_actions.h"
 #include "journal/tform11.h"
+#include "maintenance/tform25.h"
+#include "migration/importmenu.h"
 #include "reference/tform26.h"
 #include "reference/tform3.h"
 #include "reference/tform4.h"
 #include "reference/tform5.h"
 #include "reference/tform8.h"
+#include "reports/tform18.h"
+#include "timesheets/tform19.h"
+#include "timesheets/tform27.h"
 #include "ui/messages.h"
 #include "ui/wire.h"
 
@@ -111,6 +116,8 @@ void TForm1::buildMenu() {
     onTrigger(ExitItem, this, [this] { Button4Click(); });
     ImportItem = MainMenu1->addAction(QStringLiteral("Импорт"));
     ImportItem->setVisible(false);
+    Label1 = new QLabel(this);
+    Label1->setVisible(false);
 
     // Items whose windows are not part of the program yet stay hidden (see connectWindows).
     for (QAction* a :
@@ -243,6 +250,31 @@ void TForm1::connectWindows() {
         item(N6, [this] { N6Click(); });
     if (forms_.Form26)
         item(N8, [this] { N8Click(); });
+
+    // Time-paid work of the journal's date.
+    if (forms_.Form25)
+        button(Button5, [this] { forms_.Form25->run(this, journalDate()); });
+
+    // Main menu "Табель".
+    if (forms_.Form19)
+        item(N13, [this] { forms_.Form19->run(this, journalDate()); });
+    if (forms_.Form27) {
+        item(PieceTimesheetItem, [this] { forms_.Form27->run(this, timesheets::kPiece); });
+        item(GeneralTimesheetItem, [this] { forms_.Form27->run(this, timesheets::kGeneral); });
+        item(AverageByPeopleItem, [this] { forms_.Form27->run(this, timesheets::kAverage); });
+        item(MaintenanceByPeopleItem,
+             [this] { forms_.Form27->run(this, timesheets::kMaintenance); });
+    }
+
+    // Main menu "Отчеты".
+    if (forms_.Form18)
+        item(SummaryReportsItem,
+             [this] { forms_.Form18->run(this, today(), reportsAccess); });
+
+    // The hidden "Импорт": its item stays hidden, its progress goes into the hidden label.
+    onTrigger(ImportItem, this, [this] {
+        migration::ImportClick(forms_.DataModule6->ADO_DB.connectionString(), Label1);
+    });
     updateMenuVisibility();
 }
 

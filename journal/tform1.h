@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -71,6 +72,7 @@ public:
     QAction* SummaryReportsItem;             // "Сводные отчеты"
     QAction* ExitItem;                       // "Выход"
     QAction* ImportItem;                     // "Импорт", always hidden
+    QLabel* Label1;                          // progress of the import, always hidden
 
     // Runs the version guard every 30 seconds from the window's creation on.
     QTimer* Timer1;
