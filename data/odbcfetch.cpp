@@ -4,6 +4,7 @@
 #include <sqlext.h>
 
 #include <QDate>
+#include <charconv>
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlResult>
@@ -111,54 +112,82 @@ QVariant readText(SQLHSTMT h, SQLUSMALLINT c) {
     return out;
 }
 
-QVariant readCell(SQLHSTMT h, SQLUSMALLINT c, Kind k) {
+// The cell as the server's text (numbers and dates are plain ASCII); false for a null cell.
+// Reading the text and parsing it here is cheaper than the driver's own conversion.
+bool readAscii(SQLHSTMT h, SQLUSMALLINT c, char* buf, SQLLEN size, SQLLEN* length) {
     SQLLEN ind = 0;
+    const SQLRETURN r = SQLGetData(h, c, SQL_C_CHAR, buf, size, &ind);
+    if (!ok(r))
+        failed(h);
+    if (ind == SQL_NULL_DATA)
+        return false;
+    *length = (ind == SQL_NO_TOTAL || ind >= size) ? size - 1 : ind;
+    return true;
+}
+
+int twoDigits(const char* p) {
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
+QVariant readCell(SQLHSTMT h, SQLUSMALLINT c, Kind k) {
+    if (k == Kind::Text)
+        return readText(h, c);
+    char buf[64];
+    SQLLEN n = 0;
+    if (!readAscii(h, c, buf, sizeof(buf), &n))
+        return QVariant(metaTypeOf(k));
+    const char* end = buf + n;
     switch (k) {
         case Kind::Int: {
-            SQLINTEGER v = 0;
-            if (!ok(SQLGetData(h, c, SQL_C_SLONG, &v, 0, &ind)))
-                failed(h);
-            return ind == SQL_NULL_DATA ? QVariant(metaTypeOf(k)) : QVariant(int(v));
+            int v = 0;
+            if (std::from_chars(buf, end, v).ec == std::errc())
+                return v;
+            break;
         }
         case Kind::LongLong: {
-            SQLBIGINT v = 0;
-            if (!ok(SQLGetData(h, c, SQL_C_SBIGINT, &v, 0, &ind)))
-                failed(h);
-            return ind == SQL_NULL_DATA ? QVariant(metaTypeOf(k)) : QVariant(qlonglong(v));
+            qlonglong v = 0;
+            if (std::from_chars(buf, end, v).ec == std::errc())
+                return v;
+            break;
         }
         case Kind::Double: {
-            SQLDOUBLE v = 0;
-            if (!ok(SQLGetData(h, c, SQL_C_DOUBLE, &v, 0, &ind)))
-                failed(h);
-            return ind == SQL_NULL_DATA ? QVariant(metaTypeOf(k)) : QVariant(double(v));
+            double v = 0;
+            if (std::from_chars(buf, end, v).ec == std::errc())
+                return v;
+            break;
         }
-        case Kind::Date: {
-            SQL_DATE_STRUCT v{};
-            if (!ok(SQLGetData(h, c, SQL_C_TYPE_DATE, &v, 0, &ind)))
-                failed(h);
-            return ind == SQL_NULL_DATA ? QVariant(metaTypeOf(k))
-                                        : QVariant(QDate(v.year, v.month, v.day));
-        }
-        case Kind::DateTime: {
-            SQL_TIMESTAMP_STRUCT v{};
-            if (!ok(SQLGetData(h, c, SQL_C_TYPE_TIMESTAMP, &v, 0, &ind)))
-                failed(h);
-            if (ind == SQL_NULL_DATA)
-                return QVariant(metaTypeOf(k));
-            return QDateTime(QDate(v.year, v.month, v.day),
-                             QTime(v.hour, v.minute, v.second, int(v.fraction / 1000000)));
-        }
-        case Kind::Time: {
-            SQL_TIME_STRUCT v{};
-            if (!ok(SQLGetData(h, c, SQL_C_TYPE_TIME, &v, 0, &ind)))
-                failed(h);
-            return ind == SQL_NULL_DATA ? QVariant(metaTypeOf(k))
-                                        : QVariant(QTime(v.hour, v.minute, v.second));
-        }
+        case Kind::Date:
+            // YYYY-MM-DD
+            if (n == 10 && buf[4] == '-' && buf[7] == '-')
+                return QDate(twoDigits(buf) * 100 + twoDigits(buf + 2), twoDigits(buf + 5),
+                             twoDigits(buf + 8));
+            break;
+        case Kind::DateTime:
+            // YYYY-MM-DD HH:MM:SS[.fff...]
+            if (n >= 19 && buf[4] == '-' && buf[10] == ' ' && buf[13] == ':') {
+                int ms = 0;
+                if (n > 20 && buf[19] == '.') {
+                    int digits = 0;
+                    for (const char* p = buf + 20; p < end && digits < 3; ++p, ++digits)
+                        ms = ms * 10 + (*p - '0');
+                    for (; digits < 3; ++digits)
+                        ms *= 10;
+                }
+                return QDateTime(QDate(twoDigits(buf) * 100 + twoDigits(buf + 2),
+                                       twoDigits(buf + 5), twoDigits(buf + 8)),
+                                 QTime(twoDigits(buf + 11), twoDigits(buf + 14),
+                                       twoDigits(buf + 17), ms));
+            }
+            break;
+        case Kind::Time:
+            if (n >= 8 && buf[2] == ':')
+                return QTime(twoDigits(buf), twoDigits(buf + 3), twoDigits(buf + 6));
+            break;
         case Kind::Text:
             break;
     }
-    return readText(h, c);
+    // Anything else (infinity, an era, a format this does not know) as the text it is.
+    return QString::fromLatin1(buf, qsizetype(n));
 }
 
 }  // namespace

@@ -11,10 +11,13 @@ const QStringList kJournalSql = {
     QStringLiteral("select distinct vo.vid, p.fio, i.s_caption, (f.cnt*f.price) as summ,  f.*, "
                    "case when f.i_holiday=0 then '' else '+' end as s_holiday, case when "
                    "f.i_night=0 then '' else '+' end as s_night"),
+    // The reserved operations are asked for once (the list shows nothing without them), not
+    // joined to every record and thrown out again by "distinct".
     QStringLiteral("from accounts_dep.fatigue f, cmn_classifier.item i, accounts_dep.person "
-                   "p,accounts_dep.vid_oper vo, accounts_dep.oper o "),
-    QStringLiteral("where f.id_nom =i.id and p.id=f.id_p and vo.id = f.id_o and o.i_id >=7777 "
-                   "and o.vid >=7777 and f.d_date = :d_date"),
+                   "p,accounts_dep.vid_oper vo "),
+    QStringLiteral("where f.id_nom =i.id and p.id=f.id_p and vo.id = f.id_o and exists (select 1 "
+                   "from accounts_dep.oper o where o.i_id >=7777 and o.vid >=7777) and f.d_date "
+                   "= :d_date"),
     QStringLiteral("order by p.fio, f.id"),
 };
 
