@@ -10,6 +10,8 @@
 #include "data/datamodule.h"
 #include "journal/tform1.h"
 #include "journal/tform11.h"
+#include "journal/tform134.h"
+#include "journal/tform33.h"
 #include "maintenance/tform24.h"
 #include "maintenance/tform25.h"
 #include "reference/tform10.h"
@@ -130,6 +132,8 @@ bool Shell::start() {
     create(forms.Form27);
     create(forms.Form29);
     create(forms.Form132);
+    create(forms.Form33);
+    create(forms.Form134);
 
     form1_->connectWindows();
     return true;

@@ -105,11 +105,6 @@ QString updateSql(const Entry& e, int colour);
 QString deleteSql(int recordId);
 inline const QString kUpdateOkSql =
     QStringLiteral("update accounts_dep.smena set ok=:ok where id=:id");
-// The auxiliary workers of a saved record (parameter s_id).
-inline const QString kAuxiliaryWorkersSql = QStringLiteral(
-    "select pt.id as pt_id, pt.f_time, pt.f_time*pt.f_count as f_count,  p.* "
-    "from accounts_dep.person p, accounts_dep.person_temp pt where "
-    "p.id=pt.id_person and pt.id_smena =:s_id");
 // The base price of an operation: the lowest price of its norm rows (parameter o).
 inline const QString kBasePriceSql =
     QStringLiteral("select min(price)::numeric as cena from accounts_dep.norm where o_id=:o");

@@ -11,6 +11,7 @@
 #include "journal/journal_view.h"
 #include "journal/record_actions.h"
 #include "journal/tform11.h"
+#include "journal/tform33.h"
 #include "maintenance/tform25.h"
 #include "migration/importmenu.h"
 #include "reference/tform26.h"
@@ -237,6 +238,8 @@ void TForm1::connectWindows() {
         item(CopyItem, [this] { copyRecord(); });
     }
     button(Button3, [this] { deleteRecord(); });
+    if (forms_.Form33)
+        button(Button7, [this] { Button7Click(); });
     wire(DBGrid2, &DbGrid::rowDoubleClicked, this, [this] { toggleAcceptance(); });
 
     // Main menu "Справочники".
@@ -268,8 +271,7 @@ void TForm1::connectWindows() {
 
     // Main menu "Отчеты".
     if (forms_.Form18)
-        item(SummaryReportsItem,
-             [this] { forms_.Form18->run(this, today(), reportsAccess); });
+        item(SummaryReportsItem, [this] { forms_.Form18->run(this, today(), reportsAccess); });
 
     // The hidden "Импорт": its item stays hidden, its progress goes into the hidden label.
     onTrigger(ImportItem, this, [this] {
@@ -311,6 +313,12 @@ void TForm1::deleteRecord() {
 
 void TForm1::toggleAcceptance() {
     record_actions::toggleAccept(*forms_.DataModule6, currentQuery(), role);
+}
+
+void TForm1::Button7Click() {
+    loadTypedDate();
+    forms_.Form33->run(this, day());
+    currentQuery().reopenKeepingPosition();
 }
 
 void TForm1::N1Click() {

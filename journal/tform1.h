@@ -122,6 +122,7 @@ public:
     void copyRecord();        // "Копия"
     void deleteRecord();      // "Удалить"
     void toggleAcceptance();  // double-click on a row
+    void Button7Click();      // "Покраска": the painting operator of the journal's day
     void Timer1Timer();
     // Main menu "Справочники": the reference lists in list mode.
     void N1Click();  // "Рабочие"

@@ -4,10 +4,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "data/datamodule.h"
 #include "data/numbers.h"
+#include "journal/auxiliary.h"
 #include "journal/records.h"
 #include "reference/tform4.h"
 #include "reference/tform5.h"
@@ -34,9 +36,7 @@ QLineEdit* readOnlyEdit(QWidget* parent) {
 }  // namespace
 
 TForm11::TForm11(Forms& forms, QWidget* parent)
-    : Form(parent),
-      person(&forms.DataModule6->ADO_DB, records::kAuxiliaryWorkersSql),
-      forms_(forms) {
+    : Form(parent), person(&forms.DataModule6->ADO_DB, auxiliary::kListSql), forms_(forms) {
     buildLayout();
 }
 
@@ -162,6 +162,10 @@ void TForm11::buildLayout() {
     onClick(Button1, this, [this] { Button1Click(); });
     onClick(Button8, this, [this] { Button8Click(); });
     onClick(Button2, this, [this] { Button2Click(); });
+    wire(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
+    onClick(Button5, this, [this] { Button5Click(); });
+    onClick(Button7, this, [this] { Button7Click(); });
+    onClick(Button6, this, [this] { Button6Click(); });
     setAuxiliaryEnabled(false);
     setFixedBorder();
 }
@@ -330,9 +334,13 @@ void TForm11::Button1Click() {
     person.close();
     person.setParam(QStringLiteral("s_id"), savedId);
     person.open();
+    DBGrid1->setEnabled(true);
+    CheckBox1->setEnabled(true);
 }
 
 void TForm11::Button8Click() {
+    if (!person.isEmpty() && msg::ask(auxiliary::kAskSave, auxiliary::kAskCaption))
+        saveAuxiliary();
     clearForNewRecord();
     workerId = operationId = productId = stage = colour = savedId = 0;
     finalPrice = basePrice = 0;
@@ -341,6 +349,83 @@ void TForm11::Button8Click() {
 
 void TForm11::Button2Click() {
     reject();
+}
+
+void TForm11::CheckBox1Click() {
+    if (CheckBox1->isChecked() && auxiliary::number(Edit6->text()) <= 0) {
+        {
+            const QSignalBlocker block(CheckBox1);
+            CheckBox1->setChecked(false);
+        }
+        msg::error(auxiliary::kHoursNotPositive);
+    }
+    const bool on = CheckBox1->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(Button5), static_cast<QWidget*>(Button6),
+                       static_cast<QWidget*>(Button7), static_cast<QWidget*>(DBGrid1)})
+        w->setEnabled(on);
+}
+
+void TForm11::reopenAuxiliary() {
+    person.close();
+    person.setParam(QStringLiteral("s_id"), savedId);
+    person.open();
+}
+
+void TForm11::Button5Click() {
+    // The list hands over the worker and the hours typed; closing it returns the dialog to the
+    // entry phase (activation).
+    const auto worker = forms_.Form5->run(this, TForm5::kPickAuxiliary);
+    if (!worker)
+        return;
+    auxWorkerId = worker->id;
+    auxHours = worker->hours;
+    const double hours = auxiliary::number(Edit6->text());
+    if (hours <= 0) {
+        msg::error(auxiliary::kHoursNotPositive);
+        return;
+    }
+    auxRate = auxiliary::rate(finalPrice, auxiliary::number(Edit3->text()),
+                              auxiliary::number(Edit4->text()), hours);
+    person.close();
+    if (!auxiliary::addRow(*forms_.DataModule6, savedId, auxWorkerId, auxRate, auxHours))
+        msg::error(auxiliary::kCannotSave);
+    reopenAuxiliary();
+}
+
+void TForm11::Button7Click() {
+    if (person.isEmpty())
+        return;
+    if (!msg::ask(auxiliary::kAskDelete, auxiliary::kAskCaption))
+        return;
+    auxiliary::removeRow(*forms_.DataModule6, person.asInt(QStringLiteral("pt_id")));
+    reopenAuxiliary();
+}
+
+void TForm11::saveAuxiliary() {
+    if (person.isEmpty())
+        return;
+    TDataModule6& dm = *forms_.DataModule6;
+    auxiliary::save(dm, {savedId, productId, colour, DTimeP->date(), day_.shift});
+    person.close();
+    setAuxiliaryEnabled(false);
+    dm.smenaQuery(day_.shift).reopenKeepingPosition();
+    dm.H_Tabel_1.close();
+    dm.H_Tabel_2.close();
+    dm.H_Tabel_3.close();
+}
+
+void TForm11::Button6Click() {
+    saveAuxiliary();
+    reject();
+}
+
+void TForm11::FormClose() {
+    auxiliary::discard(*forms_.DataModule6, savedId);
+}
+
+void TForm11::done(int r) {
+    msg::guarded([this] { FormClose(); });
+    Form::done(r);
 }
 
 }  // namespace korvet

@@ -67,6 +67,10 @@ public:
     double basePrice = 0;  // of the operation shown ("Цена база")
     int colour = 0;
     int savedId = 0;
+    // Set by the workers list in its auxiliary pick mode, and the rate computed from them.
+    int auxWorkerId = 0;
+    double auxHours = 0;
+    double auxRate = 0;
 
     void FormActivate() override;
     void Edit6Exit();     // recompute of the shown prices
@@ -75,6 +79,15 @@ public:
     void Button1Click();  // "Запись"
     void Button8Click();  // "Новый"
     void Button2Click();  // "Выход"
+    // The auxiliary-workers section.
+    void CheckBox1Click();  // the guard of the record's hours, then the section's buttons
+    void Button5Click();    // "Добавить"
+    void Button7Click();    // "Удалить"
+    void Button6Click();    // "Сохранить", then the dialog closes
+    // Closing by "Выход", Esc, the close box or "Сохранить": the working rows of the saved
+    // record that were not turned into records are discarded.
+    void FormClose();
+    void done(int r) override;
 
     // True in the saved phase (after a successful save, until a picker or "Новый").
     bool isSaved() const { return !Button1->isEnabled(); }
@@ -89,6 +102,9 @@ private:
     void setRecordFieldsEnabled(bool on);
     void setAuxiliaryEnabled(bool on);
     void updateColourField();
+    // Turns the working rows into records (nothing when the list is empty); the dialog stays.
+    void saveAuxiliary();
+    void reopenAuxiliary();
 
     Forms& forms_;
     records::JournalDay day_;

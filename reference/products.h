@@ -28,10 +28,11 @@ inline const QString kAskWithRecords = QStringLiteral(
     "изделие? ");
 inline const QString kAskProduct = QStringLiteral("Удалить изделие? ");
 
-// The fixed products of maintenance works and average piece-rate work: never changed, picked or
-// deleted through the list.
+// The fixed products of maintenance works, average piece-rate work and the painting operator's
+// records: never changed, picked or deleted through the list (without product 7780 the
+// operators' records would drop out of the journal, which joins the product).
 constexpr bool isReserved(int id) {
-    return id == 7777 || id == 7778;
+    return id == 7777 || id == 7778 || id == 7780;
 }
 
 // Izdel_Smena: cnt of the production records of :id_ii dated from :dt (an empty second line).

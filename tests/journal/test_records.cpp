@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <thread>
 
 #include "data/datamodule.h"
+#include "journal/auxiliary.h"
+#include "journal/painting.h"
 #include "journal/records.h"
 #include "tests/support/hourscheck.h"
 #include "tests/support/testdb.h"
@@ -379,14 +382,47 @@ TEST_F(RecordsTest, TwoWorkstationsSavingTheSameRecordAtOnceSaveItOnce) {
     EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, QDate(2024, 6, 1)), QString());
 }
 
-TEST_F(RecordsTest, AnySequenceOfAddsChangesCopiesAndDeletesKeepsTheHoursInStep) {
+TEST_F(RecordsTest, AnySequenceOfRecordsAuxiliaryWorkersAndPaintingOperatorsKeepsTheHoursInStep) {
     QRandomGenerator rng(20240722);
     const int workers[] = {11, 12, 13, 14};
     const struct { int op, product; } ops[] = {{301, 101}, {302, 101}, {303, 102}};
     const QDate first(2024, 2, 1);
     std::vector<int> ids;
+    // The records written since the last look (auxiliary workers, painting operators).
+    auto takeNewRecords = [&] {
+        const int last = ids.empty() ? 0 : *std::max_element(ids.begin(), ids.end());
+        Dataset fresh(&dm->ADO_DB,
+                      QStringLiteral("select id from accounts_dep.smena where id>%1").arg(last));
+        fresh.open();
+        for (fresh.first(); !fresh.eof(); fresh.next())
+            ids.push_back(fresh.asInt(QStringLiteral("id")));
+    };
     for (int step = 0; step < 300; ++step) {
-        const int what = int(rng.bounded(10));
+        const int what = int(rng.bounded(12));
+        if (what == 10 && !ids.empty()) {  // auxiliary workers of a record
+            const int id = ids[rng.bounded(quint32(ids.size()))];
+            Dataset r(&dm->ADO_DB,
+                      QStringLiteral("select * from accounts_dep.smena where id=%1").arg(id));
+            r.open();
+            for (int k = int(rng.bounded(3)); k >= 0; --k)
+                auxiliary::addRow(*dm, id, workers[rng.bounded(4)], 1.5, 1 + int(rng.bounded(8)));
+            auxiliary::save(*dm,
+                            {id, r.asInt(QStringLiteral("i_id")), r.asInt(QStringLiteral("color")),
+                             r.asDate(QStringLiteral("data")), r.asInt(QStringLiteral("smena"))});
+            takeNewRecords();
+            continue;
+        }
+        if (what == 11) {  // a painting operator's record
+            const int op = workers[rng.bounded(4)];
+            for (int k = int(rng.bounded(3)); k >= 0; --k)
+                painting::addRow(*dm, {101, 302, int(rng.bounded(3)), 150, 10}, op, 18,
+                                 1 + int(rng.bounded(8)));
+            painting::save(*dm, op, 1 + int(rng.bounded(4)),
+                           first.addDays(int(rng.bounded(3)) * 14 + int(rng.bounded(3))),
+                           QDate::currentDate());
+            takeNewRecords();
+            continue;
+        }
         const auto& op = ops[rng.bounded(3)];
         records::Entry e = entry(workers[rng.bounded(4)], op.op, op.product,
                                  first.addDays(int(rng.bounded(3)) * 14 + int(rng.bounded(3))),
@@ -411,6 +447,12 @@ TEST_F(RecordsTest, AnySequenceOfAddsChangesCopiesAndDeletesKeepsTheHoursInStep)
         }
     }
     EXPECT_GT(ids.size(), 10u);
+    EXPECT_GT(
+        scalar(QStringLiteral("select count(*) from accounts_dep.smena where o_id=7779")).toInt(),
+        5);
+    EXPECT_GT(
+        scalar(QStringLiteral("select count(*) from accounts_dep.smena where o_id=7780")).toInt(),
+        5);
     EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, first), QString());
     // The check itself sees a broken timesheet.
     exec(QStringLiteral("update accounts_dep.h_tabel set d1=coalesce(d1,0)+1 where smena>0"));

@@ -241,9 +241,10 @@ TEST_F(ProductsTest, ChangeAProduct) {
     });
 }
 
-// The reserved products are neither changed, deleted nor handed over, silently.
+// The reserved products (also the painting operator's 7780) are neither changed, deleted nor
+// handed over, silently.
 TEST_F(ProductsTest, ReservedProductsAreLeftAlone) {
-    for (const int id : {7777, 7778}) {
+    for (const int id : {7777, 7778, 7780}) {
         SCOPED_TRACE(id);
         inListMode([&](TForm3& f) {
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
