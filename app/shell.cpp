@@ -24,6 +24,7 @@
 #include "reference/tform7.h"
 #include "reference/tform8.h"
 #include "reference/tform9.h"
+#include "reports/tform15.h"
 #include "reports/tform16.h"
 #include "reports/tform17.h"
 #include "reports/tform18.h"
@@ -31,6 +32,8 @@
 #include "reports/tform21.h"
 #include "timesheets/tform19.h"
 #include "timesheets/tform27.h"
+#include "timesheets/tform30.h"
+#include "timesheets/tform31.h"
 #include "ui/messages.h"
 
 namespace korvet {
@@ -120,6 +123,7 @@ bool Shell::start() {
     create(forms.Form18);
     create(forms.Form19);
     createLayout(forms.Form21);
+    createLayout(forms.Form15);
     createLayout(forms.Form16);
     createLayout(forms.Form17);
     createLayout(forms.Form20);
@@ -129,6 +133,8 @@ bool Shell::start() {
     create(forms.Form26);
     create(forms.Form27);
     create(forms.Form29);
+    create(forms.Form31);
+    create(forms.Form30);
     create(forms.Form132);
 
     form1_->connectWindows();
