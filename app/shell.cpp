@@ -26,6 +26,7 @@
 #include "reference/tform7.h"
 #include "reference/tform8.h"
 #include "reference/tform9.h"
+#include "reports/tform15.h"
 #include "reports/tform16.h"
 #include "reports/tform17.h"
 #include "reports/tform18.h"
@@ -33,6 +34,8 @@
 #include "reports/tform21.h"
 #include "timesheets/tform19.h"
 #include "timesheets/tform27.h"
+#include "timesheets/tform30.h"
+#include "timesheets/tform31.h"
 #include "ui/messages.h"
 
 namespace korvet {
@@ -122,6 +125,7 @@ bool Shell::start() {
     create(forms.Form18);
     create(forms.Form19);
     createLayout(forms.Form21);
+    createLayout(forms.Form15);
     createLayout(forms.Form16);
     createLayout(forms.Form17);
     createLayout(forms.Form20);
@@ -131,6 +135,8 @@ bool Shell::start() {
     create(forms.Form26);
     create(forms.Form27);
     create(forms.Form29);
+    create(forms.Form31);
+    create(forms.Form30);
     create(forms.Form132);
     create(forms.Form33);
     create(forms.Form134);

@@ -22,6 +22,8 @@
 #include "reports/tform18.h"
 #include "timesheets/tform19.h"
 #include "timesheets/tform27.h"
+#include "timesheets/tform30.h"
+#include "timesheets/tform31.h"
 #include "ui/messages.h"
 #include "ui/wire.h"
 
@@ -268,6 +270,12 @@ void TForm1::connectWindows() {
         item(MaintenanceByPeopleItem,
              [this] { forms_.Form27->run(this, timesheets::kMaintenance); });
     }
+    if (forms_.Form31) {
+        item(MaintenanceByNomenclatureItem, [this] { forms_.Form31->run(this, 7777); });
+        item(AverageByNomenclatureItem, [this] { forms_.Form31->run(this, 7778); });
+    }
+    if (forms_.Form30)
+        item(PayrollTimesheetItem, [this] { forms_.Form30->run(this); });
 
     // Main menu "Отчеты".
     if (forms_.Form18)

@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "data/datamodule.h"
+#include "reports/tform15.h"
 #include "ui/wire.h"
 
 namespace korvet {
@@ -216,9 +218,23 @@ void TForm19::Button2Click() {
 }
 
 void TForm19::Button6Click() {
-    // STUB (printed timesheet): connected to the report engine once it is part of the program.
-    // It is to print H_Tabel of month() on A4 landscape with the period label
-    // timesheets::periodLabel(month()), then close H_Tabel.
+    if (!forms_.Form15)
+        throw std::logic_error("the printed timesheet is not part of the program");
+    TForm15& layout = *forms_.Form15;
+    const Month m = month();
+    Dataset& q = layout.H_Tabel;
+    q.close();
+    q.setParam(QStringLiteral("mnth"), m.month);
+    q.setParam(QStringLiteral("yea"), m.year);
+    q.open();
+    layout.QRLabel33.setCaption(timesheets::periodLabel(m));
+    try {
+        layout.preview(this);
+    } catch (...) {
+        q.close();
+        throw;
+    }
+    q.close();
 }
 
 }  // namespace korvet

@@ -1,5 +1,7 @@
 #include "timesheets/timesheets.h"
 
+#include <cmath>
+
 #include "data/datamodule.h"
 #include "data/numbers.h"
 #include "data/sqltext.h"
@@ -96,22 +98,6 @@ int dayOfField(const QString& field) {
 }
 
 // ---------------------------------------------------------------------------------------------
-
-const QStringList kHTabelSql = {
-    QStringLiteral("select person.s_caption fio,sum(d1) as sd1,sum(d2) as sd2,sum(d3) as "
-                   "sd3,sum(d4) as sd4,"),
-    QStringLiteral("sum(d5) as sd5,sum(d6) as sd6,sum(d7) as sd7,sum(d8) as sd8,sum(d9) as sd9,"),
-    QStringLiteral("sum(d10) as sd10,sum(d11) as sd11,sum(d12) as sd12,sum(d13) as sd13,"),
-    QStringLiteral("sum(d14) as sd14,sum(d15) as sd15,sum(d16) as sd16,sum(d17) as sd17,"),
-    QStringLiteral("sum(d18) as sd18,sum(d19) as sd19,sum(d20) as sd20,sum(d21) as sd21,"),
-    QStringLiteral("sum(d22) as sd22,sum(d23) as sd23,sum(d24) as sd24,sum(d25) as sd25,"),
-    QStringLiteral("sum(d26) as sd26,sum(d27) as sd27,sum(d28) as sd28,sum(d29) as sd29,"),
-    QStringLiteral("sum(d30) as sd30,sum(d31) as sd31 from accounts_dep.h_tabel, "
-                   "cmn_contractor.person person where"),
-    QStringLiteral("h_tabel.w_id=person.s_code::t_integer and month=:mnth and"),
-    // One line per worker, also for two workers of the same name.
-    QStringLiteral("year=:yea group by fio, h_tabel.w_id order by fio, h_tabel.w_id"),
-};
 
 void bindShiftQuery(Dataset& q, const Month& m) {
     q.close();
@@ -465,6 +451,245 @@ bool writeVariantTimesheet(Dataset& q, Variant v, const Month& m, SpreadsheetWri
             rowDone(r - 2, total);
         ++r;
     }
+    writer.SetVisible(true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+NomenclatureVariant nomenclatureVariant(int kind) {
+    if (kind == 7778)
+        return {QStringLiteral("Табель по ном. гр. ср. сдельная (31)"),
+                QStringLiteral("СР. СДЕЛЬНАЯ")};
+    return {QStringLiteral("Табель по ном. гр. хоз. работы (31)"), QStringLiteral("ХОЗ. РАБОТЫ")};
+}
+
+QStringList nomenclatureSql(int kind) {
+    const QString k = n(kind);
+    QStringList s = {
+        QString(),
+        QStringLiteral("select distinct Trim(i.s_caption) as s_nom, Trim(p.s_caption) as fio, "
+                       "h.id_nom, "),
+        QStringLiteral("case when h.i_night=0 then 'дн.' else 'ноч.' end as s_night, h.i_night,"),
+        QStringLiteral("(select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 "
+                       "and f.d_date>=:d_date2 and f.id_p=p.id and f.id_o=%1 and "
+                       "f.i_night=h.i_night and f.id_nom=h.id_nom) i_time,")
+            .arg(k),
+        QStringLiteral("(select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue f "
+                       "where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=p.id and "
+                       "f.id_o=%1 and f.i_night=h.i_night and f.id_nom=h.id_nom) f_price,")
+            .arg(k),
+        QStringLiteral("(select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else "
+                       "coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end "),
+        QStringLiteral("from accounts_dep.fatigue f where f.d_date<:d_date5 and "
+                       "f.d_date>=:d_date6 and f.id_p=p.id and f.id_o=%1 and "
+                       "f.i_night=h.i_night) average_price,")
+            .arg(k),
+        QStringLiteral("(select sum(coalesce(f3.cnt*f3.price,0))::numeric(10,2) from "
+                       "accounts_dep.fatigue f3 where f3.d_date<:d_date7 and f3.d_date>=:d_date8 "
+                       "and f3.id_nom=h.id_nom and f3.id_o=%1) f_price_nom,")
+            .arg(k),
+    };
+    for (int d = 1; d <= 31; ++d)
+        s << QStringLiteral("sum(\th.\td%1\t)\tas\td%1,").arg(d) +
+                 (d == 31 ? QStringLiteral(" ") : QString());
+    s << QStringLiteral("p.id, h.i_type\t")
+      << QStringLiteral(
+             "from  cmn_contractor.person p, accounts_dep.h_tabel h, "
+             "cmn_classifier.item i")
+      << QStringLiteral(
+             "where h.year=:i_year and h.month=:i_month and h.w_id=p.id and "
+             "i_type=%1 and h.id_nom=i.id")
+             .arg(k)
+      << QStringLiteral("group by p.id, p.s_caption, h.i_type, h.i_night, h.id_nom, i.s_caption")
+      << QStringLiteral("order by s_nom, fio");
+    return s;
+}
+
+QString groupedExportCaption(int written) {
+    return QStringLiteral("Excel (") + QString::number(written) + QStringLiteral(" из ...)");
+}
+
+namespace {
+
+// Money in whole kopecks, so that sums of two-decimal values stay exact.
+qlonglong kopecks(double v) {
+    return std::llround(v * 100);
+}
+
+QString money(qlonglong kop, QChar mark) {
+    return formatGeneral(double(kop) / 100, mark);
+}
+
+QString monthTitle(const Month& m) {
+    return kMonthNames.value(m.month - 1) + QLatin1Char(' ') + QString::number(m.year);
+}
+
+// A group key as the exports compare it.
+QString groupKey(const Dataset& q) {
+    return q.asString(QStringLiteral("id_nom"));
+}
+
+}  // namespace
+
+bool writeNomenclatureTimesheet(Dataset& q, int kind, const Month& m, SpreadsheetWriter& writer,
+                                const SheetRowsDone& rowDone) {
+    if (writer.OpenWorkbook(QString()) == -1)
+        return false;
+    const NomenclatureVariant info = nomenclatureVariant(kind);
+    writer.setTitle(info.caption.left(info.caption.lastIndexOf(QStringLiteral(" ("))));
+    writer.SetVisible(false);
+    if (rowDone)
+        rowDone(0);
+    const QChar mark = writer.decimalMark();
+    q.first();
+    writer.WriteCell(1, 1, 1, monthTitle(m), true, true, true);
+    writer.WriteCell(1, 1, 2, info.kindTitle, true, true, true);
+    writer.WriteCell(1, 2, 2, QStringLiteral("Фамилия И.О."), true, true, true);
+    for (int d = 1; d <= 31; ++d)
+        writer.WriteCell(1, kNomDayColumn + d - 1, 2, QString::number(d), false, true, true);
+    writer.WriteCell(1, kNomHoursColumn, 2, QStringLiteral("Итого (ч.)"), true, true, true);
+    writer.WriteCell(1, kNomMoneyColumn, 2, QStringLiteral("Итого (р.)"), true, true, true);
+    writer.WriteCell(1, kNomHourPriceColumn, 2, QStringLiteral("Час (р.)"), true, true, true);
+
+    writer.WriteCell(1, 1, 3, q.asString(QStringLiteral("s_nom")).trimmed(), true, true, true);
+    QString group = groupKey(q);
+    qlonglong groupTotal = 0, grandTotal = 0;
+    int r = 3;
+    auto closeGroup = [&] {
+        ++r;
+        writer.WriteCell(1, 2, r, QStringLiteral("ИТОГО:"), true, true, true);
+        writer.WriteCell(1, kNomMoneyColumn, r, money(groupTotal, mark), false, true, true);
+        grandTotal += groupTotal;
+    };
+    while (!q.eof()) {
+        if (groupKey(q) != group) {
+            closeGroup();
+            ++r;
+            writer.WriteCell(1, 1, r, q.asString(QStringLiteral("s_nom")).trimmed(), true, true,
+                             true);
+            group = groupKey(q);
+            groupTotal = 0;
+        }
+        ++r;
+        writer.WriteCell(1, 2, r, q.asString(QStringLiteral("fio")).trimmed(), true, true, false);
+        writer.WriteCell(1, 3, r, q.asString(QStringLiteral("s_night")), true, true, false);
+        for (int d = 1; d <= 31; ++d)
+            writer.WriteCell(1, kNomDayColumn + d - 1, r,
+                             cellText(q, QStringLiteral("d%1").arg(d), mark), false, true, false);
+        writer.WriteCell(1, kNomHoursColumn, r, cellText(q, QStringLiteral("i_time"), mark), false,
+                         true, false);
+        writer.WriteCell(1, kNomMoneyColumn, r, cellText(q, QStringLiteral("f_price"), mark), false,
+                         true, false);
+        writer.WriteCell(1, kNomHourPriceColumn, r,
+                         cellText(q, QStringLiteral("average_price"), mark), false, true, false);
+        groupTotal = kopecks(q.asDouble(QStringLiteral("f_price_nom")));
+        q.next();
+        if (rowDone)
+            rowDone(r - 2);
+    }
+    closeGroup();
+    ++r;
+    writer.WriteCell(1, 1, r, QStringLiteral("ИТОГО:"), true, true, true);
+    writer.WriteCell(1, kNomMoneyColumn, r, money(grandTotal, mark), false, true, true);
+    writer.SetVisible(true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+const QStringList kPayrollSql = {
+    QStringLiteral("select slct.fio, slct.s_caption s_nom, slct.id id_nom, "
+                   "sum(slct.sum)::numeric(15,2) sum_all, (sum(slct.sum)/1.2)::numeric(15,2) "
+                   "sum_all_12 from "),
+    QStringLiteral("(SELECT p.fio,"),
+    QStringLiteral("    i.s_caption,"),
+    QStringLiteral("    i.id,"),
+    QStringLiteral("    sum(nf.f_sum)::numeric(15,2) AS sum,"),
+    QStringLiteral("    nf.d_date"),
+    QStringLiteral("   FROM accounts_dep.v_nom_f nf,"),
+    QStringLiteral("    cmn_classifier.item i,"),
+    QStringLiteral("    accounts_dep.person p"),
+    QStringLiteral("  WHERE i.id = nf.id_nom AND p.id::numeric = nf.id_p::numeric and "
+                   "nf.d_date<:data2 and nf.d_date>=:data1 "),
+    QStringLiteral("  GROUP BY i.id, i.s_caption, p.fio, nf.d_date"),
+    // Both kinds of money of a day count, also when they are equal in every column.
+    QStringLiteral("UNION ALL"),
+    QStringLiteral(" SELECT p.fio,"),
+    QStringLiteral("    i.s_caption,"),
+    QStringLiteral("    i.id,"),
+    QStringLiteral("    sum(ns.f_sum)::numeric(15,2) AS sum,"),
+    QStringLiteral("    ns.d_date"),
+    QStringLiteral("   FROM accounts_dep.v_nom_s ns,"),
+    QStringLiteral("    cmn_classifier.item i,"),
+    QStringLiteral("    accounts_dep.person p"),
+    QStringLiteral("  WHERE i.id::numeric = ns.id_nom::numeric AND p.id = ns.id_p and "
+                   "ns.d_date<:data4 and ns.d_date>=:data3 "),
+    QStringLiteral("  GROUP BY i.id, i.s_caption, p.fio, ns.d_date) slct  group by slct.fio, "
+                   "slct.s_caption, slct.id order by slct.s_caption, slct.fio;"),
+};
+
+void bindPayrollQuery(Dataset& q, const Month& m) {
+    q.close();
+    q.setParam(QStringLiteral("data1"), m.first());
+    q.setParam(QStringLiteral("data3"), m.first());
+    q.setParam(QStringLiteral("data2"), m.next());
+    q.setParam(QStringLiteral("data4"), m.next());
+}
+
+bool writePayrollTimesheet(Dataset& q, const Month& m, SpreadsheetWriter& writer,
+                           const SheetRowsDone& rowDone) {
+    if (writer.OpenWorkbook(QString()) == -1)
+        return false;
+    writer.setTitle(QStringLiteral("Общий табель ЗП"));
+    writer.SetVisible(false);
+    if (rowDone)
+        rowDone(0);
+    const QChar mark = writer.decimalMark();
+    q.first();
+    writer.WriteCell(1, 1, 1, monthTitle(m), true, true, true);
+    writer.WriteCell(1, 1, 2, QStringLiteral("Общая ЗП"), true, true, true);
+    writer.WriteCell(1, 2, 2, QStringLiteral("Фамилия И.О."), true, true, true);
+    writer.WriteCell(1, 3, 2, QStringLiteral("Сумма (р.)"), true, true, true);
+    writer.WriteCell(1, 4, 2, QStringLiteral("Сумма без РК (р.)"), true, true, true);
+
+    writer.WriteCell(1, 1, 3, q.asString(QStringLiteral("s_nom")).trimmed(), true, true, true);
+    QString group = groupKey(q);
+    qlonglong sum = 0, sum12 = 0, grand = 0, grand12 = 0;
+    int r = 3;
+    auto closeGroup = [&] {
+        ++r;
+        writer.WriteCell(1, 2, r, QStringLiteral("ИТОГО:"), true, true, true);
+        writer.WriteCell(1, 3, r, money(sum, mark), false, true, true);
+        writer.WriteCell(1, 4, r, money(sum12, mark), false, true, true);
+        grand += sum;
+        grand12 += sum12;
+    };
+    while (!q.eof()) {
+        if (groupKey(q) != group) {
+            closeGroup();
+            ++r;
+            writer.WriteCell(1, 1, r, q.asString(QStringLiteral("s_nom")).trimmed(), true, true,
+                             true);
+            group = groupKey(q);
+            sum = sum12 = 0;
+        }
+        ++r;
+        writer.WriteCell(1, 2, r, q.asString(QStringLiteral("fio")).trimmed(), true, true, false);
+        writer.WriteCell(1, 3, r, cellText(q, QStringLiteral("sum_all"), mark), false, true, false);
+        writer.WriteCell(1, 4, r, cellText(q, QStringLiteral("sum_all_12"), mark), false, true,
+                         false);
+        sum += kopecks(q.asDouble(QStringLiteral("sum_all")));
+        sum12 += kopecks(q.asDouble(QStringLiteral("sum_all_12")));
+        q.next();
+        if (rowDone)
+            rowDone(r - 2);
+    }
+    closeGroup();
+    ++r;
+    writer.WriteCell(1, 1, r, QStringLiteral("ИТОГО:"), true, true, true);
+    writer.WriteCell(1, 3, r, money(grand, mark), false, true, true);
+    writer.WriteCell(1, 4, r, money(grand12, mark), false, true, true);
     writer.SetVisible(true);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "reports/tform15.h"
 #include "ui/grid.h"
 
 namespace korvet {
@@ -60,9 +61,8 @@ int dayOfField(const QString& field);
 // ---------------------------------------------------------------------------------------------
 // The hours timesheet by shifts.
 
-// The days of all hours rows of a worker in a month, whatever the shift, maintenance rows
-// included, one line per worker (parameters mnth, yea).
-extern const QStringList kHTabelSql;
+// The printed timesheet's query (owned by the layout TForm15).
+using korvet::kHTabelSql;
 // The rebuild's day query (parameter data).
 inline const QString kShiftDaySql = QStringLiteral(
     " select smena, w_id, sum(time) as tim from accounts_dep.smena where data=:data group by "
@@ -143,6 +143,46 @@ bool writeVariantTimesheet(Dataset& q, Variant v, const Month& m, SpreadsheetWri
 
 // The caption of the export button while it writes: "Excel (k из N)".
 QString exportCaption(int written, int total);
+
+// ---------------------------------------------------------------------------------------------
+// The timesheets by nomenclature groups (maintenance works 7777, average piece-rate work 7778).
+
+struct NomenclatureVariant {
+    QString caption;    // the window's caption
+    QString kindTitle;  // heading of the first column of the export
+};
+NomenclatureVariant nomenclatureVariant(int kind);
+// H_Tabel_7777, H_Tabel_7778.
+QStringList nomenclatureSql(int kind);
+
+// `rowDone(written)` runs after each record with the number of sheet rows written below row 2.
+using SheetRowsDone = std::function<void(int written)>;
+// The caption of the export button of the grouped timesheets: "Excel (k из ...)".
+QString groupedExportCaption(int written);
+
+// The export's columns: the group (and the kind's title), the name, day or night work, the days
+// 1 ... 31, the month's hours, money and money per hour; the group totals and the grand total
+// stand under "Итого (р.)".
+constexpr int kNomDayColumn = 4;  // day 1
+constexpr int kNomHoursColumn = 35;
+constexpr int kNomMoneyColumn = 36;
+constexpr int kNomHourPriceColumn = 37;
+// A timesheet by nomenclature groups: the query's rows (already open) grouped by id_nom, each
+// group with its total f_price_nom, and the grand total of the groups' totals.
+bool writeNomenclatureTimesheet(Dataset& q, int kind, const Month& m, SpreadsheetWriter& writer,
+                                const SheetRowsDone& rowDone = {});
+
+// ---------------------------------------------------------------------------------------------
+// The general payroll timesheet: each worker's money per nomenclature group in the month, with
+// and without the р/к. The two kinds of money of a day are both counted, also when they are
+// equal.
+extern const QStringList kPayrollSql;
+// data1, data3: the month's first day; data2, data4: the next month's first day.
+void bindPayrollQuery(Dataset& q, const Month& m);
+// Rows grouped by id_nom with the group sums of sum_all and sum_all_12 (the rounded row values
+// added) and the grand sums.
+bool writePayrollTimesheet(Dataset& q, const Month& m, SpreadsheetWriter& writer,
+                           const SheetRowsDone& rowDone = {});
 
 }  // namespace timesheets
 }  // namespace korvet

@@ -1,0 +1,107 @@
+#include "timesheets/groupedtimesheet.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "data/datamodule.h"
+#include "reports/spreadsheet.h"
+#include "ui/wire.h"
+
+namespace korvet {
+
+using timesheets::Month;
+
+GroupedTimesheet::GroupedTimesheet(Forms& forms, QWidget* parent)
+    : Form(parent), q_year(&forms.DataModule6->ADO_DB, timesheets::kYearsSql), forms_(forms) {
+    DBGridEh1 = new GroupGrid(this);
+    Button2 = new QPushButton(QStringLiteral("Excel"), this);
+    Button5 = new QPushButton(QStringLiteral("Обновить"), this);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->addItems(timesheets::kMonthNames);
+    cb_year = new QComboBox(this);
+    Button1 = new QPushButton(QStringLiteral("Выход"), this);
+
+    wire(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { MonthChange(); });
+    wire(cb_year, &QComboBox::currentIndexChanged, this, [this] { MonthChange(); });
+    onClick(Button2, this, [this] { Button2Click(); });
+    onClick(Button5, this, [this] { Button5Click(); });
+    // "Выход" is the cancel button: Esc closes the window too.
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void GroupedTimesheet::buildLayout() {
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button5);
+    buttons->addSpacing(12);
+    buttons->addWidget(ComboBox1);
+    buttons->addWidget(cb_year);
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(DBGridEh1, 1);
+    top->addLayout(buttons);
+    setFixedBorder();
+}
+
+Month GroupedTimesheet::month() const {
+    return {ComboBox1->currentIndex() + 1, cb_year->currentText().toInt()};
+}
+
+void GroupedTimesheet::open(Form* from) {
+    const QDate now = today();
+    {
+        const QSignalBlocker b1(ComboBox1), b2(cb_year);
+        ComboBox1->setCurrentIndex(now.month() - 1);
+        q_year.close();
+        q_year.open();
+        QList<int> years;
+        for (q_year.first(); !q_year.eof(); q_year.next())
+            years << q_year.asInt(QStringLiteral("year"));
+        cb_year->clear();
+        for (int y : timesheets::yearList(years, now.year()))
+            cb_year->addItem(QString::number(y));
+        cb_year->setCurrentIndex(cb_year->findText(QString::number(now.year())));
+    }
+    MonthChange();
+    showFrom(from);
+
+    currentQuery().close();
+    DBGridEh1->clear();
+    q_year.close();
+}
+
+void GroupedTimesheet::MonthChange() {
+    const Month m = month();
+    Dataset& q = currentQuery();
+    q.close();
+    DBGridEh1->clear();
+    bindMonth(q, m);
+    q.open();
+    DBGridEh1->load(q);
+    monthShown(m);
+}
+
+void GroupedTimesheet::Button5Click() {
+    Dataset& q = currentQuery();
+    q.close();
+    DBGridEh1->clear();
+    q.open();
+    DBGridEh1->load(q);
+}
+
+void GroupedTimesheet::Button2Click() {
+    Dataset& q = currentQuery();
+    const int rec = q.recNo();
+    SpreadsheetWriter writer;
+    write(q, writer, [this](int written) {
+        Button2->setText(timesheets::groupedExportCaption(written));
+        QApplication::processEvents();
+    });
+    if (rec > 0)
+        q.setRecNo(rec);
+}
+
+}  // namespace korvet

@@ -1,0 +1,96 @@
+#include "timesheets/tform31.h"
+
+#include "data/datamodule.h"
+
+namespace korvet {
+
+using timesheets::DayColumn;
+using timesheets::Month;
+
+namespace {
+
+constexpr int kDayWidth = 20;
+
+std::vector<ColumnDef> nomenclatureColumns() {
+    std::vector<ColumnDef> c;
+    c.push_back({QStringLiteral("s_nom"), QStringLiteral("Номенкл. гр."), {}, false, 0});
+    c.push_back({QStringLiteral("fio"), QStringLiteral("Фамилия И.О."), {}, true, 200});
+    c.push_back({QStringLiteral("s_night"), QStringLiteral("!"), Qt::AlignCenter, true, 50});
+    for (int d = 1; d <= 31; ++d)
+        c.push_back(
+            {QStringLiteral("d%1").arg(d), QString::number(d), Qt::AlignCenter, true, kDayWidth});
+    c.push_back({QStringLiteral("f_price"), QStringLiteral("Итого (р.)"), {}, true, 80});
+    c.push_back(
+        {QStringLiteral("i_time"), QStringLiteral("Итого (ч.)"), Qt::AlignCenter, true, 70});
+    c.push_back(
+        {QStringLiteral("average_price"), QStringLiteral("Час (р.)"), Qt::AlignCenter, true, 60});
+    return c;
+}
+
+}  // namespace
+
+TForm31::TForm31(Forms& forms, QWidget* parent)
+    : GroupedTimesheet(forms, parent),
+      H_Tabel_7777(&forms.DataModule6->ADO_DB,
+                   timesheets::nomenclatureSql(7777).join(QLatin1Char('\n'))),
+      H_Tabel_7778(&forms.DataModule6->ADO_DB,
+                   timesheets::nomenclatureSql(7778).join(QLatin1Char('\n'))) {
+    Tag = 7777;
+    DBGridEh1->setup(nomenclatureColumns(), {QStringLiteral("s_nom"),
+                                             QStringLiteral("fio"),
+                                             QStringLiteral("ИТОГО:"),
+                                             {QStringLiteral("f_price")}});
+    titles_ = installColoredTitles(DBGridEh1);
+    titles_->setTitleColor([this](int section) -> std::optional<QColor> {
+        const int day = section - kFirstDayColumn + 1;
+        if (day < 1 || day > 31)
+            return std::nullopt;
+        return timesheets::dayTitleColor(timesheets::dayColumn(shown_, day));
+    });
+    const QColor background = DBGridEh1->palette().color(QPalette::Base);
+    DBGridEh1->groupedModel()->setCellStyler(
+        [this, background](const QVariant&, const QString& field) -> std::optional<CellStyle> {
+            const int day = timesheets::dayOfField(field);
+            if (day == 0)
+                return std::nullopt;
+            switch (timesheets::dayColumn(shown_, day)) {
+                case DayColumn::Weekend:
+                    return CellStyle{QColor(Qt::red), std::nullopt, std::nullopt};
+                case DayColumn::BeyondMonth:
+                    return CellStyle{background, std::nullopt, std::nullopt};
+                case DayColumn::Working:
+                    break;
+            }
+            return std::nullopt;
+        });
+    DBGridEh1->setMinimumSize(DBGridEh1->contentWidth(), 420);
+    buildLayout();
+}
+
+Dataset& TForm31::currentQuery() {
+    return Tag == 7778 ? H_Tabel_7778 : H_Tabel_7777;
+}
+
+void TForm31::run(Form* from, int kind) {
+    Tag = kind == 7778 ? 7778 : 7777;
+    setWindowTitle(timesheets::nomenclatureVariant(Tag).caption);
+    DBGridEh1->setColumnWidth(kNightColumn, 50);
+    open(from);
+}
+
+void TForm31::bindMonth(Dataset& q, const Month& m) {
+    timesheets::bindVariantQuery(q, m);
+}
+
+void TForm31::monthShown(const Month& m) {
+    shown_ = m;
+    titles_->viewport()->update();
+    DBGridEh1->viewport()->update();
+}
+
+bool TForm31::write(Dataset& q, SpreadsheetWriter& writer,
+                    const timesheets::SheetRowsDone& rowDone) {
+    return timesheets::writeNomenclatureTimesheet(q, Tag, month(), writer, rowDone);
+}
+
+}  // namespace korvet
