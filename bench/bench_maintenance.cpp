@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
         [&] { psql = psqlProcess.run(listScript); },
     });
     bench::compareCounts("maintenance_list", client, psql);
-    std::fprintf(stderr, "maintenance list of %s: %ld rows per round; data layer %.2f ms, psql "
+    std::fprintf(stderr,
+                 "maintenance list of %s: %ld rows per round; data layer %.2f ms, psql "
                  "%.2f ms per round\n",
                  qPrintable(sql::date(day)), client.rows / kRounds, t[0] * 1000 / kRounds,
                  t[1] * 1000 / kRounds);
@@ -60,8 +61,8 @@ int main(int argc, char** argv) {
         Transaction tx(dm.ADO_DB);  // never committed: the prices stay as they were
         fatigue::computeAveragePrices(dm, day);
     };
-    const QString averageScript =
-        QStringLiteral("begin;\n") + fatigue::averagePriceSql(day) + QStringLiteral(";\nrollback;\n");
+    const QString averageScript = QStringLiteral("begin;\n") + fatigue::averagePriceSql(day) +
+                                  QStringLiteral(";\nrollback;\n");
     t = bench::interleavedMedians({average, [&] { psqlProcess.run(averageScript); }}, 3);
     std::fprintf(stderr, "average piece-rate prices of %d.%d: data layer %.2f s, psql %.2f s\n",
                  day.month(), day.year(), t[0], t[1]);

@@ -9,9 +9,9 @@
 #include "bench/benchutil.h"
 #include "data/datamodule.h"
 #include "data/dataset.h"
-#include "ui/messages.h"
 #include "journal/journal_view.h"
 #include "journal/tform1.h"
+#include "ui/messages.h"
 
 using namespace korvet;
 

@@ -4,11 +4,11 @@
 #include <sqlext.h>
 
 #include <QDate>
-#include <charconv>
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlResult>
 #include <QTime>
+#include <charconv>
 
 #include "data/database.h"
 
@@ -173,10 +173,10 @@ QVariant readCell(SQLHSTMT h, SQLUSMALLINT c, Kind k) {
                     for (; digits < 3; ++digits)
                         ms *= 10;
                 }
-                return QDateTime(QDate(twoDigits(buf) * 100 + twoDigits(buf + 2),
-                                       twoDigits(buf + 5), twoDigits(buf + 8)),
-                                 QTime(twoDigits(buf + 11), twoDigits(buf + 14),
-                                       twoDigits(buf + 17), ms));
+                return QDateTime(
+                    QDate(twoDigits(buf) * 100 + twoDigits(buf + 2), twoDigits(buf + 5),
+                          twoDigits(buf + 8)),
+                    QTime(twoDigits(buf + 11), twoDigits(buf + 14), twoDigits(buf + 17), ms));
             }
             break;
         case Kind::Time:

@@ -28,6 +28,7 @@ PACKAGES=(
     cmake g++ make libgtest-dev git
     locales dpkg-dev file desktop-file-utils x11-utils
     libsqliteodbc sqlite3
+    clang-format
 )
 LOCALEGEN=/etc/locale.gen
 LOCALES=(C.UTF-8 ru_RU.UTF-8)

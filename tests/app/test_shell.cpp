@@ -50,16 +50,25 @@ TEST_F(ShellTest, StartsWithTheLoginWindowOnScreenAndTheJournalHidden) {
     ASSERT_NE(f.DataModule6, nullptr);
     ASSERT_NE(f.Form1, nullptr);
     ASSERT_NE(f.Form23, nullptr);
-    for (const void* w : {static_cast<const void*>(f.Form2), static_cast<const void*>(f.Form3),
-                          static_cast<const void*>(f.Form4), static_cast<const void*>(f.Form5),
-                          static_cast<const void*>(f.Form7), static_cast<const void*>(f.Form8),
-                          static_cast<const void*>(f.Form9), static_cast<const void*>(f.Form10),
-                          static_cast<const void*>(f.Form22), static_cast<const void*>(f.Form26),
-                          static_cast<const void*>(f.Form29), static_cast<const void*>(f.Form132)})
-        EXPECT_NE(w, nullptr);
-    // Their menu items show in the journal.
-    EXPECT_TRUE(f.Form1->ReferenceMenu->menuAction()->isVisible());
-    EXPECT_TRUE(f.Form1->N1->isVisible());
+    // Every window and layout of the program exists.
+    const void* all[] = {f.Form2,  f.Form3,  f.Form4,  f.Form5,  f.Form7,   f.Form8,  f.Form9,
+                         f.Form10, f.Form11, f.Form15, f.Form16, f.Form17,  f.Form18, f.Form19,
+                         f.Form20, f.Form21, f.Form22, f.Form24, f.Form25,  f.Form26, f.Form27,
+                         f.Form29, f.Form30, f.Form31, f.Form33, f.Form132, f.Form134};
+    for (size_t i = 0; i < std::size(all); ++i)
+        EXPECT_NE(all[i], nullptr) << i;
+    // Every menu item and button of the journal shows, but for the hidden import.
+    TForm1& j = *f.Form1;
+    for (QAction* a :
+         {j.N1, j.N3, j.N4, j.N6, j.N8, j.PieceTimesheetItem, j.N13, j.MaintenanceByPeopleItem,
+          j.MaintenanceByNomenclatureItem, j.AverageByPeopleItem, j.AverageByNomenclatureItem,
+          j.GeneralTimesheetItem, j.PayrollTimesheetItem, j.SummaryReportsItem, j.CopyItem})
+        EXPECT_TRUE(a->isVisible()) << a->text().toStdString();
+    for (QMenu* m : {j.ReferenceMenu, j.TabelMenu, j.ReportsMenu})
+        EXPECT_TRUE(m->menuAction()->isVisible()) << m->title().toStdString();
+    for (QPushButton* b : {j.Button1, j.Button2, j.Button3, j.Button7, j.Button5, j.Button8})
+        EXPECT_FALSE(b->isHidden()) << b->text().toStdString();
+    EXPECT_FALSE(j.ImportItem->isVisible());
     EXPECT_TRUE(f.DataModule6->ADO_DB.isOpen());
     EXPECT_EQ(f.DataModule6->ADO_DB.connectionString(), db->connectionString());
     EXPECT_TRUE(f.Form23->isVisible());
@@ -70,8 +79,9 @@ TEST_F(ShellTest, StartsWithTheLoginWindowOnScreenAndTheJournalHidden) {
     f.Form23->buildTexts = {QStringLiteral("Jul 29 2024"), QStringLiteral("19:36:09")};
     QCoreApplication::processEvents();
     EXPECT_EQ(f.Form23->windowTitle(), QStringLiteral("Авторизация (build: 20240729.70569)"));
-    EXPECT_EQ(scalar(QStringLiteral("select d::text || '/' || t::text from accounts_dep.ver")).toString(),
-              QStringLiteral("20240729/70569"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select d::text || '/' || t::text from accounts_dep.ver")).toString(),
+        QStringLiteral("20240729/70569"));
     EXPECT_TRUE(ends.empty());
 }
 
@@ -104,7 +114,8 @@ TEST(ApplicationSetup, SpeaksRussian) {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&Нет"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
     EXPECT_EQ(QLocale().language(), QLocale::Russian);
-    EXPECT_EQ(QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat),
+              QStringLiteral("05.03.2024"));
     EXPECT_EQ(QLocale().standaloneMonthName(3), QStringLiteral("март"));
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
 }
