@@ -13,6 +13,7 @@
 
 #include "data/database.h"
 #include "migration/import.h"
+#include "tests/migration/legacy_schema.h"
 
 using namespace korvet;
 
@@ -33,21 +34,8 @@ QString sourceDir() {
     return dir.isEmpty() ? QStringLiteral(KORVET_SOURCE_DIR_DEFAULT) : dir;
 }
 
-// The earlier database of a year.
-const char* const kLegacyScript = R"(
-create table H_TABEL (id integer primary key, w_id integer, month integer, year integer,
-    smena integer,
-    d1 integer, d2 integer, d3 integer, d4 integer, d5 integer, d6 integer, d7 integer,
-    d8 integer, d9 integer, d10 integer, d11 integer, d12 integer, d13 integer, d14 integer,
-    d15 integer, d16 integer, d17 integer, d18 integer, d19 integer, d20 integer, d21 integer,
-    d22 integer, d23 integer, d24 integer, d25 integer, d26 integer, d27 integer, d28 integer,
-    d29 integer, d30 integer, d31 integer);
-create table IZDEL (id integer primary key, marka varchar(254), nom varchar(255), massa float);
-create table NOMENKL (id integer primary key, nom varchar(512), marka char(128));
-create table OPER (id integer primary key, vid integer, naimen integer, cena float, i_id integer);
-create table VID_OPER (id integer primary key, vid char(128));
-create table WORKERS (id integer primary key, fio char(128), addr char(128));
-begin;
+// The rows of a year of the earlier database (its tables: kLegacySchema).
+const char* const kLegacyRows = R"(begin;
 with recursive n(i) as (select 1 union all select i + 1 from n where i < 2400)
 insert into H_TABEL select i, 1001 + (i - 1) % 200, 1 + (i - 1) / 200, 2025, 1 + i % 3,
     8, 8, 8, 8, 8, null, null, 8, 8, 8, 8, 8, null, null, 8, 8, 8, 8, 8, null, null,
@@ -127,7 +115,7 @@ int main(int argc, char** argv) {
     } drop{admin, copy};
 
     run(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), legacyFile},
-        QByteArray(kLegacyScript));
+        QByteArray(test::kLegacySchema) + QByteArray(kLegacyRows));
     run(QStringLiteral("bash"), {QDir(sourceDir()).filePath(QStringLiteral("scripts/odbc-dsn.sh")),
                                  QStringLiteral("--legacy"), legacyFile,
                                  QStringLiteral("--database"), copy, QStringLiteral("--ini"), ini});

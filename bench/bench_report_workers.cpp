@@ -1,11 +1,11 @@
 // The detailed report by workers for one month of the large data set: the time from the
 // button to every page laid out (the query run and read, every band of every page placed with
-// its texts) against the time psql needs to run the same query and print all its rows.
+// its texts) against the time psql (one process for all rounds) needs to run the same query and
+// print all its rows, read whole.
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QLocale>
-#include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -18,38 +18,6 @@
 using namespace korvet;
 
 namespace {
-
-// One psql process (-A -t -q) fed the script through stdin, its whole output read; seconds.
-double psqlRun(const QByteArray& script, qint64* outputBytes) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("plomkat"));
-    p.setProcessEnvironment(env);
-    QElapsedTimer timer;
-    timer.start();
-    p.start(QStringLiteral("psql"),
-            {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-q"),
-             QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"),
-             QStringLiteral("127.0.0.1"), QStringLiteral("-U"), QStringLiteral("sys"),
-             QStringLiteral("-d"), bench::databaseName()});
-    p.waitForStarted(-1);
-    p.write(script);
-    p.closeWriteChannel();
-    qint64 bytes = 0;
-    while (p.state() != QProcess::NotRunning) {
-        p.waitForReadyRead(100);
-        bytes += p.readAllStandardOutput().size();
-    }
-    bytes += p.readAllStandardOutput().size();
-    const double s = timer.nsecsElapsed() / 1e9;
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "bench: psql failed: %s\n", p.readAllStandardError().constData());
-        std::exit(2);
-    }
-    if (outputBytes)
-        *outputBytes = bytes;
-    return s;
-}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -103,20 +71,22 @@ int main(int argc, char** argv) {
         text.replace(QStringLiteral(":data%1").arg(i),
                      QStringLiteral("to_date(%1, 'DD.MM.YYYY')")
                          .arg(bench::literal(sql::date(i % 2 ? from : to))));
-    const QByteArray script = (text + QStringLiteral(";\n")).toUtf8();
-    qint64 bytes = 0;
-    psqlRun(script, &bytes);  // warm up
+    const QString script = text + QStringLiteral(";\n");
+    bench::Psql psql;
+    bench::Counts printed = psql.run(script);  // warm up
     std::vector<double> theirs;
     for (int i = 0; i < kRuns; ++i) {
-        const double empty = psqlRun(QByteArrayLiteral("select 1;\n"), nullptr);
-        theirs.push_back(std::max(psqlRun(script, &bytes) - empty, 1e-6));
+        QElapsedTimer t;
+        t.start();
+        printed = psql.run(script);
+        theirs.push_back(std::max(t.nsecsElapsed() / 1e9, 1e-6));
     }
     const double a = median(ours), b = median(theirs);
     std::fprintf(stderr,
                  "report_workers: %s .. %s, %d rows, %d pages; report %.3f s, psql %.3f s "
-                 "(%lld bytes)\n",
+                 "(%ld rows, %ld cells)\n",
                  qPrintable(from.toString(Qt::ISODate)), qPrintable(to.toString(Qt::ISODate)), rows,
-                 pages, a, b, static_cast<long long>(bytes));
+                 pages, a, b, printed.rows, printed.cells);
     bench::report("report_workers", a / b, 1.5);
     return 0;
 }

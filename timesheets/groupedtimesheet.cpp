@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "data/datamodule.h"
 #include "reports/spreadsheet.h"
+#include "timesheets/sheetparts.h"
 #include "ui/wire.h"
 
 namespace korvet {
@@ -52,19 +52,7 @@ Month GroupedTimesheet::month() const {
 
 void GroupedTimesheet::open(Form* from) {
     const QDate now = today();
-    {
-        const QSignalBlocker b1(ComboBox1), b2(cb_year);
-        ComboBox1->setCurrentIndex(now.month() - 1);
-        q_year.close();
-        q_year.open();
-        QList<int> years;
-        for (q_year.first(); !q_year.eof(); q_year.next())
-            years << q_year.asInt(QStringLiteral("year"));
-        cb_year->clear();
-        for (int y : timesheets::yearList(years, now.year()))
-            cb_year->addItem(QString::number(y));
-        cb_year->setCurrentIndex(cb_year->findText(QString::number(now.year())));
-    }
+    timesheets::fillMonthPicker(ComboBox1, cb_year, q_year, now);
     MonthChange();
     showFrom(from);
 

@@ -10,6 +10,7 @@
 
 #include "data/datamodule.h"
 #include "reports/tform15.h"
+#include "timesheets/sheetparts.h"
 #include "ui/wire.h"
 
 namespace korvet {
@@ -182,26 +183,10 @@ void TForm19::Button5Click() {
 void TForm19::Button1Click() {
     const Month m = month();
     closeShiftQueries();
-    PB->setRange(0, 2);
-    PB->setValue(0);
-    PB->setVisible(true);
-    setEnabled(false);
-    auto done = [this] {
-        setEnabled(true);
-        PB->setVisible(false);
-    };
-    try {
-        timesheets::rebuildShiftHours(*forms_.DataModule6, m, [this](int step, int steps) {
-            PB->setRange(0, steps);
-            PB->setValue(step);
-            QApplication::processEvents();
-        });
-    } catch (...) {
-        done();
-        throw;
-    }
-    openShiftQueries();
-    done();
+    timesheets::runWithProgress(this, PB, 0, [&](const timesheets::Progress& progress) {
+        timesheets::rebuildShiftHours(*forms_.DataModule6, m, progress);
+        openShiftQueries();
+    });
 }
 
 void TForm19::Button2Click() {

@@ -9,6 +9,7 @@
 
 #include "data/datamodule.h"
 #include "reports/spreadsheet.h"
+#include "timesheets/sheetparts.h"
 #include "ui/wire.h"
 
 namespace korvet {
@@ -29,14 +30,7 @@ std::vector<ColumnDef> variantColumns() {
     std::vector<ColumnDef> c;
     c.push_back({QStringLiteral("fio"), QStringLiteral("Фамилия И. О."), {}, true, 208});
     c.push_back({QStringLiteral("s_night"), QStringLiteral(" "), {}, true, 30});
-    for (int d = 1; d <= 31; ++d)
-        c.push_back(
-            {QStringLiteral("d%1").arg(d), QString::number(d), Qt::AlignCenter, true, kDayWidth});
-    c.push_back({QStringLiteral("f_price"), QStringLiteral("Итого (р.)"), {}, true, 80});
-    c.push_back(
-        {QStringLiteral("i_time"), QStringLiteral("Итого (ч.)"), Qt::AlignCenter, true, 70});
-    c.push_back(
-        {QStringLiteral("average_price"), QStringLiteral("Час (р.)"), Qt::AlignCenter, true, 60});
+    timesheets::appendDayColumns(c, kDayWidth);
     return c;
 }
 
@@ -171,19 +165,7 @@ void TForm27::run(Form* from, Variant v) {
     DBGrid->setColumnHidden(kHourPriceColumn, !info.hourPrice);
 
     const QDate now = today();
-    {
-        const QSignalBlocker b1(ComboBox1), b2(cb_year);
-        ComboBox1->setCurrentIndex(now.month() - 1);
-        q_year.close();
-        q_year.open();
-        QList<int> years;
-        for (q_year.first(); !q_year.eof(); q_year.next())
-            years << q_year.asInt(QStringLiteral("year"));
-        cb_year->clear();
-        for (int y : timesheets::yearList(years, now.year()))
-            cb_year->addItem(QString::number(y));
-        cb_year->setCurrentIndex(cb_year->findText(QString::number(now.year())));
-    }
+    timesheets::fillMonthPicker(ComboBox1, cb_year, q_year, now);
     MonthChange();
     showFrom(from);
 
@@ -243,26 +225,10 @@ void TForm27::Button3Click() {
     const Month m = month();
     Dataset& q = currentQuery();
     q.close();
-    PB->setRange(1, 2);
-    PB->setValue(1);
-    PB->setVisible(true);
-    setEnabled(false);
-    auto done = [this] {
-        setEnabled(true);
-        PB->setVisible(false);
-    };
-    try {
-        timesheets::rebuildTimePaidHours(*forms_.DataModule6, m, [this](int step, int steps) {
-            PB->setRange(1, steps);
-            PB->setValue(step);
-            QApplication::processEvents();
-        });
-    } catch (...) {
-        done();
-        throw;
-    }
-    q.open();
-    done();
+    timesheets::runWithProgress(this, PB, 1, [&](const timesheets::Progress& progress) {
+        timesheets::rebuildTimePaidHours(*forms_.DataModule6, m, progress);
+        q.open();
+    });
 }
 
 void TForm27::Button2Click() {

@@ -1,6 +1,7 @@
 #include "timesheets/tform31.h"
 
 #include "data/datamodule.h"
+#include "timesheets/sheetparts.h"
 
 namespace korvet {
 
@@ -16,14 +17,7 @@ std::vector<ColumnDef> nomenclatureColumns() {
     c.push_back({QStringLiteral("s_nom"), QStringLiteral("Номенкл. гр."), {}, false, 0});
     c.push_back({QStringLiteral("fio"), QStringLiteral("Фамилия И.О."), {}, true, 200});
     c.push_back({QStringLiteral("s_night"), QStringLiteral("!"), Qt::AlignCenter, true, 50});
-    for (int d = 1; d <= 31; ++d)
-        c.push_back(
-            {QStringLiteral("d%1").arg(d), QString::number(d), Qt::AlignCenter, true, kDayWidth});
-    c.push_back({QStringLiteral("f_price"), QStringLiteral("Итого (р.)"), {}, true, 80});
-    c.push_back(
-        {QStringLiteral("i_time"), QStringLiteral("Итого (ч.)"), Qt::AlignCenter, true, 70});
-    c.push_back(
-        {QStringLiteral("average_price"), QStringLiteral("Час (р.)"), Qt::AlignCenter, true, 60});
+    timesheets::appendDayColumns(c, kDayWidth);
     return c;
 }
 

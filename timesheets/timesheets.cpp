@@ -530,68 +530,96 @@ QString groupKey(const Dataset& q) {
     return q.asString(QStringLiteral("id_nom"));
 }
 
+// Opens a grouped sheet and writes its month and first headings; false when no workbook opens.
+bool openGroupedSheet(Dataset& q, const Month& m, const QString& title, const QString& kindTitle,
+                      SpreadsheetWriter& writer, const SheetRowsDone& rowDone) {
+    if (writer.OpenWorkbook(QString()) == -1)
+        return false;
+    writer.setTitle(title);
+    writer.SetVisible(false);
+    if (rowDone)
+        rowDone(0);
+    q.first();
+    writer.WriteCell(1, 1, 1, monthTitle(m), true, true, true);
+    writer.WriteCell(1, 1, 2, kindTitle, true, true, true);
+    writer.WriteCell(1, 2, 2, QStringLiteral("Фамилия И.О."), true, true, true);
+    return true;
+}
+
+// The rows of q from row 3 on, grouped by nomenclature: each group's name, its rows (a worker's
+// name, then `writeRow`), and "ИТОГО:" with the group's sums (`closeGroup`); under all groups the
+// caption of the grand totals. Returns the row of the grand totals.
+int writeGroupedRows(Dataset& q, SpreadsheetWriter& writer, const SheetRowsDone& rowDone,
+                     const std::function<void(int row)>& writeRow,
+                     const std::function<void(int row)>& closeGroup) {
+    writer.WriteCell(1, 1, 3, q.asString(QStringLiteral("s_nom")).trimmed(), true, true, true);
+    QString group = groupKey(q);
+    int r = 3;
+    auto close = [&] {
+        ++r;
+        writer.WriteCell(1, 2, r, QStringLiteral("ИТОГО:"), true, true, true);
+        closeGroup(r);
+    };
+    while (!q.eof()) {
+        if (groupKey(q) != group) {
+            close();
+            ++r;
+            writer.WriteCell(1, 1, r, q.asString(QStringLiteral("s_nom")).trimmed(), true, true,
+                             true);
+            group = groupKey(q);
+        }
+        ++r;
+        writer.WriteCell(1, 2, r, q.asString(QStringLiteral("fio")).trimmed(), true, true, false);
+        writeRow(r);
+        q.next();
+        if (rowDone)
+            rowDone(r - 2);
+    }
+    close();
+    ++r;
+    writer.WriteCell(1, 1, r, QStringLiteral("ИТОГО:"), true, true, true);
+    return r;
+}
+
 }  // namespace
 
 bool writeNomenclatureTimesheet(Dataset& q, int kind, const Month& m, SpreadsheetWriter& writer,
                                 const SheetRowsDone& rowDone) {
-    if (writer.OpenWorkbook(QString()) == -1)
-        return false;
     const NomenclatureVariant info = nomenclatureVariant(kind);
-    writer.setTitle(info.caption.left(info.caption.lastIndexOf(QStringLiteral(" ("))));
-    writer.SetVisible(false);
-    if (rowDone)
-        rowDone(0);
+    if (!openGroupedSheet(q, m, info.caption.left(info.caption.lastIndexOf(QStringLiteral(" ("))),
+                          info.kindTitle, writer, rowDone))
+        return false;
     const QChar mark = writer.decimalMark();
-    q.first();
-    writer.WriteCell(1, 1, 1, monthTitle(m), true, true, true);
-    writer.WriteCell(1, 1, 2, info.kindTitle, true, true, true);
-    writer.WriteCell(1, 2, 2, QStringLiteral("Фамилия И.О."), true, true, true);
     for (int d = 1; d <= 31; ++d)
         writer.WriteCell(1, kNomDayColumn + d - 1, 2, QString::number(d), false, true, true);
     writer.WriteCell(1, kNomHoursColumn, 2, QStringLiteral("Итого (ч.)"), true, true, true);
     writer.WriteCell(1, kNomMoneyColumn, 2, QStringLiteral("Итого (р.)"), true, true, true);
     writer.WriteCell(1, kNomHourPriceColumn, 2, QStringLiteral("Час (р.)"), true, true, true);
 
-    writer.WriteCell(1, 1, 3, q.asString(QStringLiteral("s_nom")).trimmed(), true, true, true);
-    QString group = groupKey(q);
     qlonglong groupTotal = 0, grandTotal = 0;
-    int r = 3;
-    auto closeGroup = [&] {
-        ++r;
-        writer.WriteCell(1, 2, r, QStringLiteral("ИТОГО:"), true, true, true);
-        writer.WriteCell(1, kNomMoneyColumn, r, money(groupTotal, mark), false, true, true);
-        grandTotal += groupTotal;
-    };
-    while (!q.eof()) {
-        if (groupKey(q) != group) {
-            closeGroup();
-            ++r;
-            writer.WriteCell(1, 1, r, q.asString(QStringLiteral("s_nom")).trimmed(), true, true,
-                             true);
-            group = groupKey(q);
+    const int totals = writeGroupedRows(
+        q, writer, rowDone,
+        [&](int r) {
+            writer.WriteCell(1, 3, r, q.asString(QStringLiteral("s_night")), true, true, false);
+            for (int d = 1; d <= 31; ++d)
+                writer.WriteCell(1, kNomDayColumn + d - 1, r,
+                                 cellText(q, QStringLiteral("d%1").arg(d), mark), false, true,
+                                 false);
+            writer.WriteCell(1, kNomHoursColumn, r, cellText(q, QStringLiteral("i_time"), mark),
+                             false, true, false);
+            writer.WriteCell(1, kNomMoneyColumn, r, cellText(q, QStringLiteral("f_price"), mark),
+                             false, true, false);
+            writer.WriteCell(1, kNomHourPriceColumn, r,
+                             cellText(q, QStringLiteral("average_price"), mark), false, true,
+                             false);
+            groupTotal = kopecks(q.asDouble(QStringLiteral("f_price_nom")));
+        },
+        [&](int r) {
+            writer.WriteCell(1, kNomMoneyColumn, r, money(groupTotal, mark), false, true, true);
+            grandTotal += groupTotal;
             groupTotal = 0;
-        }
-        ++r;
-        writer.WriteCell(1, 2, r, q.asString(QStringLiteral("fio")).trimmed(), true, true, false);
-        writer.WriteCell(1, 3, r, q.asString(QStringLiteral("s_night")), true, true, false);
-        for (int d = 1; d <= 31; ++d)
-            writer.WriteCell(1, kNomDayColumn + d - 1, r,
-                             cellText(q, QStringLiteral("d%1").arg(d), mark), false, true, false);
-        writer.WriteCell(1, kNomHoursColumn, r, cellText(q, QStringLiteral("i_time"), mark), false,
-                         true, false);
-        writer.WriteCell(1, kNomMoneyColumn, r, cellText(q, QStringLiteral("f_price"), mark), false,
-                         true, false);
-        writer.WriteCell(1, kNomHourPriceColumn, r,
-                         cellText(q, QStringLiteral("average_price"), mark), false, true, false);
-        groupTotal = kopecks(q.asDouble(QStringLiteral("f_price_nom")));
-        q.next();
-        if (rowDone)
-            rowDone(r - 2);
-    }
-    closeGroup();
-    ++r;
-    writer.WriteCell(1, 1, r, QStringLiteral("ИТОГО:"), true, true, true);
-    writer.WriteCell(1, kNomMoneyColumn, r, money(grandTotal, mark), false, true, true);
+        });
+    writer.WriteCell(1, kNomMoneyColumn, totals, money(grandTotal, mark), false, true, true);
     writer.SetVisible(true);
     return true;
 }
@@ -639,57 +667,33 @@ void bindPayrollQuery(Dataset& q, const Month& m) {
 
 bool writePayrollTimesheet(Dataset& q, const Month& m, SpreadsheetWriter& writer,
                            const SheetRowsDone& rowDone) {
-    if (writer.OpenWorkbook(QString()) == -1)
+    if (!openGroupedSheet(q, m, QStringLiteral("Общий табель ЗП"), QStringLiteral("Общая ЗП"),
+                          writer, rowDone))
         return false;
-    writer.setTitle(QStringLiteral("Общий табель ЗП"));
-    writer.SetVisible(false);
-    if (rowDone)
-        rowDone(0);
     const QChar mark = writer.decimalMark();
-    q.first();
-    writer.WriteCell(1, 1, 1, monthTitle(m), true, true, true);
-    writer.WriteCell(1, 1, 2, QStringLiteral("Общая ЗП"), true, true, true);
-    writer.WriteCell(1, 2, 2, QStringLiteral("Фамилия И.О."), true, true, true);
     writer.WriteCell(1, 3, 2, QStringLiteral("Сумма (р.)"), true, true, true);
     writer.WriteCell(1, 4, 2, QStringLiteral("Сумма без РК (р.)"), true, true, true);
 
-    writer.WriteCell(1, 1, 3, q.asString(QStringLiteral("s_nom")).trimmed(), true, true, true);
-    QString group = groupKey(q);
     qlonglong sum = 0, sum12 = 0, grand = 0, grand12 = 0;
-    int r = 3;
-    auto closeGroup = [&] {
-        ++r;
-        writer.WriteCell(1, 2, r, QStringLiteral("ИТОГО:"), true, true, true);
-        writer.WriteCell(1, 3, r, money(sum, mark), false, true, true);
-        writer.WriteCell(1, 4, r, money(sum12, mark), false, true, true);
-        grand += sum;
-        grand12 += sum12;
-    };
-    while (!q.eof()) {
-        if (groupKey(q) != group) {
-            closeGroup();
-            ++r;
-            writer.WriteCell(1, 1, r, q.asString(QStringLiteral("s_nom")).trimmed(), true, true,
-                             true);
-            group = groupKey(q);
+    const int totals = writeGroupedRows(
+        q, writer, rowDone,
+        [&](int r) {
+            writer.WriteCell(1, 3, r, cellText(q, QStringLiteral("sum_all"), mark), false, true,
+                             false);
+            writer.WriteCell(1, 4, r, cellText(q, QStringLiteral("sum_all_12"), mark), false, true,
+                             false);
+            sum += kopecks(q.asDouble(QStringLiteral("sum_all")));
+            sum12 += kopecks(q.asDouble(QStringLiteral("sum_all_12")));
+        },
+        [&](int r) {
+            writer.WriteCell(1, 3, r, money(sum, mark), false, true, true);
+            writer.WriteCell(1, 4, r, money(sum12, mark), false, true, true);
+            grand += sum;
+            grand12 += sum12;
             sum = sum12 = 0;
-        }
-        ++r;
-        writer.WriteCell(1, 2, r, q.asString(QStringLiteral("fio")).trimmed(), true, true, false);
-        writer.WriteCell(1, 3, r, cellText(q, QStringLiteral("sum_all"), mark), false, true, false);
-        writer.WriteCell(1, 4, r, cellText(q, QStringLiteral("sum_all_12"), mark), false, true,
-                         false);
-        sum += kopecks(q.asDouble(QStringLiteral("sum_all")));
-        sum12 += kopecks(q.asDouble(QStringLiteral("sum_all_12")));
-        q.next();
-        if (rowDone)
-            rowDone(r - 2);
-    }
-    closeGroup();
-    ++r;
-    writer.WriteCell(1, 1, r, QStringLiteral("ИТОГО:"), true, true, true);
-    writer.WriteCell(1, 3, r, money(grand, mark), false, true, true);
-    writer.WriteCell(1, 4, r, money(grand12, mark), false, true, true);
+        });
+    writer.WriteCell(1, 3, totals, money(grand, mark), false, true, true);
+    writer.WriteCell(1, 4, totals, money(grand12, mark), false, true, true);
     writer.SetVisible(true);
     return true;
 }

@@ -29,6 +29,64 @@ QString displayValue(const QVariant& v) {
     }
 }
 
+QVariant cellStyleData(const CellStyle& style, int role) {
+    if (role == Qt::ForegroundRole && style.foreground)
+        return *style.foreground;
+    if (role == Qt::BackgroundRole && style.background)
+        return *style.background;
+    if (role == Qt::FontRole && style.bold) {
+        QFont font;
+        font.setBold(*style.bold);
+        return font;
+    }
+    return {};
+}
+
+QVariant columnTitleData(const std::vector<ColumnDef>& columns, int section,
+                         Qt::Orientation orientation, int role) {
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(columns.size()))
+        return {};
+    if (role == Qt::DisplayRole)
+        return columns[size_t(section)].title;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (role == Qt::FontRole) {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
+    return {};
+}
+
+void setupGridLook(QTableView* grid) {
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setFixedWidth(14);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->setWordWrap(false);
+}
+
+void applyColumnDefs(QTableView* grid, const std::vector<ColumnDef>& columns) {
+    for (int c = 0; c < int(columns.size()); ++c) {
+        grid->setColumnHidden(c, !columns[size_t(c)].visible);
+        if (columns[size_t(c)].width > 0)
+            grid->setColumnWidth(c, columns[size_t(c)].width);
+    }
+}
+
+int gridContentWidth(const QTableView* grid) {
+    int w = grid->verticalHeader()->width() + 2 * grid->frameWidth() +
+            grid->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            w += grid->columnWidth(c);
+    return w;
+}
+
 namespace {
 
 // A cell with colours of its own keeps them on the selected row: it is drawn as unselected, so
@@ -106,16 +164,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
             const auto st = styler_(*ds_, index.row(), col.field);
             if (!st)
                 return {};
-            if (role == Qt::ForegroundRole && st->foreground)
-                return *st->foreground;
-            if (role == Qt::BackgroundRole && st->background)
-                return *st->background;
-            if (role == Qt::FontRole && st->bold) {
-                QFont font;
-                font.setBold(*st->bold);
-                return font;
-            }
-            return {};
+            return cellStyleData(*st, role);
         }
         default:
             return {};
@@ -123,31 +172,12 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= int(columns_.size()))
-        return {};
-    if (role == Qt::DisplayRole)
-        return columns_[section].title;
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    if (role == Qt::FontRole) {
-        QFont f;
-        f.setBold(true);
-        return f;
-    }
-    return {};
+    return columnTitleData(columns_, section, orientation, role);
 }
 
 DbGrid::DbGrid(QWidget* parent) : QTableView(parent) {
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setupGridLook(this);
     setAlternatingRowColors(false);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setFixedWidth(14);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    setWordWrap(false);
     setItemDelegate(new OwnColoursDelegate(this));
     model_ = new DatasetModel({}, this);
     setModel(model_);
@@ -172,12 +202,7 @@ void DbGrid::setColumns(std::vector<ColumnDef> columns) {
 }
 
 void DbGrid::applyColumnSettings() {
-    const auto& cols = model_->columns();
-    for (int c = 0; c < int(cols.size()); ++c) {
-        setColumnHidden(c, !cols[c].visible);
-        if (cols[c].width > 0)
-            setColumnWidth(c, cols[c].width);
-    }
+    applyColumnDefs(this, model_->columns());
 }
 
 void DbGrid::setDataset(Dataset* ds) {
@@ -223,11 +248,7 @@ void DbGrid::fitColumns() {
 }
 
 int DbGrid::contentWidth() const {
-    int w = verticalHeader()->width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (!isColumnHidden(c))
-            w += columnWidth(c);
-    return w;
+    return gridContentWidth(this);
 }
 
 void DbGrid::mousePressEvent(QMouseEvent* e) {

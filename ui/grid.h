@@ -31,6 +31,19 @@ struct CellStyle {
 using CellStyler =
     std::function<std::optional<CellStyle>(const Dataset&, int row, const QString& field)>;
 
+// What a styled cell gives for the foreground, background and font roles.
+QVariant cellStyleData(const CellStyle& style, int role);
+// The column titles of a grid: centred and bold.
+QVariant columnTitleData(const std::vector<ColumnDef>& columns, int section,
+                         Qt::Orientation orientation, int role);
+// The look every grid shares: whole rows chosen one at a time, rows one line high, a narrow row
+// marker and centred titles.
+void setupGridLook(QTableView* grid);
+// Hides the columns not shown and gives the others the widths set for them.
+void applyColumnDefs(QTableView* grid, const std::vector<ColumnDef>& columns);
+// The width that shows all visible columns of a grid with its row marker and scroll bar.
+int gridContentWidth(const QTableView* grid);
+
 // Table model over a dataset's visible rows with fixed column definitions.
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT

@@ -1,8 +1,6 @@
 #include "ui/groupgrid.h"
 
 #include <QFont>
-#include <QHeaderView>
-#include <QScrollBar>
 #include <algorithm>
 
 #include "data/numbers.h"
@@ -175,45 +173,17 @@ QVariant GroupedModel::data(const QModelIndex& index, int role) const {
     const auto st = styler_(value(line.row, col.field), col.field);
     if (!st)
         return {};
-    if (role == Qt::ForegroundRole && st->foreground)
-        return *st->foreground;
-    if (role == Qt::BackgroundRole && st->background)
-        return *st->background;
-    if (role == Qt::FontRole && st->bold) {
-        QFont f;
-        f.setBold(*st->bold);
-        return f;
-    }
-    return {};
+    return cellStyleData(*st, role);
 }
 
 QVariant GroupedModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= int(columns_.size()))
-        return {};
-    if (role == Qt::DisplayRole)
-        return columns_[size_t(section)].title;
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    if (role == Qt::FontRole) {
-        QFont f;
-        f.setBold(true);
-        return f;
-    }
-    return {};
+    return columnTitleData(columns_, section, orientation, role);
 }
 
 // ---------------------------------------------------------------------------------------------
 
 GroupGrid::GroupGrid(QWidget* parent) : QTableView(parent) {
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setFixedWidth(14);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    setWordWrap(false);
+    setupGridLook(this);
     model_ = new GroupedModel({}, {}, this);
     setModel(model_);
 }
@@ -227,12 +197,7 @@ void GroupGrid::setup(std::vector<ColumnDef> columns, Grouping grouping) {
 }
 
 void GroupGrid::applyColumns() {
-    const auto& cols = model_->columns();
-    for (int c = 0; c < int(cols.size()); ++c) {
-        setColumnHidden(c, !cols[size_t(c)].visible);
-        if (cols[size_t(c)].width > 0)
-            setColumnWidth(c, cols[size_t(c)].width);
-    }
+    applyColumnDefs(this, model_->columns());
 }
 
 void GroupGrid::applySpans() {
@@ -259,11 +224,7 @@ void GroupGrid::clear() {
 }
 
 int GroupGrid::contentWidth() const {
-    int w = verticalHeader()->width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (!isColumnHidden(c))
-            w += columnWidth(c);
-    return w;
+    return gridContentWidth(this);
 }
 
 }  // namespace korvet

@@ -12,12 +12,12 @@
 #include "reference/tform132.h"
 #include "reference/tform4.h"
 #include "reference/tform5.h"
+#include "tests/journal/journal_fixture.h"
 #include "tests/support/hourscheck.h"
 #include "tests/support/modal.h"
-#include "tests/support/testdb.h"
 
 using namespace korvet;
-using korvet::test::DbTest;
+using korvet::test::JournalDbTest;
 using korvet::test::ModalScripts;
 
 struct RateCase {
@@ -54,10 +54,10 @@ TEST(AuxiliaryStatements, AreSentAsWritten) {
                   "0, 0, 0, 0, 0)"));
 }
 
-class AuxiliaryTest : public DbTest {
+class AuxiliaryTest : public JournalDbTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
+        JournalDbTest::SetUp();
         exec(
             QStringLiteral("insert into accounts_dep.person(id, fio) values "
                            "(11,'Иванов Иван'),(12,'Петров Пётр'),(13,'Сидоров Сидор')"));
@@ -99,7 +99,7 @@ protected:
         f5.reset();
         f4.reset();
         f1.reset();
-        DbTest::TearDown();
+        JournalDbTest::TearDown();
     }
     // The record of the worked example: 20 pieces, 2 rejects, 1.5 each, 6 hours, saved.
     void saveRecord(const QString& hours = QStringLiteral("6"), int op = 301,
@@ -168,25 +168,12 @@ protected:
         ASSERT_TRUE(record.has_value());
         openDialog(std::move(script), records::Change, record);
     }
-    int count(const QString& table, const QString& where = QStringLiteral("true")) {
-        return scalar(QStringLiteral("select count(*) from %1 where %2").arg(table, where)).toInt();
-    }
     int workingRows() { return count(QStringLiteral("accounts_dep.person_temp")); }
     int auxiliaryRecords(const QString& where = QStringLiteral("true")) {
         return count(QStringLiteral("accounts_dep.smena"),
                      QStringLiteral("o_id=7779 and ") + where);
     }
     QString hoursDiffer() { return korvet::test::hoursRowsDiffer(dm->ADO_DB, QDate(2024, 7, 1)); }
-    // Refuses every write into a table from now on.
-    void refuseWrites(const QString& table, const QString& when = QStringLiteral("true")) {
-        exec(QStringLiteral("create or replace function public.refuse() returns trigger language "
-                            "plpgsql as $$begin if %1 then raise exception 'refused'; end if; "
-                            "if tg_op = 'DELETE' then return old; end if; return new; end$$")
-                 .arg(when));
-        exec(QStringLiteral("create trigger refuse before insert or update or delete on %1 for "
-                            "each row execute function public.refuse()")
-                 .arg(table));
-    }
 
     ModalScripts scripts;
     Forms forms;

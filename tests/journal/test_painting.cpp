@@ -10,12 +10,12 @@
 #include "journal/tform33.h"
 #include "reference/tform132.h"
 #include "reference/tform5.h"
+#include "tests/journal/journal_fixture.h"
 #include "tests/support/hourscheck.h"
 #include "tests/support/modal.h"
-#include "tests/support/testdb.h"
 
 using namespace korvet;
-using korvet::test::DbTest;
+using korvet::test::JournalDbTest;
 using korvet::test::ModalScripts;
 
 TEST(PaintingRate, IsOnePointTwoTimesThePaintersAmountPerHourRoundedHalfToEven) {
@@ -55,10 +55,10 @@ TEST(PaintingStatements, AreSentAsWritten) {
                              "'ПОКРАСКА%' and s.smena =:i_smena and s.\"time\">0 and"));
 }
 
-class PaintingTest : public DbTest {
+class PaintingTest : public JournalDbTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
+        JournalDbTest::SetUp();
         exec(
             QStringLiteral("insert into accounts_dep.person(id, fio) values "
                            "(11,'Иванов Иван'),(12,'Петров Пётр  '),(13,'Сидоров Сидор')"));
@@ -97,7 +97,7 @@ protected:
         f132.reset();
         f5.reset();
         f1.reset();
-        DbTest::TearDown();
+        JournalDbTest::TearDown();
     }
     void record(int worker, int op, int product, int colour, double price, int qty, int brak,
                 int hours, int shift = 1, const QString& date = QStringLiteral("2024-07-22")) {
@@ -157,22 +157,10 @@ protected:
         scripts.expect<TForm33>(std::move(script));
         f1->Button7->click();
     }
-    int count(const QString& table, const QString& where = QStringLiteral("true")) {
-        return scalar(QStringLiteral("select count(*) from %1 where %2").arg(table, where)).toInt();
-    }
     int workingRows() { return count(QStringLiteral("accounts_dep.painting_temp")); }
     int operatorRecords(const QString& where = QStringLiteral("true")) {
         return count(QStringLiteral("accounts_dep.smena"),
                      QStringLiteral("o_id=7780 and ") + where);
-    }
-    void refuseWrites(const QString& table, const QString& when = QStringLiteral("true")) {
-        exec(QStringLiteral("create or replace function public.refuse() returns trigger language "
-                            "plpgsql as $$begin if %1 then raise exception 'refused'; end if; "
-                            "if tg_op = 'DELETE' then return old; end if; return new; end$$")
-                 .arg(when));
-        exec(QStringLiteral("create trigger refuse before insert or update or delete on %1 for "
-                            "each row execute function public.refuse()")
-                 .arg(table));
     }
 
     ModalScripts scripts;

@@ -10,6 +10,7 @@
 #include "tests/reports/workbook_reader.h"
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
+#include "tests/timesheets/timesheets_fixture.h"
 #include "timesheets/tform30.h"
 #include "timesheets/tform31.h"
 #include "timesheets/timesheets.h"
@@ -17,6 +18,7 @@
 
 using namespace korvet;
 using korvet::test::DbTest;
+using korvet::test::TimesheetDbTest;
 using Kind = GroupedModel::RowKind;
 
 namespace {
@@ -69,11 +71,10 @@ TEST_F(GroupGridTest, RowsOfOneKeyMakeOneGroupWithItsRowsAndAFooterOfTheirSums) 
 
 // ---------------------------------------------------------------------------------------------
 
-class GroupedTimesheetTest : public DbTest {
+class GroupedTimesheetTest : public TimesheetDbTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        forms.DataModule6 = dm.get();
+        TimesheetDbTest::SetUp();
         exec(
             QStringLiteral("insert into accounts_dep.person(id, fio) values (11,'Акимов А. А.'),"
                            "(12,'Белов Б. Б.'),(14,'Васин В. В.')"));
@@ -81,27 +82,6 @@ protected:
             QStringLiteral("insert into cmn_classifier.item(id, id_level, s_caption, b_excluded) "
                            "values (501, 2, 'Шкафы', 0), (502, 2, 'Полки', 0)"));
     }
-    void TearDown() override {
-        EXPECT_TRUE(scripts.allShown());
-        DbTest::TearDown();
-    }
-    void work(int w, int kind, int nom, int night, const QDate& d, int hours, double price) {
-        exec(QStringLiteral("insert into accounts_dep.fatigue(id_nom, id_o, id_p, d_date, "
-                            "i_mnth, i_year, cnt, price, i_night) values (%1, %2, %3, '%4', "
-                            "%5, %6, %7, %8, %9)")
-                 .arg(nom)
-                 .arg(kind)
-                 .arg(w)
-                 .arg(d.toString(Qt::ISODate))
-                 .arg(d.month())
-                 .arg(d.year())
-                 .arg(hours)
-                 .arg(price)
-                 .arg(night));
-    }
-    Forms forms;
-    korvet::test::ModalScripts scripts;
-    korvet::test::OpenedWorkbooks opened;
 };
 
 // June 2026 (it starts on a Monday). Maintenance works: Akimov by day in both groups and by

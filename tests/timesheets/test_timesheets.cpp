@@ -9,12 +9,14 @@
 #include "tests/reports/workbook_reader.h"
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
+#include "tests/timesheets/timesheets_fixture.h"
 #include "timesheets/tform19.h"
 #include "timesheets/tform27.h"
 #include "timesheets/timesheets.h"
 
 using namespace korvet;
 using korvet::test::DbTest;
+using korvet::test::TimesheetDbTest;
 using timesheets::DayColumn;
 using timesheets::Month;
 
@@ -78,18 +80,13 @@ TEST(DayCells, HoursAreDrawnByTheirAmountAndTheirDay) {
 
 // ---------------------------------------------------------------------------------------------
 
-class TimesheetWindowTest : public DbTest {
+class TimesheetWindowTest : public TimesheetDbTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        forms.DataModule6 = dm.get();
+        TimesheetDbTest::SetUp();
         exec(
             QStringLiteral("insert into accounts_dep.person(id, fio) values (11,'Акимов А. А.'),"
                            "(12,'Белов Б. Б.'),(13,'Белов Б. Б.')"));
-    }
-    void TearDown() override {
-        EXPECT_TRUE(scripts.allShown());
-        DbTest::TearDown();
     }
     void record(int w, int shift, const QDate& d, int hours, double cena = 10, int qty = 1) {
         exec(QStringLiteral("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, "
@@ -102,22 +99,11 @@ protected:
                  .arg(shift)
                  .arg(hours));
     }
+    // Time-paid work in the group "Шкафы".
+    using TimesheetDbTest::work;
     void work(int w, int kind, int night, const QDate& d, int hours, double price) {
-        exec(QStringLiteral("insert into accounts_dep.fatigue(id_nom, id_o, id_p, d_date, "
-                            "i_mnth, i_year, cnt, price, i_night) values (501, %1, %2, '%3', "
-                            "%4, %5, %6, %7, %8)")
-                 .arg(kind)
-                 .arg(w)
-                 .arg(d.toString(Qt::ISODate))
-                 .arg(d.month())
-                 .arg(d.year())
-                 .arg(hours)
-                 .arg(price)
-                 .arg(night));
+        work(w, kind, 501, night, d, hours, price);
     }
-    Forms forms;
-    korvet::test::ModalScripts scripts;
-    korvet::test::OpenedWorkbooks opened;
 };
 
 // The value shown in a grid cell and how it is drawn.
