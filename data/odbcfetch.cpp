@@ -82,34 +82,33 @@ bool ok(SQLRETURN r) {
     throw DbError(message);
 }
 
+// A text cell. The driver hands the server's UTF-8 over as it is (whatever the process's
+// locale), which is cheaper than its conversion to UTF-16; a longer text comes in pieces that
+// may split a character, so the bytes are joined before they are decoded.
 QVariant readText(SQLHSTMT h, SQLUSMALLINT c) {
-    SQLWCHAR buf[256];
+    char buf[1024];
     SQLLEN ind = 0;
-    SQLRETURN r = SQLGetData(h, c, SQL_C_WCHAR, buf, sizeof(buf), &ind);
+    SQLRETURN r = SQLGetData(h, c, SQL_C_CHAR, buf, sizeof(buf), &ind);
     if (!ok(r))
         failed(h);
     if (ind == SQL_NULL_DATA)
         return QVariant(QMetaType::fromType<QString>());
-    constexpr SQLLEN kChars = SQLLEN(sizeof(buf) / sizeof(SQLWCHAR)) - 1;
-    if (ind != SQL_NO_TOTAL && ind / SQLLEN(sizeof(SQLWCHAR)) <= kChars)
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(buf),
-                                  qsizetype(ind / SQLLEN(sizeof(SQLWCHAR))));
-    // A longer text: this piece fills the buffer, the rest comes in further pieces.
-    QString out = QString::fromUtf16(reinterpret_cast<const char16_t*>(buf), kChars);
+    constexpr SQLLEN kBytes = SQLLEN(sizeof(buf)) - 1;
+    if (ind != SQL_NO_TOTAL && ind <= kBytes)
+        return QString::fromUtf8(buf, qsizetype(ind));
+    QByteArray bytes(buf, qsizetype(kBytes));
     for (;;) {
-        r = SQLGetData(h, c, SQL_C_WCHAR, buf, sizeof(buf), &ind);
+        r = SQLGetData(h, c, SQL_C_CHAR, buf, sizeof(buf), &ind);
         if (r == SQL_NO_DATA)
             break;
         if (!ok(r))
             failed(h);
-        const SQLLEN chars = (r == SQL_SUCCESS && ind != SQL_NO_TOTAL)
-                                 ? std::min(kChars, ind / SQLLEN(sizeof(SQLWCHAR)))
-                                 : kChars;
-        out += QString::fromUtf16(reinterpret_cast<const char16_t*>(buf), qsizetype(chars));
+        const SQLLEN n = (r == SQL_SUCCESS && ind != SQL_NO_TOTAL) ? std::min(kBytes, ind) : kBytes;
+        bytes.append(buf, qsizetype(n));
         if (r == SQL_SUCCESS)
             break;
     }
-    return out;
+    return QString::fromUtf8(bytes);
 }
 
 // The cell as the server's text (numbers and dates are plain ASCII); false for a null cell.

@@ -223,3 +223,21 @@ TEST_F(DatasetTest, TransactionRollsBackEverythingWhenAStatementFails) {
     EXPECT_EQ(other->scalar(QStringLiteral("select count(*) from public.t where id>=100")).toInt(),
               3);
 }
+
+TEST_F(DatasetTest, LongTextsComeBackWholeWhereverTheirPiecesSplitACharacter) {
+    // Texts longer than one read of the driver, in two-byte letters with a one-byte letter
+    // first so that the pieces split a letter, and a plain one.
+    const QString cyrillic = QStringLiteral("x") + QString(3001, QChar(0x0416));
+    const QString plain = QString(5000, QLatin1Char('q'));
+    dm->ADO_DB.exec(QStringLiteral("insert into public.t(id, fio) values(:a, :fa), (:b, :fb)"),
+                    {{QStringLiteral("a"), 10},
+                     {QStringLiteral("fa"), cyrillic},
+                     {QStringLiteral("b"), 11},
+                     {QStringLiteral("fb"), plain}});
+    Dataset ds(&dm->ADO_DB, QStringLiteral("select fio from public.t where id>=10 order by id"));
+    ds.open();
+    ASSERT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.asString(QStringLiteral("fio")), cyrillic);
+    ds.next();
+    EXPECT_EQ(ds.asString(QStringLiteral("fio")), plain);
+}
