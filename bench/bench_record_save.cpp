@@ -4,9 +4,7 @@
 // the same statements fed to one psql process, whose output (the values the save reads and the
 // journal) is read whole. The bare ODBC driver running the same statements is the floor.
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDate>
-#include <QtEndian>
 #include <cstdio>
 
 #include "bench/benchutil.h"
@@ -15,25 +13,6 @@
 #include "journal/records.h"
 
 using namespace korvet;
-
-namespace {
-
-// The record lock of the save: one advisory lock per record key.
-QString recordLockSql(const records::Entry& e, int colour) {
-    const QByteArray key = QStringLiteral("smena/%1/%2/%3/%4/%5/%6")
-                               .arg(e.workerId)
-                               .arg(e.operationId)
-                               .arg(e.productId)
-                               .arg(sql::date(e.date))
-                               .arg(e.shift)
-                               .arg(colour)
-                               .toUtf8();
-    const QByteArray h = QCryptographicHash::hash(key, QCryptographicHash::Sha1);
-    return QStringLiteral("select pg_advisory_xact_lock(3, %1)")
-        .arg(qFromBigEndian<qint32>(h.constData()));
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -101,8 +80,8 @@ int main(int argc, char** argv) {
         QStringList s;
         for (int i = 0; i < kSaves; ++i) {
             const int c = colour++;
-            s << QStringLiteral("begin") << recordLockSql(e, c) << records::duplicateCountSql(e, c)
-              << records::insertSql(e, c)
+            s << QStringLiteral("begin") << records::recordLockSql(e, c)
+              << records::duplicateCountSql(e, c) << records::insertSql(e, c)
               << HoursUpkeep::lockSql(e.workerId, e.shift, e.date.month(), e.date.year())
               << HoursUpkeep::rowCountSql(e.workerId, e.shift, e.date.month(), e.date.year())
               << HoursUpkeep::daySumSql(e.workerId, e.shift, e.date)

@@ -9,6 +9,19 @@ namespace {
 QString n(qlonglong v) {
     return sql::num(v);
 }
+
+// Reads one whole number through the scratch query (0 for an empty field or no row).
+qlonglong readNumber(TDataModule6& dm, const QString& sql, const QString& field,
+                     bool* hasRow = nullptr) {
+    dm.Control.close();
+    dm.Control.setSql(sql);
+    dm.Control.open();
+    if (hasRow)
+        *hasRow = !dm.Control.isEmpty();
+    const qlonglong v = field.isEmpty() ? 0 : dm.Control.asLongLong(field);
+    dm.Control.close();
+    return v;
+}
 }  // namespace
 
 QString HoursUpkeep::rowCountSql(int w, int s, int month, int year) {
@@ -64,26 +77,16 @@ QString HoursUpkeep::clearDaySql(int w, int s, const QDate& d) {
            n(d.year());
 }
 
-qlonglong HoursUpkeep::read(const QString& sql, const QString& field, bool* hasRow) {
-    dm_.Control.close();
-    dm_.Control.setSql(sql);
-    dm_.Control.open();
-    if (hasRow)
-        *hasRow = !dm_.Control.isEmpty();
-    const qlonglong v = field.isEmpty() ? 0 : dm_.Control.asLongLong(field);
-    dm_.Control.close();
-    return v;
-}
-
 void HoursUpkeep::lock(int w, int s, const QDate& d) {
-    read(lockSql(w, s, d.month(), d.year()), QString());
+    readNumber(dm_, lockSql(w, s, d.month(), d.year()), QString());
 }
 
 void HoursUpkeep::recomputeOnSave(int w, int s, const QDate& d) {
     Transaction tx(dm_.ADO_DB);
     lock(w, s, d);
-    const qlonglong cnt = read(rowCountSql(w, s, d.month(), d.year()), QStringLiteral("cnt"));
-    const qlonglong tim = read(daySumSql(w, s, d), QStringLiteral("tim"));
+    const qlonglong cnt =
+        readNumber(dm_, rowCountSql(w, s, d.month(), d.year()), QStringLiteral("cnt"));
+    const qlonglong tim = readNumber(dm_, daySumSql(w, s, d), QStringLiteral("tim"));
     dm_.H_Tabel_ins.setSql(cnt != 0 ? updateSql(w, s, d, tim) : insertSql(w, s, d, tim));
     dm_.H_Tabel_ins.execute();
     tx.commit();
@@ -93,11 +96,12 @@ void HoursUpkeep::recomputeOnDelete(int w, int s, const QDate& d) {
     Transaction tx(dm_.ADO_DB);
     lock(w, s, d);
     bool dayHasRecords = false;
-    const qlonglong tim = read(daySumSql(w, s, d), QStringLiteral("tim"), &dayHasRecords);
+    const qlonglong tim =
+        readNumber(dm_, daySumSql(w, s, d), QStringLiteral("tim"), &dayHasRecords);
     if (dayHasRecords) {
         dm_.H_Tabel_ins.setSql(updateSql(w, s, d, tim));
         dm_.H_Tabel_ins.execute();
-    } else if (read(monthRecordCountSql(w, s, d), QStringLiteral("cnt")) == 0) {
+    } else if (readNumber(dm_, monthRecordCountSql(w, s, d), QStringLiteral("cnt")) == 0) {
         dm_.DelSmena.setSql(deleteRowSql(w, s, d.month(), d.year()));
         dm_.DelSmena.execute();
     } else {
@@ -114,19 +118,6 @@ namespace {
 QString monthOf(const QDate& d) {
     return QStringLiteral(" and month=") + n(d.month()) + QStringLiteral(" and year=") +
            n(d.year());
-}
-
-// Reads one whole number through the scratch query (0 for an empty field or no row).
-qlonglong readNumber(TDataModule6& dm, const QString& sql, const QString& field,
-                     bool* hasRow = nullptr) {
-    dm.Control.close();
-    dm.Control.setSql(sql);
-    dm.Control.open();
-    if (hasRow)
-        *hasRow = !dm.Control.isEmpty();
-    const qlonglong v = field.isEmpty() ? 0 : dm.Control.asLongLong(field);
-    dm.Control.close();
-    return v;
 }
 
 }  // namespace

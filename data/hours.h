@@ -37,9 +37,6 @@ public:
     static QString clearDaySql(int w, int s, const QDate& d);
 
 private:
-    // Runs a read through the scratch query and returns its field (an empty field reads as 0);
-    // hasRow tells whether the query returned a row.
-    qlonglong read(const QString& sql, const QString& field, bool* hasRow = nullptr);
     void lock(int w, int s, const QDate& d);
 
     TDataModule6& dm_;

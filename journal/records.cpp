@@ -175,8 +175,6 @@ QString deleteSql(int recordId) {
     return QStringLiteral("delete from accounts_dep.smena where id=") + n(recordId);
 }
 
-namespace {
-
 // One advisory lock per record key (worker, operation, product, date, shift, colour), held to
 // the end of the transaction, so that the duplicate check and the write of two workstations
 // cannot interleave.
@@ -193,8 +191,6 @@ QString recordLockSql(const Entry& e, int colour) {
     const qint32 k = qFromBigEndian<qint32>(h.constData());
     return QStringLiteral("select pg_advisory_xact_lock(3, ") + n(k) + QStringLiteral(")");
 }
-
-}  // namespace
 
 SaveResult save(TDataModule6& dm, const Entry& e, int* savedId) {
     if (!requiredFilled(e))

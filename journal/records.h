@@ -103,6 +103,10 @@ QString duplicateCountSql(const Entry& e, int colour);
 QString insertSql(const Entry& e, int colour);
 QString updateSql(const Entry& e, int colour);
 QString deleteSql(int recordId);
+// One advisory lock per record key (worker, operation, product, date, shift, colour), held to
+// the end of the transaction, so that the duplicate check and the write of two workstations
+// cannot interleave.
+QString recordLockSql(const Entry& e, int colour);
 inline const QString kUpdateOkSql =
     QStringLiteral("update accounts_dep.smena set ok=:ok where id=:id");
 // The base price of an operation: the lowest price of its norm rows (parameter o).
