@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlResult>
 #include <QTime>
+#include <algorithm>
 #include <charconv>
 
 #include "data/database.h"
@@ -124,6 +125,13 @@ bool readAscii(SQLHSTMT h, SQLUSMALLINT c, char* buf, SQLLEN size, SQLLEN* lengt
     return true;
 }
 
+// True when the whole text is one number; a number followed by anything else is not taken.
+template <class T>
+bool parsesWhole(const char* begin, const char* end, T& value) {
+    const auto r = std::from_chars(begin, end, value);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
 int twoDigits(const char* p) {
     return (p[0] - '0') * 10 + (p[1] - '0');
 }
@@ -139,19 +147,22 @@ QVariant readCell(SQLHSTMT h, SQLUSMALLINT c, Kind k) {
     switch (k) {
         case Kind::Int: {
             int v = 0;
-            if (std::from_chars(buf, end, v).ec == std::errc())
+            if (parsesWhole(buf, end, v))
                 return v;
             break;
         }
         case Kind::LongLong: {
             qlonglong v = 0;
-            if (std::from_chars(buf, end, v).ec == std::errc())
+            if (parsesWhole(buf, end, v))
                 return v;
             break;
         }
         case Kind::Double: {
+            // The driver writes a fractional number with the decimal mark of the process's
+            // locale (a comma under a Russian one).
+            std::replace(buf, buf + n, ',', '.');
             double v = 0;
-            if (std::from_chars(buf, end, v).ec == std::errc())
+            if (parsesWhole(buf, end, v))
                 return v;
             break;
         }

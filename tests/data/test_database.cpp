@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <clocale>
+#include <string>
 
 #include "data/database.h"
 #include "data/dataset.h"
@@ -141,4 +143,19 @@ TEST_F(DatabaseTest, AnUnreachableServerKeepsTellingTheSameUntilItIsBack) {
     EXPECT_THROW(dm->ADO_DB.exec(QStringLiteral("select 1")), ConnectionLost);
     dm->ADO_DB.setConnectionString(real);
     EXPECT_EQ(dm->ADO_DB.scalar(QStringLiteral("select 7")).toInt(), 7);
+}
+
+TEST_F(DatabaseTest, FractionsReadTheSameUnderARussianLocale) {
+    // The client runs with the user's locale, whose decimal mark is a comma.
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr) << "ru_RU.UTF-8 is not generated";
+    Dataset ds(&dm->ADO_DB, QStringLiteral("select 1294.38::numeric as n, 0.125::float8 as f, "
+                                           "round(2.5::numeric, 2) as r, 7 as i"));
+    ds.open();
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_DOUBLE_EQ(ds.asDouble(QStringLiteral("n")), 1294.38);
+    EXPECT_DOUBLE_EQ(ds.asDouble(QStringLiteral("f")), 0.125);
+    EXPECT_DOUBLE_EQ(ds.asDouble(QStringLiteral("r")), 2.5);
+    EXPECT_EQ(ds.value(QStringLiteral("n")).typeId(), QMetaType::Double);
+    EXPECT_EQ(ds.asInt(QStringLiteral("i")), 7);
 }
