@@ -1,0 +1,119 @@
+// Memory: the client's resident memory at a busy moment of a working day on the large data set.
+// The client starts as main() starts it (every window created), an access code opens the journal
+// on the busiest day of the data set, and from the journal the hours timesheet of that month is
+// opened; with both on screen and every cell of their queries read, the resident set of the
+// process is printed, with its peak.
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/shell.h"
+#include "app/tform23.h"
+#include "bench/benchutil.h"
+#include "data/datamodule.h"
+#include "journal/tform1.h"
+#include "timesheets/tform19.h"
+#include "ui/messages.h"
+
+using namespace korvet;
+
+namespace {
+
+// Kilobytes of a line of /proc/self/status ("VmRSS:", "VmHWM:").
+double statusKb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
+
+// Message boxes would wait for a user: they go to the error output instead.
+struct PrintSink : msg::Sink {
+    bool show(const msg::Message& m) override {
+        std::fprintf(stderr, "bench: message \"%s\"\n", qPrintable(m.text));
+        return false;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    setupApplication(app);
+    PrintSink sink;
+    msg::setSink(&sink);
+
+    QDate day;
+    {
+        TDataModule6 probe;
+        bench::connect(probe);
+        day = probe.ADO_DB
+                  .scalar(QStringLiteral("select data from accounts_dep.smena group by data "
+                                         "order by count(*) desc, data desc limit 1"))
+                  .toDate();
+    }
+    // The version guard writes its stamp into the settings row: keep the row as it was.
+    TDataModule6 dm;
+    bench::connect(dm);
+    const QVariant d = dm.ADO_DB.scalar(QStringLiteral("select d from accounts_dep.ver"));
+    const QVariant t = dm.ADO_DB.scalar(QStringLiteral("select t from accounts_dep.ver"));
+
+    Shell shell({bench::databaseName(), QStringLiteral("127.0.0.1")}, QStringLiteral("client"));
+    shell.onEnd = [](int) {};
+    if (!shell.start())
+        return 2;
+    Forms& forms = shell.forms;
+    forms.Form1->today = [day] { return day; };
+
+    double rssKb = 0, peakKb = 0;
+    long journalRows = 0, hoursRows = 0;
+    setModalHandler([&](Form& f) {
+        f.repaint();
+        if (&f == forms.Form1) {
+            for (Dataset* q : {&forms.DataModule6->Smena1, &forms.DataModule6->Smena2,
+                               &forms.DataModule6->Smena3, &forms.DataModule6->Smena4})
+                journalRows += bench::readAll(*q).rows;
+            forms.Form19->run(forms.Form1, day);
+        } else if (&f == forms.Form19) {
+            for (int shift = 1; shift <= 3; ++shift) {
+                forms.Form19->PageControl1->setCurrentIndex(shift - 1);
+                forms.Form19->repaint();
+            }
+            for (Dataset* q : {&forms.DataModule6->H_Tabel_1, &forms.DataModule6->H_Tabel_2,
+                               &forms.DataModule6->H_Tabel_3})
+                hoursRows += bench::readAll(*q).rows;
+            rssKb = statusKb("VmRSS:");
+            peakKb = statusKb("VmHWM:");
+        }
+        return int(QDialog::Rejected);
+    });
+    QTimer::singleShot(0, &app, [&] {
+        forms.Form23->Edit1->setText(QStringLiteral("3846"));
+        forms.Form23->Button1Click();
+        app.quit();
+    });
+    app.exec();
+    setModalHandler(nullptr);
+    msg::setSink(nullptr);
+
+    Command restore(&dm.ADO_DB, QStringLiteral("update accounts_dep.ver set d=:d, t=:t"));
+    restore.setParam(QStringLiteral("d"), d);
+    restore.setParam(QStringLiteral("t"), t);
+    restore.execute();
+
+    if (rssKb == 0 || journalRows == 0 || hoursRows == 0) {
+        std::fprintf(stderr, "bench memory: the journal or the hours timesheet stayed empty\n");
+        return 1;
+    }
+    std::fprintf(stderr,
+                 "memory: the journal of %s (%ld records) and the hours timesheet of its month "
+                 "(%ld rows) open; resident %.1f MB, peak %.1f MB\n",
+                 qPrintable(day.toString(QStringLiteral("dd.MM.yyyy"))), journalRows, hoursRows,
+                 rssKb / 1024, peakKb / 1024);
+    std::printf("bench memory: %.0f MB (goal <= 150)\n", rssKb / 1024);
+    return rssKb / 1024 <= 150 ? 0 : 1;
+}
