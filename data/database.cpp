@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include "data/boundtext.h"
 #include "data/sqltext.h"
 
 namespace korvet {
@@ -126,20 +127,13 @@ void Database::fail(const QSqlError& error, const QString& sql) {
 }
 
 QSqlQuery Database::query(const QString& sql, const SqlParams& params, bool forwardOnly) {
+    // The values go in as literals: one exchange with the server instead of the driver's four
+    // for a prepared statement (see boundtext.h).
+    const QString text = params.isEmpty() ? sql : boundText(sql, params);
     ensureOpen(sql);
     QSqlQuery q(db_);
     q.setForwardOnly(forwardOnly);
-    bool ok;
-    if (params.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        if (!q.prepare(sql))
-            fail(q.lastError(), sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        ok = q.exec();
-    }
-    if (!ok)
+    if (!q.exec(text))
         fail(q.lastError(), sql);
     return q;
 }

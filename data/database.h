@@ -66,8 +66,9 @@ public:
     void close();
     bool isOpen() const;
 
-    // Runs a statement with its named values bound and returns the active query positioned
-    // before its first row. Throws DbError (ConnectionLost when the connection is gone).
+    // Runs a statement with its named values written in (boundText) and returns the active
+    // query positioned before its first row. Throws DbError (ConnectionLost when the connection is
+    // gone).
     QSqlQuery query(const QString& sql, const SqlParams& params = {}, bool forwardOnly = true);
     // Runs one statement that returns no rows.
     void exec(const QString& sql, const SqlParams& params = {});
