@@ -183,10 +183,14 @@ QVariant readCell(SQLHSTMT h, SQLUSMALLINT c, Kind k) {
                     for (; digits < 3; ++digits)
                         ms *= 10;
                 }
+                // A timestamp without a zone is a wall-clock reading: it is kept as the digits
+                // say (no local-time rules, which would move an hour skipped by a clock change
+                // and cost a time-zone look-up for every cell).
                 return QDateTime(
                     QDate(twoDigits(buf) * 100 + twoDigits(buf + 2), twoDigits(buf + 5),
                           twoDigits(buf + 8)),
-                    QTime(twoDigits(buf + 11), twoDigits(buf + 14), twoDigits(buf + 17), ms));
+                    QTime(twoDigits(buf + 11), twoDigits(buf + 14), twoDigits(buf + 17), ms),
+                    Qt::UTC);
             }
             break;
         case Kind::Time:

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDateTime>
+#include <ctime>
 
 #include "data/dataset.h"
 #include "tests/support/testdb.h"
@@ -135,8 +137,9 @@ TEST_F(DatasetTest, TypedReadsAndEmptyFields) {
     EXPECT_DOUBLE_EQ(ds.asDouble(QStringLiteral("summa")), 12.5);
     EXPECT_DOUBLE_EQ(ds.asDouble(QStringLiteral("price")), 0.1235);
     EXPECT_EQ(ds.asDate(QStringLiteral("data")), QDate(2024, 7, 22));
-    EXPECT_EQ(ds.asDateTime(QStringLiteral("vvod")),
-              QDateTime(QDate(2024, 7, 22), QTime(10, 11, 12)));
+    EXPECT_EQ(ds.asDateTime(QStringLiteral("vvod")).date(), QDate(2024, 7, 22));
+    EXPECT_EQ(ds.asDateTime(QStringLiteral("vvod")).time(), QTime(10, 11, 12));
+    EXPECT_EQ(ds.asString(QStringLiteral("vvod")), QStringLiteral("22.07.2024 10:11:12"));
     EXPECT_EQ(ds.asString(QStringLiteral("ok")), QStringLiteral("ok"));
     ds.setRecNo(3);
     EXPECT_TRUE(ds.isNull(QStringLiteral("summa")));
@@ -240,4 +243,23 @@ TEST_F(DatasetTest, LongTextsComeBackWholeWhereverTheirPiecesSplitACharacter) {
     EXPECT_EQ(ds.asString(QStringLiteral("fio")), cyrillic);
     ds.next();
     EXPECT_EQ(ds.asString(QStringLiteral("fio")), plain);
+}
+
+TEST_F(DatasetTest, TimestampsKeepTheirDigitsAlsoAtAClockChangeOfTheLocalZone) {
+    // 02:30 does not exist in Berlin on 29.03.2026: local-time rules would move it to 03:30.
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    Dataset ds(&dm->ADO_DB, QStringLiteral("select timestamp '2026-03-29 02:30:00' as t, "
+                                           "timestamp '2026-10-25 02:30:00' as u"));
+    ds.open();
+    const QString t = ds.asString(QStringLiteral("t"));
+    const QString u = ds.asString(QStringLiteral("u"));
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
+    EXPECT_EQ(t, QStringLiteral("29.03.2026 02:30:00"));
+    EXPECT_EQ(u, QStringLiteral("25.10.2026 02:30:00"));
 }
