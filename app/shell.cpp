@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
 
 #include "app/tform23.h"
@@ -110,8 +111,16 @@ bool Shell::start() {
     forms.Form23 = form23_.get();
     connect(form23_.get(), &TForm23::endRequested, this, [this](int code) { end(code); });
     form1_->versionGuard = [this] { form23_->VersionGuardTick(); };
+    form23_->beforeLogin = [this] { createWindows(); };
+    form23_->afterFirstPaint = [this] { QTimer::singleShot(0, this, [this] { createWindows(); }); };
     form23_->show();
+    return true;
+}
 
+void Shell::createWindows() {
+    if (windowsCreated_ || !form1_)
+        return;
+    windowsCreated_ = true;
     // The other windows, in their order of creation.
     create(forms.Form2);
     create(forms.Form3);
@@ -142,7 +151,6 @@ bool Shell::start() {
     create(forms.Form134);
 
     form1_->connectWindows();
-    return true;
 }
 
 void Shell::end(int exitCode) {

@@ -33,10 +33,14 @@ public:
     explicit Shell(QStringList arguments, const QString& connectionName = QStringLiteral("ADO_DB"));
     ~Shell() override;
 
-    // Start-up: opens the connection, creates the windows in their order and shows the login
-    // window. False when the connection failed: the message has been shown, no window exists
-    // and exitCode() tells the failure.
+    // Start-up: opens the connection, creates the journal and shows the login window. The
+    // other windows follow in their order as soon as the login window has been drawn (and in
+    // any case before an access code is checked), so that the login window is on screen
+    // without waiting for them. False when the connection failed: the message has been shown,
+    // no window exists and exitCode() tells the failure.
     bool start();
+    // Creates the other windows now, when they do not exist yet.
+    void createWindows();
 
     Forms forms;
 
@@ -61,6 +65,7 @@ private:
     std::vector<std::unique_ptr<Form>> windows_;  // the others, in the order of creation
     std::vector<std::unique_ptr<report::Layout>> layouts_;
     bool endRequested_ = false;
+    bool windowsCreated_ = false;
     int exitCode_ = 0;
 };
 

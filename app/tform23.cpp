@@ -5,6 +5,7 @@
 #include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/login.h"
 #include "app/versionguard.h"
@@ -104,7 +105,15 @@ void TForm23::showEvent(QShowEvent* e) {
         this, [this] { msg::guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
 }
 
+void TForm23::paintEvent(QPaintEvent* e) {
+    Form::paintEvent(e);
+    if (afterFirstPaint)
+        std::exchange(afterFirstPaint, nullptr)();
+}
+
 void TForm23::Button1Click() {
+    if (beforeLogin)
+        beforeLogin();
     if (!login::apply(forms_, Edit1->text())) {
         msg::error(login::kRefusedMessage);
         return;

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 #include "app/buildstamp.h"
 #include "ui/form.h"
@@ -43,12 +44,18 @@ public:
     // True once the end of the process has been requested.
     bool endIsRequested() const { return endRequested_; }
 
+    // Runs once, right after the window has been drawn for the first time.
+    std::function<void()> afterFirstPaint;
+    // Runs before an access code is checked.
+    std::function<void()> beforeLogin;
+
 signals:
     // The process is to end with the given exit code (0 for a normal end).
     void endRequested(int exitCode);
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void done(int r) override;
 
 private:

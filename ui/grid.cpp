@@ -108,6 +108,12 @@ protected:
 DatasetModel::DatasetModel(std::vector<ColumnDef> columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)) {}
 
+void DatasetModel::setColumns(std::vector<ColumnDef> columns) {
+    beginResetModel();
+    columns_ = std::move(columns);
+    endResetModel();
+}
+
 void DatasetModel::setDataset(Dataset* ds) {
     if (ds_)
         disconnect(ds_, nullptr, this, nullptr);
@@ -181,14 +187,6 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent) {
     setItemDelegate(new OwnColoursDelegate(this));
     model_ = new DatasetModel({}, this);
     setModel(model_);
-}
-
-void DbGrid::setColumns(std::vector<ColumnDef> columns) {
-    Dataset* ds = model_->dataset();
-    auto* old = model_;
-    model_ = new DatasetModel(std::move(columns), this);
-    setModel(model_);
-    delete old;
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) {
                 if (syncing_ || !model_->dataset() || !cur.isValid())
@@ -197,7 +195,12 @@ void DbGrid::setColumns(std::vector<ColumnDef> columns) {
                 model_->dataset()->setCurrentRow(cur.row());
                 syncing_ = false;
             });
-    setDataset(ds);
+}
+
+void DbGrid::setColumns(std::vector<ColumnDef> columns) {
+    model_->setColumns(std::move(columns));
+    if (Dataset* ds = model_->dataset())
+        syncFromDataset(ds->currentRow());
     applyColumnSettings();
 }
 

@@ -53,6 +53,7 @@ public:
     void setDataset(Dataset* ds);
     Dataset* dataset() const { return ds_; }
     const std::vector<ColumnDef>& columns() const { return columns_; }
+    void setColumns(std::vector<ColumnDef> columns);
     void setCellStyler(CellStyler styler) { styler_ = std::move(styler); }
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -50,7 +50,10 @@ TEST_F(ShellTest, StartsWithTheLoginWindowOnScreenAndTheJournalHidden) {
     ASSERT_NE(f.DataModule6, nullptr);
     ASSERT_NE(f.Form1, nullptr);
     ASSERT_NE(f.Form23, nullptr);
-    // Every window and layout of the program exists.
+    f.Form23->buildTexts = {QStringLiteral("Jul 29 2024"), QStringLiteral("19:36:09")};
+    // The login window is drawn first; every other window and layout of the program follows
+    // right after.
+    QTRY_VERIFY(f.Form2 != nullptr);
     const void* all[] = {f.Form2,  f.Form3,  f.Form4,  f.Form5,  f.Form7,   f.Form8,  f.Form9,
                          f.Form10, f.Form11, f.Form15, f.Form16, f.Form17,  f.Form18, f.Form19,
                          f.Form20, f.Form21, f.Form22, f.Form24, f.Form25,  f.Form26, f.Form27,
@@ -76,7 +79,6 @@ TEST_F(ShellTest, StartsWithTheLoginWindowOnScreenAndTheJournalHidden) {
     EXPECT_TRUE(f.Form1->Timer1->isActive());
 
     // The login window is activated once it is on screen: the guard runs and sets the title.
-    f.Form23->buildTexts = {QStringLiteral("Jul 29 2024"), QStringLiteral("19:36:09")};
     QCoreApplication::processEvents();
     EXPECT_EQ(f.Form23->windowTitle(), QStringLiteral("Авторизация (build: 20240729.70569)"));
     EXPECT_EQ(
@@ -106,6 +108,24 @@ TEST_F(ShellTest, ClosingTheLoginWindowEndsTheProcessNormally) {
     shell->forms.Form23->close();
     EXPECT_EQ(ends, std::vector<int>{kExitNormal});
     EXPECT_EQ(shell->exitCode(), 0);
+}
+
+TEST_F(ShellTest, AnAccessCodeAcceptedBeforeTheLoginWindowIsDrawnFindsEveryWindow) {
+    auto shell = makeShell({db->name(), korvet::test::testServer()});
+    ASSERT_TRUE(shell->start());
+    Forms& f = shell->forms;
+    EXPECT_EQ(f.Form2, nullptr);
+    bool journalShown = false;
+    korvet::test::ModalScripts modal;
+    modal.expect<TForm1>([&](TForm1& journal) {
+        journalShown = true;
+        EXPECT_NE(f.Form134, nullptr);
+        journal.reject();
+    });
+    f.Form23->Edit1->setText(QStringLiteral("3846"));
+    f.Form23->Button1Click();
+    EXPECT_TRUE(journalShown);
+    EXPECT_NE(f.Form2, nullptr);
 }
 
 TEST(ApplicationSetup, SpeaksRussian) {
