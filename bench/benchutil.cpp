@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/sqltext.h"
+#include "ui/grid.h"
 
 namespace korvet::bench {
 
@@ -49,7 +50,7 @@ Counts readAll(const Dataset& ds) {
     for (int r = 0; r < ds.recordCount(); ++r) {
         ++n.rows;
         for (int c = 0; c < cols; ++c, ++n.cells)
-            chars += ds.cell(r, c).toString().size();
+            chars += displayValue(ds.cell(r, c)).size();
     }
     if (chars < 0)
         std::abort();  // keeps the texts from being optimised away

@@ -16,7 +16,8 @@
 // Every comparison is of equal work: the same SQL, and on both sides every cell of every row
 // read as text. psql runs in one process for all rounds (unaligned, tuples only, quiet) and the
 // benchmark reads everything it prints; the client side reads every cell of every row it
-// fetched and turns it into text, as psql prints it.
+// fetched and turns it into the text a grid shows for it, as psql turns every cell into the
+// text it prints.
 namespace korvet::bench {
 
 // The database with the large data set (KORVET_BENCH_DB, korvet_large by default).
@@ -29,7 +30,8 @@ void connect(TDataModule6& dm);
 // Wall-clock seconds of f, the median of runs.
 double medianSeconds(const std::function<void()>& f, int runs = 5);
 
-// Every cell of every visible row of an open dataset, read and turned into text.
+// Every cell of every visible row of an open dataset, read and turned into the text a grid shows
+// for it.
 Counts readAll(const Dataset& ds);
 
 // One psql process (-X -A -t -q, ON_ERROR_STOP) for all rounds. A script goes in through its

@@ -1,6 +1,7 @@
 #include "data/numbers.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 
 namespace korvet {
@@ -51,15 +52,26 @@ double roundHalfEven(double value, int places) {
 QString formatGeneral(double value, QChar decimalMark) {
     if (value == 0.0)
         return QStringLiteral("0");
-    QString text = QString::number(value, 'g', 15);
+    // 15 significant digits, trailing zeros dropped (as "%.15g" writes them).
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    QString text = QString::fromLatin1(buf, r.ptr - buf);
     if (decimalMark != QLatin1Char('.'))
         text.replace(QLatin1Char('.'), decimalMark);
     return text;
 }
 
 QChar systemDecimalMark() {
-    const QString p = QLocale().decimalPoint();
-    return p.isEmpty() ? QLatin1Char(',') : p.at(0);
+    // The mark is looked up again only when the default locale has changed.
+    thread_local QLocale known(QLocale::c());
+    thread_local QChar mark = QLatin1Char('.');
+    const QLocale current;
+    if (current != known) {
+        known = current;
+        const QString p = current.decimalPoint();
+        mark = p.isEmpty() ? QLatin1Char(',') : p.at(0);
+    }
+    return mark;
 }
 
 bool isNumberType(const QVariant& v) {

@@ -10,16 +10,53 @@
 
 namespace korvet {
 
+namespace {
+
+// DD.MM.YYYY[ hh:mm:ss], written digit by digit (a grid shows thousands of them).
+QString dateTimeText(const QDate& d, const QTime* t) {
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (y < 1 || y > 9999)
+        return t ? QDateTime(d, *t).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
+                 : d.toString(kDateFormat);
+    char16_t buf[19];
+    auto two = [&buf](int at, int v) {
+        buf[at] = char16_t(u'0' + v / 10);
+        buf[at + 1] = char16_t(u'0' + v % 10);
+    };
+    two(0, day);
+    buf[2] = u'.';
+    two(3, m);
+    buf[5] = u'.';
+    two(6, y / 100);
+    two(8, y % 100);
+    if (!t)
+        return QString(reinterpret_cast<const QChar*>(buf), 10);
+    buf[10] = u' ';
+    two(11, t->hour());
+    buf[13] = u':';
+    two(14, t->minute());
+    buf[16] = u':';
+    two(17, t->second());
+    return QString(reinterpret_cast<const QChar*>(buf), 19);
+}
+
+}  // namespace
+
 QString displayValue(const QVariant& v) {
     if (v.isNull())
         return {};
     switch (v.typeId()) {
-        case QMetaType::QDate:
-            return v.toDate().toString(kDateFormat);
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            return d.isValid() ? dateTimeText(d, nullptr) : QString();
+        }
         case QMetaType::QDateTime: {
             const QDateTime dt = v.toDateTime();
-            return dt.time() == QTime(0, 0) ? dt.toString(kDateFormat)
-                                            : dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+            if (!dt.isValid())
+                return {};
+            const QTime t = dt.time();
+            return dateTimeText(dt.date(), t == QTime(0, 0) ? nullptr : &t);
         }
         case QMetaType::Double:
         case QMetaType::Float:

@@ -2,6 +2,8 @@
 // and the decimal separator normalisation.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include "data/datamodule.h"
 #include "data/dataset.h"
 #include "data/filter.h"
@@ -43,6 +45,19 @@ TEST(NumberText, GeneralFormatDropsTrailingZerosAndUsesTheGivenMark) {
     EXPECT_EQ(formatGeneral(0.1235, QLatin1Char('.')), QStringLiteral("0.1235"));
     EXPECT_EQ(formatGeneral(0.1 + 0.2, QLatin1Char('.')), QStringLiteral("0.3"));
     EXPECT_EQ(formatGeneral(0.0, QLatin1Char(',')), QStringLiteral("0"));
+    // The same text as the 15-digit general format everywhere else.
+    for (double v : {1e15, 123456789012345678.0, 1e-5, -0.000123456789012345, 1.0 / 3, -2.5e300,
+                     4.9e-324, 99999.99, 1e21})
+        EXPECT_EQ(formatGeneral(v, QLatin1Char('.')), QString::number(v, 'g', 15)) << v;
+}
+
+TEST(NumberText, TheUsersDecimalMarkFollowsTheDefaultLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    EXPECT_EQ(formatNumber(12.5), QStringLiteral("12,5"));
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(formatNumber(12.5), QStringLiteral("12.5"));
+    QLocale::setDefault(before);
 }
 
 TEST(SqlValues, TextIsQuotedWithEmbeddedQuotesDoubled) {

@@ -112,3 +112,24 @@ TEST_F(GridTest, ALockedGridTakesNoClicksButScrolls) {
                       grid.visualRect(grid.model()->index(190, 0)).center());
     EXPECT_EQ(ds.recNo(), 191);
 }
+
+TEST(DisplayValue, DatesAndTimesAsTheGridShowsThem) {
+    const QDate d(2026, 3, 5);
+    struct Case {
+        QVariant value;
+        const char* expected;
+    } cases[] = {
+        {d, "05.03.2026"},
+        {QDate(99, 12, 31), "31.12.0099"},
+        {QDateTime(d, QTime(7, 8, 9), Qt::UTC), "05.03.2026 07:08:09"},
+        {QDateTime(d, QTime(0, 0), Qt::UTC), "05.03.2026"},
+        {QDateTime(d, QTime(23, 59, 59, 999), Qt::UTC), "05.03.2026 23:59:59"},
+        {QDate(), ""},
+        {QDateTime(), ""},
+        {QVariant(QMetaType::fromType<QDate>()), ""},
+        {42, "42"},
+        {QStringLiteral("Иванов"), "Иванов"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(displayValue(c.value), QString::fromUtf8(c.expected)) << c.expected;
+}
