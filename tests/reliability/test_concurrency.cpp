@@ -166,7 +166,7 @@ TEST_F(ConcurrencyTest, EightWorkstationsWriteNothingTwiceAndKeepEveryHoursRowAs
         QFile err(dir.filePath(QStringLiteral("err%1").arg(i)));
         ASSERT_TRUE(err.open(QIODevice::ReadOnly));
         const QString errors = QString::fromUtf8(err.readAll());
-        EXPECT_EQ(errors.toStdString(), "") << "workstation " << i;
+        EXPECT_EQ(errors.left(2000).toStdString(), "") << "workstation " << i;
         QFile out(dir.filePath(QStringLiteral("out%1").arg(i)));
         ASSERT_TRUE(out.open(QIODevice::ReadOnly));
         bool counted = false;
@@ -223,7 +223,7 @@ TEST_F(ConcurrencyTest, EightWorkstationsWriteNothingTwiceAndKeepEveryHoursRowAs
 
     const qlonglong duplicates = duplicateRecords() + doubledHoursKeys() + paidTwice;
     for (const QDate& m : plan.months)
-        EXPECT_EQ(korvet::test::hoursRowsDiffer(database(), m), QString())
+        EXPECT_EQ(korvet::test::hoursRowsDiffer(database(), m).toStdString(), "")
             << m.toString().toStdString();
     const qlonglong differences = rebuildDifferences(plan.months, &shown);
     EXPECT_EQ(duplicateRecords(), 0);
