@@ -1,7 +1,12 @@
 #include "data/database.h"
 
+#include <sql.h>
+#include <sqlext.h>
+
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QUuid>
 
 #include "data/boundtext.h"
@@ -18,8 +23,39 @@ QString sqlErrorText(const QSqlError& e) {
     return text;
 }
 
-DbError::DbError(const QString& message, const QString& sql)
-    : std::runtime_error(message.toStdString()), message_(message), sql_(sql) {}
+DbError::DbError(const QString& message, const QString& sql, const QString& sqlState)
+    : std::runtime_error(message.toStdString()),
+      message_(message),
+      sql_(sql),
+      sqlState_(sqlState) {}
+
+bool DbError::isConflictState(const QString& sqlState) {
+    return sqlState == QLatin1String("40P01") || sqlState == QLatin1String("40001");
+}
+
+namespace {
+
+// The SQLSTATE of the first diagnostic record of an ODBC handle that Qt's ODBC driver hands out
+// (Qt keeps only the driver's native number, which is not the server's code). Empty when the
+// handle is not an ODBC one or has no record.
+QString odbcState(SQLSMALLINT type, const QVariant& handle) {
+    if (!handle.isValid() || handle.metaType() != QMetaType::fromType<SQLHANDLE>())
+        return {};
+    const SQLHANDLE h = *static_cast<const SQLHANDLE*>(handle.data());
+    if (!h)
+        return {};
+    SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+    SQLCHAR text[256] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    const SQLRETURN r =
+        SQLGetDiagRec(type, h, 1, state, &native, text, SQLSMALLINT(sizeof(text)), &length);
+    if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO)
+        return {};
+    return QString::fromLatin1(reinterpret_cast<const char*>(state));
+}
+
+}  // namespace
 
 ConnectionLost::ConnectionLost(const QString& sql) : DbError(kConnectionLostMessage, sql) {}
 
@@ -126,6 +162,17 @@ void Database::fail(const QSqlError& error, const QString& sql) {
     throw DbError(text, sql);
 }
 
+void Database::failStatement(const QSqlQuery& q, const QString& sql) {
+    const QString state = q.result() ? odbcState(SQL_HANDLE_STMT, q.result()->handle()) : QString();
+    if (DbError::isConflictState(state))
+        throw DbError(sqlErrorText(q.lastError()), sql, state);
+    fail(q.lastError(), sql);
+}
+
+QString Database::connectionState() {
+    return db_.driver() ? odbcState(SQL_HANDLE_DBC, db_.driver()->handle()) : QString();
+}
+
 QSqlQuery Database::query(const QString& sql, const SqlParams& params, bool forwardOnly) {
     // The values go in as literals: one exchange with the server instead of the driver's four
     // for a prepared statement (see boundtext.h).
@@ -134,7 +181,7 @@ QSqlQuery Database::query(const QString& sql, const SqlParams& params, bool forw
     QSqlQuery q(db_);
     q.setForwardOnly(forwardOnly);
     if (!q.exec(text))
-        fail(q.lastError(), sql);
+        failStatement(q, sql);
     return q;
 }
 
@@ -180,7 +227,11 @@ void Transaction::commit() {
     }
     if (!db_.db_.commit()) {
         const QSqlError error = db_.db_.lastError();
+        // Read before the rollback replaces the connection's diagnostics.
+        const QString state = db_.connectionState();
         db_.db_.rollback();
+        if (DbError::isConflictState(state))
+            throw DbError(sqlErrorText(error), QStringLiteral("commit"), state);
         db_.fail(error, QStringLiteral("commit"));
     }
 }

@@ -14,13 +14,22 @@ namespace korvet {
 // standard error box; the statement that failed is kept for logs and tests.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message, const QString& sql = {});
+    explicit DbError(const QString& message, const QString& sql = {}, const QString& sqlState = {});
     const QString& message() const { return message_; }
     const QString& sql() const { return sql_; }
+    // The five-character SQLSTATE of the failure where it is known (a conflict always has it).
+    const QString& sqlState() const { return sqlState_; }
+    // The server undid the statement because of another session (a deadlock or a serialization
+    // failure): the transaction it belonged to may be run again from its start.
+    bool isConflict() const { return isConflictState(sqlState_); }
+
+    // 40P01 (deadlock detected) and 40001 (serialization failure).
+    static bool isConflictState(const QString& sqlState);
 
 private:
     QString message_;
     QString sql_;
+    QString sqlState_;
 };
 
 // The connection to the server is gone (the server restarted, the session was ended, the
@@ -98,6 +107,11 @@ private:
     // with the server's message otherwise.
     [[noreturn]] void fail(const QSqlError& error, const QString& sql);
     bool stillConnected();
+    // A failed statement that conflicted with another session is thrown with its SQLSTATE (the
+    // connection is fine); any other failure goes on to fail().
+    [[noreturn]] void failStatement(const QSqlQuery& q, const QString& sql);
+    // The SQLSTATE of the connection's last failure (a failed commit); empty when none.
+    QString connectionState();
 
     QString name_;
     QString connectionString_;

@@ -1,6 +1,7 @@
 #include "data/hours.h"
 
 #include "data/datamodule.h"
+#include "data/retry.h"
 #include "data/sqltext.h"
 
 namespace korvet {
@@ -82,33 +83,33 @@ void HoursUpkeep::lock(int w, int s, const QDate& d) {
 }
 
 void HoursUpkeep::recomputeOnSave(int w, int s, const QDate& d) {
-    Transaction tx(dm_.ADO_DB);
-    lock(w, s, d);
-    const qlonglong cnt =
-        readNumber(dm_, rowCountSql(w, s, d.month(), d.year()), QStringLiteral("cnt"));
-    const qlonglong tim = readNumber(dm_, daySumSql(w, s, d), QStringLiteral("tim"));
-    dm_.H_Tabel_ins.setSql(cnt != 0 ? updateSql(w, s, d, tim) : insertSql(w, s, d, tim));
-    dm_.H_Tabel_ins.execute();
-    tx.commit();
+    inTransaction(dm_.ADO_DB, [&] {
+        lock(w, s, d);
+        const qlonglong cnt =
+            readNumber(dm_, rowCountSql(w, s, d.month(), d.year()), QStringLiteral("cnt"));
+        const qlonglong tim = readNumber(dm_, daySumSql(w, s, d), QStringLiteral("tim"));
+        dm_.H_Tabel_ins.setSql(cnt != 0 ? updateSql(w, s, d, tim) : insertSql(w, s, d, tim));
+        dm_.H_Tabel_ins.execute();
+    });
 }
 
 void HoursUpkeep::recomputeOnDelete(int w, int s, const QDate& d) {
-    Transaction tx(dm_.ADO_DB);
-    lock(w, s, d);
-    bool dayHasRecords = false;
-    const qlonglong tim =
-        readNumber(dm_, daySumSql(w, s, d), QStringLiteral("tim"), &dayHasRecords);
-    if (dayHasRecords) {
-        dm_.H_Tabel_ins.setSql(updateSql(w, s, d, tim));
-        dm_.H_Tabel_ins.execute();
-    } else if (readNumber(dm_, monthRecordCountSql(w, s, d), QStringLiteral("cnt")) == 0) {
-        dm_.DelSmena.setSql(deleteRowSql(w, s, d.month(), d.year()));
-        dm_.DelSmena.execute();
-    } else {
-        dm_.H_Tabel_ins.setSql(clearDaySql(w, s, d));
-        dm_.H_Tabel_ins.execute();
-    }
-    tx.commit();
+    inTransaction(dm_.ADO_DB, [&] {
+        lock(w, s, d);
+        bool dayHasRecords = false;
+        const qlonglong tim =
+            readNumber(dm_, daySumSql(w, s, d), QStringLiteral("tim"), &dayHasRecords);
+        if (dayHasRecords) {
+            dm_.H_Tabel_ins.setSql(updateSql(w, s, d, tim));
+            dm_.H_Tabel_ins.execute();
+        } else if (readNumber(dm_, monthRecordCountSql(w, s, d), QStringLiteral("cnt")) == 0) {
+            dm_.DelSmena.setSql(deleteRowSql(w, s, d.month(), d.year()));
+            dm_.DelSmena.execute();
+        } else {
+            dm_.H_Tabel_ins.setSql(clearDaySql(w, s, d));
+            dm_.H_Tabel_ins.execute();
+        }
+    });
 }
 
 namespace {
@@ -196,26 +197,27 @@ QString MaintenanceHoursUpkeep::lockSql(const MaintenanceKey& k, const QDate& d)
 }
 
 void MaintenanceHoursUpkeep::recompute(const MaintenanceKey& k, const QDate& d, bool afterDelete) {
-    Transaction tx(dm_.ADO_DB);
-    readNumber(dm_, lockSql(k, d), QString());
-    bool dayHasRecords = false;
-    const qlonglong tim = readNumber(dm_, daySumSql(k, d), QStringLiteral("tim"), &dayHasRecords);
-    const qlonglong rows = readNumber(dm_, rowCountSql(k, d), QStringLiteral("cnt"));
-    if (dayHasRecords) {
-        dm_.H_Tabel_ins.setSql(rows == 0     ? insertSql(k, d, tim)
-                               : afterDelete ? updateAfterDeleteSql(k, d, tim)
-                                             : updateSql(k, d, tim));
-        dm_.H_Tabel_ins.execute();
-    } else if (rows != 0) {
-        if (readNumber(dm_, monthRecordCountSql(k, d), QStringLiteral("cnt")) == 0) {
-            dm_.DelSmena.setSql(deleteRowSql(k, d));
-            dm_.DelSmena.execute();
-        } else {
-            dm_.H_Tabel_ins.setSql(clearDaySql(k, d));
+    inTransaction(dm_.ADO_DB, [&] {
+        readNumber(dm_, lockSql(k, d), QString());
+        bool dayHasRecords = false;
+        const qlonglong tim =
+            readNumber(dm_, daySumSql(k, d), QStringLiteral("tim"), &dayHasRecords);
+        const qlonglong rows = readNumber(dm_, rowCountSql(k, d), QStringLiteral("cnt"));
+        if (dayHasRecords) {
+            dm_.H_Tabel_ins.setSql(rows == 0     ? insertSql(k, d, tim)
+                                   : afterDelete ? updateAfterDeleteSql(k, d, tim)
+                                                 : updateSql(k, d, tim));
             dm_.H_Tabel_ins.execute();
+        } else if (rows != 0) {
+            if (readNumber(dm_, monthRecordCountSql(k, d), QStringLiteral("cnt")) == 0) {
+                dm_.DelSmena.setSql(deleteRowSql(k, d));
+                dm_.DelSmena.execute();
+            } else {
+                dm_.H_Tabel_ins.setSql(clearDaySql(k, d));
+                dm_.H_Tabel_ins.execute();
+            }
         }
-    }
-    tx.commit();
+    });
 }
 
 }  // namespace korvet

@@ -10,8 +10,9 @@ class TDataModule6;
 
 // Upkeep of the production rows of the monthly hours timesheet (accounts_dep.h_tabel): after a
 // production record is saved or deleted, the day column of its worker, shift and month row is
-// brought in line with the records of that day. Each call is one transaction, serialised with
-// other workstations by an advisory lock on the row's key.
+// brought in line with the records of that day. Each call is one transaction (or part of the
+// caller's), serialised with other workstations by an advisory lock on the row's key, and run
+// again after a deadlock when it is a transaction of its own.
 class HoursUpkeep {
 public:
     explicit HoursUpkeep(TDataModule6& dm) : dm_(dm) {}

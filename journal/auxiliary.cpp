@@ -8,6 +8,7 @@
 #include "data/datamodule.h"
 #include "data/hours.h"
 #include "data/numbers.h"
+#include "data/retry.h"
 #include "data/sqltext.h"
 
 namespace korvet::auxiliary {
@@ -51,10 +52,23 @@ QString recordInsertSql(const Target& t, int workerId, double amount, double hou
            QStringLiteral(", Now(), 'no', 0, 0, 0, 0, 0, 0)");
 }
 
+QString recordLockSql(int recordId) {
+    return QStringLiteral("select pg_advisory_xact_lock(6, ") + sql::num(recordId) +
+           QStringLiteral(")");
+}
+
+QString rowRecordSql(int rowId) {
+    return QStringLiteral("select id_smena from accounts_dep.person_temp where id=") +
+           sql::num(rowId);
+}
+
 bool addRow(TDataModule6& dm, int recordId, int workerId, double rate, double hours) {
     try {
-        Command ins_person(&dm.ADO_DB, insertRowSql(recordId, workerId, rate, hours));
-        ins_person.execute();
+        inTransaction(dm.ADO_DB, [&] {
+            dm.ADO_DB.scalar(recordLockSql(recordId));
+            Command ins_person(&dm.ADO_DB, insertRowSql(recordId, workerId, rate, hours));
+            ins_person.execute();
+        });
     } catch (const DbError&) {
         return false;
     }
@@ -62,52 +76,62 @@ bool addRow(TDataModule6& dm, int recordId, int workerId, double rate, double ho
 }
 
 void removeRow(TDataModule6& dm, int rowId) {
-    Command SmenaIU(&dm.ADO_DB, deleteRowSql(rowId));
-    SmenaIU.execute();
+    inTransaction(dm.ADO_DB, [&] {
+        const QVariant recordId = dm.ADO_DB.scalar(rowRecordSql(rowId));
+        if (!recordId.isValid())
+            return;  // gone already
+        dm.ADO_DB.scalar(recordLockSql(recordId.toInt()));
+        Command SmenaIU(&dm.ADO_DB, deleteRowSql(rowId));
+        SmenaIU.execute();
+    });
 }
 
 void discard(TDataModule6& dm, int recordId) {
-    dm.DelSmena.setSql(discardSql(recordId));
-    dm.DelSmena.execute();
+    inTransaction(dm.ADO_DB, [&] {
+        dm.ADO_DB.scalar(recordLockSql(recordId));
+        dm.DelSmena.setSql(discardSql(recordId));
+        dm.DelSmena.execute();
+    });
 }
 
 int save(TDataModule6& dm, const Target& t) {
     Database& db = dm.ADO_DB;
-    Transaction tx(db);
-    // The rows as they stand in the database, in list order.
-    struct Row {
-        int rowId;
-        int workerId;
-        double amount;
-        double hours;
-    };
-    std::vector<Row> rows;
-    {
-        QSqlQuery q = db.query(kListSql, {{QStringLiteral("s_id"), t.recordId}});
-        while (q.next())
-            rows.push_back({q.value(QStringLiteral("pt_id")).toInt(),
-                            q.value(QStringLiteral("id")).toInt(),
-                            q.value(QStringLiteral("f_count")).toDouble(),
-                            q.value(QStringLiteral("f_time")).toDouble()});
-    }
-    Command SmenaIU(&db);
-    std::vector<int> workers;
-    for (const Row& r : rows) {
-        SmenaIU.setSql(recordInsertSql(t, r.workerId, r.amount, r.hours));
-        SmenaIU.execute();
-        SmenaIU.setSql(deleteRowSql(r.rowId));
-        SmenaIU.execute();
-        workers.push_back(r.workerId);
-    }
-    // One recompute per worker, in the order of the timesheet rows' locks (the worker first),
-    // so that two workstations never wait for each other in a circle.
-    std::sort(workers.begin(), workers.end());
-    workers.erase(std::unique(workers.begin(), workers.end()), workers.end());
-    HoursUpkeep hours(dm);
-    for (const int w : workers)
-        hours.recomputeOnSave(w, t.shift, t.date);
-    tx.commit();
-    return int(rows.size());
+    return inTransaction(db, [&] {
+        db.scalar(recordLockSql(t.recordId));
+        // The rows as they stand in the database, in list order.
+        struct Row {
+            int rowId;
+            int workerId;
+            double amount;
+            double hours;
+        };
+        std::vector<Row> rows;
+        {
+            QSqlQuery q = db.query(kListSql, {{QStringLiteral("s_id"), t.recordId}});
+            while (q.next())
+                rows.push_back({q.value(QStringLiteral("pt_id")).toInt(),
+                                q.value(QStringLiteral("id")).toInt(),
+                                q.value(QStringLiteral("f_count")).toDouble(),
+                                q.value(QStringLiteral("f_time")).toDouble()});
+        }
+        Command SmenaIU(&db);
+        std::vector<int> workers;
+        for (const Row& r : rows) {
+            SmenaIU.setSql(recordInsertSql(t, r.workerId, r.amount, r.hours));
+            SmenaIU.execute();
+            SmenaIU.setSql(deleteRowSql(r.rowId));
+            SmenaIU.execute();
+            workers.push_back(r.workerId);
+        }
+        // One recompute per worker, in the order of the timesheet rows' locks (the worker
+        // first), so that two workstations never wait for each other in a circle.
+        std::sort(workers.begin(), workers.end());
+        workers.erase(std::unique(workers.begin(), workers.end()), workers.end());
+        HoursUpkeep hours(dm);
+        for (const int w : workers)
+            hours.recomputeOnSave(w, t.shift, t.date);
+        return int(rows.size());
+    });
 }
 
 }  // namespace korvet::auxiliary

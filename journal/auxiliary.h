@@ -58,6 +58,13 @@ struct Target {
 // The record of one working row: quantity 1, the amount as its price, the hours as its hours.
 QString recordInsertSql(const Target& t, int workerId, double amount, double hours);
 
+// One lock per record's working rows, held to the end of the transaction: every change of them
+// waits while another workstation turns them into records, so that no row is paid twice and
+// none is removed unpaid by the save.
+QString recordLockSql(int recordId);
+// The record a working row belongs to.
+QString rowRecordSql(int rowId);
+
 // Adds a working row for the record. False when the database refused it (nothing written).
 bool addRow(TDataModule6& dm, int recordId, int workerId, double rate, double hours);
 // Removes one working row.
@@ -66,8 +73,9 @@ void removeRow(TDataModule6& dm, int rowId);
 void discard(TDataModule6& dm, int recordId);
 
 // Turns every working row of the record into a production record and removes the row, and
-// brings the hours timesheet in line for each auxiliary worker, all in one transaction: on any
-// error nothing is written and every row stays. Returns the number of records written.
+// brings the hours timesheet in line for each auxiliary worker, all in one transaction (run
+// again after a deadlock): on any error nothing is written and every row stays. Returns the
+// number of records written.
 int save(TDataModule6& dm, const Target& t);
 
 }  // namespace auxiliary

@@ -6,6 +6,7 @@
 #include "data/datamodule.h"
 #include "data/hours.h"
 #include "data/numbers.h"
+#include "data/retry.h"
 #include "data/sqltext.h"
 
 namespace korvet::painting {
@@ -46,10 +47,23 @@ QString recordInsertSql(int operatorId, double amount, double hours, int shift, 
            QStringLiteral("', 'no', 0, 0, 0, 0, 0, 0)");
 }
 
+QString operatorLockSql(int operatorId) {
+    return QStringLiteral("select pg_advisory_xact_lock(5, ") + sql::num(operatorId) +
+           QStringLiteral(")");
+}
+
+QString rowOperatorSql(int rowId) {
+    return QStringLiteral("select id_p from accounts_dep.painting_temp where id=") +
+           sql::num(rowId);
+}
+
 bool addRow(TDataModule6& dm, const Group& g, int operatorId, double rate, double hours) {
     try {
-        Command ins_person(&dm.ADO_DB, insertRowSql(g, operatorId, rate, hours));
-        ins_person.execute();
+        inTransaction(dm.ADO_DB, [&] {
+            dm.ADO_DB.scalar(operatorLockSql(operatorId));
+            Command ins_person(&dm.ADO_DB, insertRowSql(g, operatorId, rate, hours));
+            ins_person.execute();
+        });
     } catch (const DbError&) {
         return false;
     }
@@ -57,33 +71,43 @@ bool addRow(TDataModule6& dm, const Group& g, int operatorId, double rate, doubl
 }
 
 void removeRow(TDataModule6& dm, int rowId) {
-    dm.DelSmena.setSql(deleteRowSql(rowId));
-    dm.DelSmena.execute();
+    inTransaction(dm.ADO_DB, [&] {
+        const QVariant operatorId = dm.ADO_DB.scalar(rowOperatorSql(rowId));
+        if (!operatorId.isValid())
+            return;  // gone already
+        dm.ADO_DB.scalar(operatorLockSql(operatorId.toInt()));
+        dm.DelSmena.setSql(deleteRowSql(rowId));
+        dm.DelSmena.execute();
+    });
 }
 
 void discard(TDataModule6& dm, int operatorId) {
-    dm.DelSmena.setSql(discardSql(operatorId));
-    dm.DelSmena.execute();
+    inTransaction(dm.ADO_DB, [&] {
+        dm.ADO_DB.scalar(operatorLockSql(operatorId));
+        dm.DelSmena.setSql(discardSql(operatorId));
+        dm.DelSmena.execute();
+    });
 }
 
 bool save(TDataModule6& dm, int operatorId, int shift, const QDate& date, const QDate& today) {
     Database& db = dm.ADO_DB;
-    Transaction tx(db);
-    double amount = 0, hours = 0;
-    {
-        QSqlQuery q = db.query(kTotalsSql, {{QStringLiteral("p_id"), operatorId}});
-        if (!q.next())
-            return false;  // no working rows: nothing to write
-        amount = q.value(QStringLiteral("f_count")).toDouble();
-        hours = q.value(QStringLiteral("f_time")).toDouble();
-    }
-    Command SmenaIU(&db, recordInsertSql(operatorId, amount, hours, shift, date, today));
-    SmenaIU.execute();
-    SmenaIU.setSql(discardSql(operatorId));
-    SmenaIU.execute();
-    HoursUpkeep(dm).recomputeOnSave(operatorId, shift, date);
-    tx.commit();
-    return true;
+    return inTransaction(db, [&] {
+        db.scalar(operatorLockSql(operatorId));
+        double amount = 0, hours = 0;
+        {
+            QSqlQuery q = db.query(kTotalsSql, {{QStringLiteral("p_id"), operatorId}});
+            if (!q.next())
+                return false;  // no working rows: nothing to write
+            amount = q.value(QStringLiteral("f_count")).toDouble();
+            hours = q.value(QStringLiteral("f_time")).toDouble();
+        }
+        Command SmenaIU(&db, recordInsertSql(operatorId, amount, hours, shift, date, today));
+        SmenaIU.execute();
+        SmenaIU.setSql(discardSql(operatorId));
+        SmenaIU.execute();
+        HoursUpkeep(dm).recomputeOnSave(operatorId, shift, date);
+        return true;
+    });
 }
 
 }  // namespace korvet::painting

@@ -71,6 +71,13 @@ QString discardSql(int operatorId);
 QString recordInsertSql(int operatorId, double amount, double hours, int shift, const QDate& date,
                         const QDate& today);
 
+// One lock per operator's working rows, held to the end of the transaction: every change of
+// them waits while another workstation pays them, so that no row is paid twice and none is
+// removed unpaid by the save.
+QString operatorLockSql(int operatorId);
+// The operator of a working row.
+QString rowOperatorSql(int rowId);
+
 // Adds a working row of the operator for a group. False when the database refused it.
 bool addRow(TDataModule6& dm, const Group& g, int operatorId, double rate, double hours);
 // Removes one working row.
@@ -79,8 +86,9 @@ void removeRow(TDataModule6& dm, int rowId);
 void discard(TDataModule6& dm, int operatorId);
 
 // Writes the operator's record from the totals of the working rows, removes the rows and brings
-// the hours timesheet in line, in one transaction: on any error nothing is written and every
-// row stays. Nothing is written when the operator has no rows; returns whether a record was.
+// the hours timesheet in line, in one transaction (run again after a deadlock): on any error
+// nothing is written and every row stays. Nothing is written when the operator has no rows;
+// returns whether a record was.
 bool save(TDataModule6& dm, int operatorId, int shift, const QDate& date, const QDate& today);
 
 }  // namespace painting

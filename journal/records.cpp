@@ -2,12 +2,16 @@
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QtEndian>
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "data/datamodule.h"
 #include "data/hours.h"
 #include "data/numbers.h"
+#include "data/retry.h"
 #include "data/sqltext.h"
 
 namespace korvet::records {
@@ -192,6 +196,53 @@ QString recordLockSql(const Entry& e, int colour) {
     return QStringLiteral("select pg_advisory_xact_lock(3, ") + n(k) + QStringLiteral(")");
 }
 
+QString currentDaySql(int recordId) {
+    return QStringLiteral("select w_id, smena, data from accounts_dep.smena where id=") +
+           n(recordId) + QStringLiteral(" for update");
+}
+
+namespace {
+
+// One day column of the hours timesheet to bring in line: worker, shift, date, and whether a
+// record was saved on it (else one left it).
+struct Day {
+    int worker = 0;
+    int shift = 0;
+    QDate date;
+    bool saved = false;
+    // The order of the timesheet rows' locks (worker, year, month, shift), then the day, so
+    // that two workstations never wait for each other in a circle.
+    auto order() const {
+        return std::make_tuple(worker, date.year(), date.month(), shift, date.day());
+    }
+};
+
+std::optional<Day> currentDay(Database& db, int recordId) {
+    QSqlQuery q = db.query(currentDaySql(recordId));
+    if (!q.next())
+        return std::nullopt;
+    return Day{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDate(), false};
+}
+
+// Recomputes each day once (a day saved on in the save form), in lock order.
+void recompute(TDataModule6& dm, std::vector<Day> days) {
+    std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) {
+        return a.order() < b.order() || (a.order() == b.order() && a.saved > b.saved);
+    });
+    HoursUpkeep hours(dm);
+    for (size_t i = 0; i < days.size(); ++i) {
+        const Day& d = days[i];
+        if (!d.date.isValid() || (i > 0 && days[i - 1].order() == d.order()))
+            continue;
+        if (d.saved)
+            hours.recomputeOnSave(d.worker, d.shift, d.date);
+        else
+            hours.recomputeOnDelete(d.worker, d.shift, d.date);
+    }
+}
+
+}  // namespace
+
 SaveResult save(TDataModule6& dm, const Entry& e, int* savedId) {
     if (!requiredFilled(e))
         return SaveResult::Incomplete;
@@ -200,44 +251,41 @@ SaveResult save(TDataModule6& dm, const Entry& e, int* savedId) {
         return checked;
 
     Database& db = dm.ADO_DB;
-    Transaction tx(db);
-    db.scalar(recordLockSql(e, colour));
-    if (db.scalar(duplicateCountSql(e, colour)).toLongLong() > 0)
-        return SaveResult::Duplicate;  // rolled back: nothing was written
-
-    int id;
-    if (e.mode == Add || e.mode == Copy) {
-        id = db.scalar(insertSql(e, colour)).toInt();  // returning id as cur_id
-    } else {
-        db.exec(updateSql(e, colour));
-        id = e.recordId;
-    }
-
-    HoursUpkeep hours(dm);
-    const bool moved =
-        (e.mode != Add && e.mode != Copy) && e.oldDate.isValid() &&
-        (e.oldWorkerId != e.workerId || e.oldShift != e.shift || e.oldDate != e.date);
-    // Keys in a fixed order, so that two workstations never wait for each other in a circle.
-    const auto newKey = std::make_tuple(e.workerId, e.date.year(), e.date.month(), e.shift);
-    const auto oldKey =
-        std::make_tuple(e.oldWorkerId, e.oldDate.year(), e.oldDate.month(), e.oldShift);
-    if (moved && oldKey < newKey)
-        hours.recomputeOnDelete(e.oldWorkerId, e.oldShift, e.oldDate);
-    hours.recomputeOnSave(e.workerId, e.shift, e.date);
-    if (moved && !(oldKey < newKey))
-        hours.recomputeOnDelete(e.oldWorkerId, e.oldShift, e.oldDate);
-    tx.commit();
-    if (savedId)
+    const bool change = e.mode != Add && e.mode != Copy;
+    const auto [result, id] = inTransaction(db, [&]() -> std::pair<SaveResult, int> {
+        db.scalar(recordLockSql(e, colour));
+        std::vector<Day> days{{e.workerId, e.shift, e.date, true}};
+        if (change) {
+            const std::optional<Day> current = currentDay(db, e.recordId);
+            if (!current)
+                return {SaveResult::Gone, 0};
+            days.push_back(*current);
+            days.push_back({e.oldWorkerId, e.oldShift, e.oldDate, false});
+        }
+        if (db.scalar(duplicateCountSql(e, colour)).toLongLong() > 0)
+            return {SaveResult::Duplicate, 0};  // nothing was written
+        int written = e.recordId;
+        if (!change)
+            written = db.scalar(insertSql(e, colour)).toInt();  // returning id as cur_id
+        else
+            db.exec(updateSql(e, colour));
+        recompute(dm, days);
+        return {SaveResult::Saved, written};
+    });
+    if (result == SaveResult::Saved && savedId)
         *savedId = id;
-    return SaveResult::Saved;
+    return result;
 }
 
 void remove(TDataModule6& dm, int recordId, int workerId, int shift, const QDate& date) {
-    Transaction tx(dm.ADO_DB);
-    dm.DelSmena.setSql(deleteSql(recordId));
-    dm.DelSmena.execute();
-    HoursUpkeep(dm).recomputeOnDelete(workerId, shift, date);
-    tx.commit();
+    inTransaction(dm.ADO_DB, [&] {
+        std::vector<Day> days{{workerId, shift, date, false}};
+        if (const std::optional<Day> current = currentDay(dm.ADO_DB, recordId))
+            days.push_back(*current);
+        dm.DelSmena.setSql(deleteSql(recordId));
+        dm.DelSmena.execute();
+        recompute(dm, days);
+    });
 }
 
 void setAcceptance(TDataModule6& dm, int recordId, const QString& ok) {
@@ -294,6 +342,8 @@ QString refusalText(SaveResult r) {
             return QStringLiteral("Цвет не может быть больше %1!").arg(largest);
         case SaveResult::RejectsAboveQuantity:
             return QStringLiteral("Брак не может быть больше количества!");
+        case SaveResult::Gone:
+            return QStringLiteral("Позиция уже удалена с другого рабочего места!");
     }
     return {};
 }

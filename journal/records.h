@@ -107,6 +107,10 @@ QString deleteSql(int recordId);
 // the end of the transaction, so that the duplicate check and the write of two workstations
 // cannot interleave.
 QString recordLockSql(const Entry& e, int colour);
+// The worker, shift and date of a record as they stand, its row locked to the end of the
+// transaction (no row when the record is gone): another workstation may have changed or deleted
+// it since the journal was read.
+QString currentDaySql(int recordId);
 inline const QString kUpdateOkSql =
     QStringLiteral("update accounts_dep.smena set ok=:ok where id=:id");
 // The base price of an operation: the lowest price of its norm rows (parameter o).
@@ -124,18 +128,22 @@ enum class SaveResult {
     HoursTooLarge,
     ColourTooLarge,
     RejectsAboveQuantity,
+    Gone,  // a change of a record another workstation has deleted meanwhile
 };
 // The refusal a user sees for a result other than Saved.
 QString refusalText(SaveResult r);
 
 // Saves the record: the numbers checked (whole numbers within the integer columns, rejects not
 // above the quantity), the duplicate check, the insert or update, and the hours upkeep of the
-// record's day (and, when a change moved the record, of the day it left) in one transaction,
-// serialised with other workstations saving the same worker, operation, product, date, shift
-// and colour. Sets savedId. Database errors are thrown (nothing is then written).
+// record's day (and, when a change moved the record, of the day it left: the day it really
+// was on, and the day the dialog was given, if another workstation had moved it) in one
+// transaction, serialised with other workstations saving the same worker, operation, product,
+// date, shift and colour, and run again after a deadlock. Sets savedId. Database errors are
+// thrown (nothing is then written).
 SaveResult save(TDataModule6& dm, const Entry& e, int* savedId);
 
-// Deletes the record and recomputes its worker's day hours (shift, date) in one transaction.
+// Deletes the record and recomputes its worker's day hours (shift, date) in one transaction,
+// also of the day the record really was on when another workstation had moved it.
 void remove(TDataModule6& dm, int recordId, int workerId, int shift, const QDate& date);
 
 // Writes the acceptance mark of a record.

@@ -1,8 +1,14 @@
 #include "maintenance/fatigue.h"
 
+#include <QSqlQuery>
+#include <algorithm>
 #include <limits>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 #include "data/datamodule.h"
+#include "data/retry.h"
 #include "data/sqltext.h"
 
 namespace korvet::fatigue {
@@ -84,6 +90,52 @@ QString averagePriceSql(const QDate& date) {
            QStringLiteral(" and id_o =7778");
 }
 
+QString currentKeySql(int recordId) {
+    return QStringLiteral(
+               "select id_p, id_o, i_night, id_nom, d_date from accounts_dep.fatigue where id=") +
+           n(recordId) + QStringLiteral(" for update");
+}
+
+namespace {
+
+// A day of a key's hours row to bring in line, and whether a record was saved on it (else one
+// left it).
+struct Day {
+    MaintenanceKey key;
+    QDate date;
+    bool saved = false;
+    // The order in which the rows' locks are taken, so that two workstations never wait for
+    // each other in a circle; then the day.
+    auto order() const {
+        return std::make_tuple(key.worker, key.kind, key.night, key.group, date.year(),
+                               date.month(), date.day());
+    }
+};
+
+std::optional<Day> currentDay(Database& db, int recordId) {
+    QSqlQuery q = db.query(currentKeySql(recordId));
+    if (!q.next())
+        return std::nullopt;
+    return Day{{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt() != 0 ? 1 : 0,
+                q.value(3).toInt()},
+               q.value(4).toDate(),
+               false};
+}
+
+// Recomputes each day once (a day saved on in the save form), in lock order.
+void recompute(TDataModule6& dm, std::vector<Day> days) {
+    std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) {
+        return a.order() < b.order() || (a.order() == b.order() && a.saved > b.saved);
+    });
+    MaintenanceHoursUpkeep upkeep(dm);
+    for (size_t i = 0; i < days.size(); ++i) {
+        if (days[i].date.isValid() && (i == 0 || days[i - 1].order() != days[i].order()))
+            upkeep.recompute(days[i].key, days[i].date, !days[i].saved);
+    }
+}
+
+}  // namespace
+
 SaveResult save(TDataModule6& dm, const Entry& e) {
     if (e.group == 0 || e.worker == 0)
         return SaveResult::Incomplete;
@@ -95,28 +147,34 @@ SaveResult save(TDataModule6& dm, const Entry& e) {
         return SaveResult::HoursNotANumber;
     const double price = hourPrice(e.normPrice, e.dayOff, e.night);
 
-    Transaction tx(dm.ADO_DB);
-    dm.SQL_exec.setSql(e.add ? insertSql(e, int(hours), price) : updateSql(e, int(hours), price));
-    dm.SQL_exec.execute();
-    MaintenanceHoursUpkeep upkeep(dm);
-    const MaintenanceKey key{e.worker, e.kind, e.night ? 1 : 0, e.group};
-    const bool moved = !e.add && e.oldDate.isValid() && (!(e.oldKey == key) || e.oldDate != e.date);
-    // Keys in a fixed order, so that two workstations never wait for each other in a circle.
-    if (moved && e.oldKey < key)
-        upkeep.recompute(e.oldKey, e.oldDate, true);
-    upkeep.recompute(key, e.date);
-    if (moved && !(e.oldKey < key))
-        upkeep.recompute(e.oldKey, e.oldDate, true);
-    tx.commit();
+    inTransaction(dm.ADO_DB, [&] {
+        const MaintenanceKey key{e.worker, e.kind, e.night ? 1 : 0, e.group};
+        std::vector<Day> days{{key, e.date, true}};
+        if (!e.add) {
+            // A record another workstation has deleted meanwhile stays deleted.
+            const std::optional<Day> current = currentDay(dm.ADO_DB, e.recordId);
+            if (!current)
+                return;
+            days.push_back(*current);
+            days.push_back({e.oldKey, e.oldDate, false});
+        }
+        dm.SQL_exec.setSql(e.add ? insertSql(e, int(hours), price)
+                                 : updateSql(e, int(hours), price));
+        dm.SQL_exec.execute();
+        recompute(dm, days);
+    });
     return SaveResult::Saved;
 }
 
 void remove(TDataModule6& dm, int recordId, const MaintenanceKey& k, const QDate& d) {
-    Transaction tx(dm.ADO_DB);
-    dm.SQL_exec.setSql(deleteSql(recordId));
-    dm.SQL_exec.execute();
-    MaintenanceHoursUpkeep(dm).recompute(k, d, true);
-    tx.commit();
+    inTransaction(dm.ADO_DB, [&] {
+        std::vector<Day> days{{k, d, false}};
+        if (const std::optional<Day> current = currentDay(dm.ADO_DB, recordId))
+            days.push_back(*current);
+        dm.SQL_exec.setSql(deleteSql(recordId));
+        dm.SQL_exec.execute();
+        recompute(dm, days);
+    });
 }
 
 void computeAveragePrices(TDataModule6& dm, const QDate& date) {

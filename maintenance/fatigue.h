@@ -53,16 +53,24 @@ struct Entry {
 QString insertSql(const Entry& e, int hours, double price);
 QString updateSql(const Entry& e, int hours, double price);
 QString deleteSql(int recordId);
+// The key and date of a record as they stand, its row locked to the end of the transaction (no
+// row when the record is gone): another workstation may have changed or deleted it since the
+// journal was read.
+QString currentKeySql(int recordId);
 // The average piece-rate prices of the month of `date`.
 QString averagePriceSql(const QDate& date);
 
 enum class SaveResult { Saved, Incomplete, NoHours, HoursNotANumber };
 
 // Saves the record and keeps the maintenance hours rows up to date (the new key's day and, when
-// a change moved the record, the old key's day) in one transaction. Refusals write nothing.
+// a change moved the record, the old key's day: the key it really had, and the one the dialog
+// was given, if another workstation had changed it) in one transaction, run again after a
+// deadlock. Refusals write nothing; a change of a record another workstation has deleted
+// meanwhile writes nothing either.
 SaveResult save(TDataModule6& dm, const Entry& e);
 
-// Deletes the record of key k and date d and brings the key's day in line, in one transaction.
+// Deletes the record of key k and date d and brings the key's day in line (also the key and day
+// the record really had, if another workstation had changed it), in one transaction.
 void remove(TDataModule6& dm, int recordId, const MaintenanceKey& k, const QDate& d);
 
 // Prices every average piece-rate record of the month of `date` from its worker's piece
