@@ -147,14 +147,18 @@ SaveResult save(TDataModule6& dm, const Entry& e) {
         return SaveResult::HoursNotANumber;
     const double price = hourPrice(e.normPrice, e.dayOff, e.night);
 
+    SaveResult result = SaveResult::Saved;
     inTransaction(dm.ADO_DB, [&] {
+        result = SaveResult::Saved;
         const MaintenanceKey key{e.worker, e.kind, e.night ? 1 : 0, e.group};
         std::vector<Day> days{{key, e.date, true}};
         if (!e.add) {
             // A record another workstation has deleted meanwhile stays deleted.
             const std::optional<Day> current = currentDay(dm.ADO_DB, e.recordId);
-            if (!current)
+            if (!current) {
+                result = SaveResult::Gone;
                 return;
+            }
             days.push_back(*current);
             days.push_back({e.oldKey, e.oldDate, false});
         }
@@ -163,7 +167,7 @@ SaveResult save(TDataModule6& dm, const Entry& e) {
         dm.SQL_exec.execute();
         recompute(dm, days);
     });
-    return SaveResult::Saved;
+    return result;
 }
 
 void remove(TDataModule6& dm, int recordId, const MaintenanceKey& k, const QDate& d) {

@@ -60,13 +60,20 @@ QString currentKeySql(int recordId);
 // The average piece-rate prices of the month of `date`.
 QString averagePriceSql(const QDate& date);
 
-enum class SaveResult { Saved, Incomplete, NoHours, HoursNotANumber };
+enum class SaveResult {
+    Saved,
+    Incomplete,
+    NoHours,
+    HoursNotANumber,
+    Gone,  // a change of a record another workstation has deleted meanwhile: nothing written
+};
+inline const QString kGone = QStringLiteral("Позиция уже удалена с другого рабочего места!");
 
 // Saves the record and keeps the maintenance hours rows up to date (the new key's day and, when
 // a change moved the record, the old key's day: the key it really had, and the one the dialog
 // was given, if another workstation had changed it) in one transaction, run again after a
 // deadlock. Refusals write nothing; a change of a record another workstation has deleted
-// meanwhile writes nothing either.
+// meanwhile writes nothing either and answers Gone.
 SaveResult save(TDataModule6& dm, const Entry& e);
 
 // Deletes the record of key k and date d and brings the key's day in line (also the key and day

@@ -347,7 +347,9 @@ TEST_F(ConcurrencyTest, ATimePaidRecordChangedOrDeletedFromAnOutdatedJournalKeep
         if (c.thisDeletes)
             fatigue::remove(*dm, id, first, d);
         else
-            EXPECT_EQ(change(id, entry(w3, d, 6), w1), fatigue::SaveResult::Saved) << c.what;
+            EXPECT_EQ(change(id, entry(w3, d, 6), w1),
+                      c.otherDeletes ? fatigue::SaveResult::Gone : fatigue::SaveResult::Saved)
+                << c.what;
         EXPECT_EQ(
             count(QStringLiteral("select count(*) from accounts_dep.fatigue where id=%1").arg(id)),
             c.otherDeletes || c.thisDeletes ? 0 : 1)
