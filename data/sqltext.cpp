@@ -22,6 +22,10 @@ QString escape(const QString& text) {
             continue;
         } else if (c == QLatin1Char('\'')) {
             out += QStringLiteral("''");
+        } else if (c == QLatin1Char('\\')) {
+            // Outside the literal, so that it is a plain backslash whatever the server's
+            // standard_conforming_strings says.
+            out += QStringLiteral("'||chr(92)||'");
         } else {
             out += c;
         }

@@ -9,11 +9,17 @@ namespace korvet::sql {
 
 // A text literal: the text between single quotes, embedded quotes doubled.
 //
-// A literal always ends where its closing quote stands: characters the server cannot take in a
-// text never reach it. A NUL character (which a text column cannot hold and which would end the
-// statement early) is left out; a broken UTF-16 character (half of a surrogate pair on its own,
-// which the driver would join with the quote after it) becomes U+FFFD. Texts the user types are
-// checked before (see checkText), so these rules only ever touch data from elsewhere.
+// A literal always ends where its closing quote stands, whatever the text and whatever the
+// server's settings:
+// - a backslash is written outside the quotes, as 'a'||chr(92)||'b', since a server with
+//   standard_conforming_strings off would read a backslash inside them as an escape (and \'
+//   as a quote that does not end the literal);
+// - a NUL character (which a text column cannot hold and which would end the statement early)
+//   is left out;
+// - a broken UTF-16 character (half of a surrogate pair on its own, which the driver would
+//   join with the quote after it) becomes U+FFFD.
+// Texts the user types are checked before (see checkText), so the last two rules only ever
+// touch data from elsewhere.
 QString quote(const QString& text);
 // The body of a literal without the surrounding quotes (quotes doubled, as quote() writes it),
 // for statements whose quotes stand in the fixed text around the value.

@@ -408,66 +408,106 @@ TEST_F(HostileNameLogic, RefusesTooLongAndUnprintableNamesBeforeWritingAndStores
 // literal ends where its closing quote stands: the server reads back the text itself (a NUL,
 // which no text column holds, left out; half a surrogate pair as U+FFFD) and a statement built
 // around it changes only the row it names.
-class HostileLiterals : public DemoDbTest {};
+class HostileLiterals : public DemoDbTest {
+protected:
+    // Every hostile text as a literal: read back by the server, and written into one worker's
+    // name by an update that names that worker only.
+    void checkLiterals() {
+        std::vector<std::pair<QString, QString>> cases;  // text, what the server reads
+        for (const HostileText& h : hostileTexts())
+            cases.emplace_back(h.typed, h.typed);
+        const std::map<QString, QString> expected = {
+            {QStringLiteral("NUL"), QStringLiteral("abcd")},
+            {QStringLiteral("a lone high surrogate eating the closing quote of an update"),
+             QString(QChar(QChar::ReplacementCharacter)) + QStringLiteral("' --")},
+            {QStringLiteral("a lone high surrogate eating the closing quote of an insert"),
+             QString(QChar(QChar::ReplacementCharacter)) +
+                 QStringLiteral("', null); delete from accounts_dep.vid_oper where id > 7780; --")},
+            {QStringLiteral("a lone low surrogate"),
+             QString(QChar(QChar::ReplacementCharacter)) + QStringLiteral("x")},
+            {QStringLiteral("a high surrogate at the end"),
+             QStringLiteral("z") + QChar(QChar::ReplacementCharacter)},
+        };
+        for (const auto& [what, text] : unprintableTexts()) {
+            const auto it = expected.find(QString::fromUtf8(what));
+            cases.emplace_back(text, it == expected.end() ? text : it->second);
+        }
+        cases.emplace_back(QStringLiteral("\\', s_staffpos_hl=fio --"),
+                           QStringLiteral("\\', s_staffpos_hl=fio --"));
+        // Of the hostile texts, the one with a NUL reads back without it.
+        for (auto& [text, reads] : cases)
+            reads.remove(QChar(0));
+
+        const int target =
+            scalar(QStringLiteral("select min(id) from accounts_dep.person")).toInt();
+        const std::map<QString, QString> except = {
+            {QStringLiteral("accounts_dep.person"), QStringLiteral("id = %1").arg(target)},
+            {kContractors, QStringLiteral("id = %1").arg(target)}};
+        for (const auto& [text, reads] : cases) {
+            countTried();
+            const QString context = QString::fromStdString(visible(text));
+            const Digests before = tableDigests(dm->ADO_DB, except);
+            try {
+                // Length and digest of the server's own UTF-8, so that nothing on the way back
+                // (the driver's line-feed conversion) stands between the literal and the
+                // comparison.
+                QSqlQuery q = dm->ADO_DB.query(
+                    QStringLiteral("select char_length(%1), md5(convert_to(%1, 'UTF8'))")
+                        .arg(sql::quote(text)));
+                ASSERT_TRUE(q.next());
+                EXPECT_EQ(q.value(0).toLongLong(), qlonglong(reads.toUcs4().size()))
+                    << visible(text);
+                EXPECT_EQ(
+                    q.value(1).toString(),
+                    QString::fromLatin1(
+                        QCryptographicHash::hash(reads.toUtf8(), QCryptographicHash::Md5).toHex()))
+                    << visible(text);
+            } catch (const std::exception& e) {
+                ++hostileTally().errors;
+                ADD_FAILURE() << context.toStdString() << ": " << e.what();
+            }
+            try {
+                dm->ADO_DB.exec(QStringLiteral("update accounts_dep.person set fio=%1 where id=%2")
+                                    .arg(sql::quote(text.left(254)))
+                                    .arg(target));
+            } catch (const std::exception& e) {
+                ++hostileTally().errors;
+                ADD_FAILURE() << context.toStdString() << ": " << e.what();
+            }
+            expectIntact(before, tableDigests(dm->ADO_DB, except), context);
+        }
+    }
+};
 
 TEST_F(HostileLiterals, AQuotedLiteralReadsBackAsItsTextAndNeverEndsEarly) {
-    std::vector<std::pair<QString, QString>> cases;  // text, what the server reads
-    for (const HostileText& h : hostileTexts())
-        cases.emplace_back(h.typed, h.typed);
-    const std::map<QString, QString> expected = {
-        {QStringLiteral("NUL"), QStringLiteral("abcd")},
-        {QStringLiteral("a lone high surrogate eating the closing quote of an update"),
-         QString(QChar(QChar::ReplacementCharacter)) + QStringLiteral("' --")},
-        {QStringLiteral("a lone high surrogate eating the closing quote of an insert"),
-         QString(QChar(QChar::ReplacementCharacter)) +
-             QStringLiteral("', null); delete from accounts_dep.vid_oper where id > 7780; --")},
-        {QStringLiteral("a lone low surrogate"),
-         QString(QChar(QChar::ReplacementCharacter)) + QStringLiteral("x")},
-        {QStringLiteral("a high surrogate at the end"),
-         QStringLiteral("z") + QChar(QChar::ReplacementCharacter)},
-    };
-    for (const auto& [what, text] : unprintableTexts()) {
-        const auto it = expected.find(QString::fromUtf8(what));
-        cases.emplace_back(text, it == expected.end() ? text : it->second);
-    }
-    // Of the hostile texts, the one with a NUL reads back without it.
-    for (auto& [text, reads] : cases)
-        reads.remove(QChar(0));
+    checkLiterals();
+}
 
-    const int target = scalar(QStringLiteral("select min(id) from accounts_dep.person")).toInt();
+// A server may read backslashes in literals as escapes (standard_conforming_strings off, a
+// setting of the server the client does not own): the literals do not depend on it.
+TEST_F(HostileLiterals, ABackslashStaysABackslashOnAServerThatReadsEscapesInLiterals) {
+    exec(QStringLiteral("alter database %1 set standard_conforming_strings = off").arg(db->name()));
+    dm->ADO_DB.open();  // a new session takes the database's setting
+    ASSERT_EQ(scalar(QStringLiteral("show standard_conforming_strings")).toString(),
+              QStringLiteral("off"));
+    checkLiterals();
+    // A worker's name with a backslash before a quote, saved as the worker dialog saves it.
+    const int target = scalar(QStringLiteral("select max(id) from accounts_dep.person")).toInt();
     const std::map<QString, QString> except = {
         {QStringLiteral("accounts_dep.person"), QStringLiteral("id = %1").arg(target)},
         {kContractors, QStringLiteral("id = %1").arg(target)}};
-    for (const auto& [text, reads] : cases) {
+    for (const QString& name : {QStringLiteral("\\', s_staffpos_hl=fio --"),
+                                QStringLiteral("Цех\\3\\"), QStringLiteral("E'\\\\'")}) {
         countTried();
-        const QString context = QString::fromStdString(visible(text));
         const Digests before = tableDigests(dm->ADO_DB, except);
-        try {
-            // Length and digest of the server's own UTF-8, so that nothing on the way back (the
-            // driver's line-feed conversion) stands between the literal and the comparison.
-            QSqlQuery q = dm->ADO_DB.query(
-                QStringLiteral("select char_length(%1), md5(convert_to(%1, 'UTF8'))")
-                    .arg(sql::quote(text)));
-            ASSERT_TRUE(q.next());
-            EXPECT_EQ(q.value(0).toLongLong(), qlonglong(reads.toUcs4().size())) << visible(text);
-            EXPECT_EQ(
-                q.value(1).toString(),
-                QString::fromLatin1(
-                    QCryptographicHash::hash(reads.toUtf8(), QCryptographicHash::Md5).toHex()))
-                << visible(text);
-        } catch (const std::exception& e) {
-            ++hostileTally().errors;
-            ADD_FAILURE() << context.toStdString() << ": " << e.what();
-        }
-        try {
-            dm->ADO_DB.exec(QStringLiteral("update accounts_dep.person set fio=%1 where id=%2")
-                                .arg(sql::quote(text.left(254)))
-                                .arg(target));
-        } catch (const std::exception& e) {
-            ++hostileTally().errors;
-            ADD_FAILURE() << context.toStdString() << ": " << e.what();
-        }
-        expectIntact(before, tableDigests(dm->ADO_DB, except), context);
+        EXPECT_EQ(
+            workers::save(dm->ADO_DB, workers::Mode::Change, name, QStringLiteral("Цех"), target),
+            workers::SaveResult::Saved);
+        expectIntact(before, tableDigests(dm->ADO_DB, except), name);
+        EXPECT_EQ(
+            scalar(QStringLiteral("select fio from accounts_dep.person where id=%1").arg(target))
+                .toString(),
+            name);
     }
 }
 
