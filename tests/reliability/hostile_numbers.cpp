@@ -641,7 +641,8 @@ TEST_F(HostileNumbers, DatesTypedIntoTheJournalAndTheRecordDialogAreTheDatesThey
     }
 }
 
-TEST_F(HostileNumbers, TheMaintenanceJournalAndTheReportsWorkOnTheFirstAndLastDayOfThePickers) {
+TEST_F(HostileNumbers,
+       TheMaintenanceJournalAndTheReportsWorkOnTypedDatesAndOnTheFirstAndLastDayOfThePickers) {
     for (const QDate& edge : {kEarliest, kLatest}) {
         countTried();
         const QString context = edge.toString(Qt::ISODate);
@@ -669,6 +670,19 @@ TEST_F(HostileNumbers, TheMaintenanceJournalAndTheReportsWorkOnTheFirstAndLastDa
                       .toInt(),
                   1);
     }
+    // Typed into the maintenance journal's date, a text loads the day the picker shows.
+    scripts.expect<TForm25>([&](TForm25& j) {
+        for (const QString& text : kTypedDates) {
+            countTried();
+            typeDate(j.DTPcker1, text);
+            EXPECT_TRUE(j.DTPcker1->date().isValid()) << text.toStdString();
+            EXPECT_EQ(j.fatigue.param(QStringLiteral("d_date")).toDate(), j.DTPcker1->date())
+                << text.toStdString();
+            takeMessages(messages, {}, text);
+        }
+        j.Button8->click();
+    });
+    f25->run(nullptr, QDate(2030, 1, 15));
     int previews = 0;
     report::setPreviewHandler([&](QPrintPreviewDialog&) {
         ++previews;
