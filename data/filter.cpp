@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include "data/sqltext.h"
-
 namespace korvet {
 
 namespace {
@@ -136,15 +134,20 @@ bool RowFilter::matches(const std::function<QVariant(const QString&)>& value) co
 }
 
 bool likeMatch(const QString& text, const QString& pattern) {
-    // Iterative matching with backtracking to the last %.
-    int t = 0, p = 0, starP = -1, starT = 0;
-    const int tn = text.size(), pn = pattern.size();
-    auto same = [](QChar a, QChar b) { return a == b || a.toUpper() == b.toUpper(); };
+    // Character by character as the database counts them (a surrogate pair is one character, so
+    // that _ stands for an emoji too), iterative with backtracking to the last %.
+    const QList<uint> tx = text.toUcs4();
+    const QList<uint> pt = pattern.toUcs4();
+    const qsizetype tn = tx.size(), pn = pt.size();
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    auto same = [](char32_t a, char32_t b) {
+        return a == b || QChar::toUpper(a) == QChar::toUpper(b);
+    };
     while (t < tn) {
-        if (p < pn && pattern[p] == QLatin1Char('%')) {
+        if (p < pn && pt[p] == U'%') {
             starP = p++;
             starT = t;
-        } else if (p < pn && (pattern[p] == QLatin1Char('_') || same(pattern[p], text[t]))) {
+        } else if (p < pn && (pt[p] == U'_' || same(pt[p], tx[t]))) {
             ++p;
             ++t;
         } else if (starP >= 0) {
@@ -154,13 +157,17 @@ bool likeMatch(const QString& text, const QString& pattern) {
             return false;
         }
     }
-    while (p < pn && pattern[p] == QLatin1Char('%'))
+    while (p < pn && pt[p] == U'%')
         ++p;
     return p == pn;
 }
 
 QString likeFilter(const QString& field, const QString& pattern) {
-    return field + QStringLiteral(" like ") + sql::quote(pattern);
+    // The filter's own literal (quotes doubled), not an SQL one: the pattern stays as typed,
+    // down to characters no statement could carry.
+    QString literal = pattern;
+    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return field + QStringLiteral(" like '") + literal + QLatin1Char('\'');
 }
 
 }  // namespace korvet

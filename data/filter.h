@@ -31,10 +31,12 @@ private:
     std::vector<Condition> conditions_;
 };
 
-// True when text matches a LIKE pattern (% and _), ignoring letter case.
+// True when text matches a LIKE pattern (% any run of characters, _ one character), ignoring
+// letter case. Every other character of the pattern, a backslash too, stands for itself.
 bool likeMatch(const QString& text, const QString& pattern);
 
-// Builds "field like 'pattern'" with the pattern's quotes doubled.
+// Builds "field like 'pattern'" with the pattern's quotes doubled; every other character of
+// the pattern stays as it is.
 QString likeFilter(const QString& field, const QString& pattern);
 
 }  // namespace korvet

@@ -1,5 +1,6 @@
 #include "data/sqltext.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 #include "data/numbers.h"
@@ -7,8 +8,28 @@
 namespace korvet::sql {
 
 QString escape(const QString& text) {
-    QString out = text;
-    out.replace(QLatin1Char('\''), QStringLiteral("''"));
+    QString out;
+    out.reserve(text.size() + 8);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (c.isSurrogate()) {
+            out += QChar(QChar::ReplacementCharacter);
+        } else if (c.isNull()) {
+            continue;
+        } else if (c == QLatin1Char('\'')) {
+            out += QStringLiteral("''");
+        } else if (c == QLatin1Char('\\')) {
+            // Outside the literal, so that it is a plain backslash whatever the server's
+            // standard_conforming_strings says.
+            out += QStringLiteral("'||chr(92)||'");
+        } else {
+            out += c;
+        }
+    }
     return out;
 }
 
@@ -28,16 +49,30 @@ QString date(const QDate& d) {
     return d.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+QString plainDigits(const QString& text) {
+    QString out;
+    const QString t = text.trimmed();
+    out.reserve(t.size());
+    for (const uint u : t.toUcs4()) {
+        const char32_t c = u;
+        if (c >= 128 && QChar::category(c) == QChar::Number_DecimalDigit)
+            out += QLatin1Char(char('0' + QChar::digitValue(c)));
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    return out;
+}
+
 qlonglong parseInt(const QString& text, bool* ok) {
     bool good = false;
-    qlonglong v = text.trimmed().toLongLong(&good);
+    qlonglong v = plainDigits(text).toLongLong(&good);
     if (ok)
         *ok = good;
     return good ? v : 0;
 }
 
 double parseNumber(const QString& text, bool* ok) {
-    QString t = text.trimmed();
+    QString t = plainDigits(text);
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool good = false;
     double v = t.toDouble(&good);
@@ -46,6 +81,50 @@ double parseNumber(const QString& text, bool* ok) {
     if (ok)
         *ok = good;
     return good ? v : 0.0;
+}
+
+bool isDecimalText(const QString& text) {
+    static const QRegularExpression decimal(
+        QStringLiteral("^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)$"));
+    return decimal.match(plainDigits(text)).hasMatch();
+}
+
+bool isUnprintable(QChar c) {
+    switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+        case QChar::Other_Surrogate:
+            return true;
+        default:
+            return false;
+    }
+}
+
+TextCheck checkText(const QString& text, int width) {
+    qsizetype characters = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (isUnprintable(c))
+            return TextCheck::Unprintable;
+        ++characters;
+    }
+    return characters > width ? TextCheck::TooLong : TextCheck::Ok;
+}
+
+QString textRefusal(TextCheck check, int width) {
+    switch (check) {
+        case TextCheck::Ok:
+            return {};
+        case TextCheck::TooLong:
+            return kTextTooLong.arg(width);
+        case TextCheck::Unprintable:
+            return kTextUnprintable;
+    }
+    return {};
 }
 
 }  // namespace korvet::sql

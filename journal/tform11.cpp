@@ -3,7 +3,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -14,6 +13,7 @@
 #include "reference/tform4.h"
 #include "reference/tform5.h"
 #include "ui/messages.h"
+#include "ui/textfield.h"
 #include "ui/wire.h"
 
 namespace korvet {
@@ -22,8 +22,7 @@ namespace {
 QLineEdit* digitsEdit(QWidget* parent) {
     auto* e = new QLineEdit(parent);
     // Only the digits 0 to 9 (and Backspace) get in, also when pasted.
-    e->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    wholeNumberField(e);
     selectOnEntry(e);
     return e;
 }

@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "data/datamodule.h"
@@ -12,6 +11,7 @@
 #include "reference/tform26.h"
 #include "reference/tform5.h"
 #include "ui/messages.h"
+#include "ui/textfield.h"
 #include "ui/wire.h"
 
 namespace korvet {
@@ -37,8 +37,7 @@ TForm24::TForm24(Forms& forms, QWidget* parent)
         b->setFixedWidth(32);
     cb_type_work = new QComboBox(GroupBox1);
     Edit6 = new QLineEdit(QStringLiteral("0"), GroupBox1);
-    Edit6->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit6));
+    wholeNumberField(Edit6);
     Edit6->setMaximumWidth(60);
     DBEdit1 = new QLineEdit(GroupBox1);
     DBEdit2 = new QLineEdit(GroupBox1);

@@ -27,11 +27,32 @@ QString deleteSql(int id) {
     return QStringLiteral("DELETE FROM cmn_classifier.item WHERE id=") + sql::num(qlonglong(id));
 }
 
-void save(TDataModule6& dm, Mode mode, const QString& typedName, bool excluded, int id) {
+SaveResult save(TDataModule6& dm, Mode mode, const QString& typedName, bool excluded, int id) {
     const QString name = typedName.trimmed();
+    switch (sql::checkText(name, kNameWidth)) {
+        case sql::TextCheck::TooLong:
+            return SaveResult::TooLong;
+        case sql::TextCheck::Unprintable:
+            return SaveResult::Unprintable;
+        case sql::TextCheck::Ok:
+            break;
+    }
     dm.SQL_exec.setSql(mode == Mode::Add ? insertSql(name, excluded)
                                          : updateSql(name, excluded, id));
     dm.SQL_exec.execute();
+    return SaveResult::Saved;
+}
+
+QString refusalText(SaveResult r) {
+    switch (r) {
+        case SaveResult::Saved:
+            return {};
+        case SaveResult::TooLong:
+            return sql::textRefusal(sql::TextCheck::TooLong, kNameWidth);
+        case SaveResult::Unprintable:
+            return sql::textRefusal(sql::TextCheck::Unprintable, kNameWidth);
+    }
+    return {};
 }
 
 void remove(TDataModule6& dm, int id) {

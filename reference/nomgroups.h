@@ -28,14 +28,21 @@ inline const QString kHasProducts = QStringLiteral("В номенклатурн�
 inline const QString kHasRecords = QStringLiteral("В номенклатурной группе есть операции.");
 inline const QString kAskDelete = QStringLiteral("Удалить позицию из списка?");
 
+// The characters a group's name takes (item.s_caption).
+inline constexpr int kNameWidth = 254;
+
 QString insertSql(const QString& name, bool excluded);
 QString updateSql(const QString& name, bool excluded, int id);
 QString deleteSql(int id);
 
 enum class Mode { Add = 1, Change = 2 };
+enum class SaveResult { Saved, TooLong, Unprintable };
 // Saves a group from the group dialog (the name trimmed; an empty name is saved as it is)
-// through the data module's SQL_exec.
-void save(TDataModule6& dm, Mode mode, const QString& typedName, bool excluded, int id);
+// through the data module's SQL_exec. A name longer than the column or with control characters
+// is refused and nothing is written.
+SaveResult save(TDataModule6& dm, Mode mode, const QString& typedName, bool excluded, int id);
+// The message a user sees for a refusal (empty for Saved).
+QString refusalText(SaveResult r);
 // Deletes a group through the data module's DelSmena.
 void remove(TDataModule6& dm, int id);
 

@@ -30,7 +30,9 @@ QString updateSql(const QStringList& fields) {
 Parsed parsePrice(const QString& text) {
     bool ok = false;
     const double v = sql::parseNumber(text, &ok);
-    if (!ok || std::isnan(v))
+    if (!ok)
+        return {{}, sql::isDecimalText(text) ? kPriceTooLarge : kNotPrice};
+    if (std::isnan(v))
         return {{}, kNotPrice};
     if (v < 0)
         return {{}, kNegativePrice};

@@ -47,7 +47,8 @@ struct Parsed {
     QVariant value;
     QString refusal;
 };
-// A price: a number from 0 up to (not including) kPriceLimit.
+// A price: a number from 0 up to (not including) kPriceLimit. A number written out too long for
+// a double is too large, not "not a number".
 Parsed parsePrice(const QString& text);
 // A norm or a premium: a whole number that fits the integer column.
 Parsed parseNorma(const QString& text);

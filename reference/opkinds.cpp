@@ -32,6 +32,14 @@ SaveResult save(TDataModule6& dm, Mode mode, const QString& typed, int currentId
     const QString name = typed.trimmed();
     if (name.isEmpty())
         return SaveResult::Empty;
+    switch (sql::checkText(name, kNameWidth)) {
+        case sql::TextCheck::TooLong:
+            return SaveResult::TooLong;
+        case sql::TextCheck::Unprintable:
+            return SaveResult::Unprintable;
+        case sql::TextCheck::Ok:
+            break;
+    }
     if (mode == Mode::Add) {
         if (dm.rowExists(duplicateSql(name)))
             return SaveResult::Duplicate;
@@ -50,6 +58,10 @@ QString refusalText(SaveResult r) {
             return {};
         case SaveResult::Empty:
             return kEmpty;
+        case SaveResult::TooLong:
+            return sql::textRefusal(sql::TextCheck::TooLong, kNameWidth);
+        case SaveResult::Unprintable:
+            return sql::textRefusal(sql::TextCheck::Unprintable, kNameWidth);
         case SaveResult::Duplicate:
             return kDuplicate;
     }

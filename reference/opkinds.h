@@ -18,6 +18,9 @@ inline const QString kInUse = QStringLiteral(
     "Вид операции нельзя удалить: его операции есть в записях выработки или хозяйственных "
     "работ.");
 
+// The characters a kind's name takes (vid_oper.vid).
+inline constexpr int kNameWidth = 128;
+
 // The records that use a kind: production records of its operations, and maintenance and
 // average piece-rate records booked to it.
 inline const QString kUsesSql = QStringLiteral(
@@ -40,10 +43,11 @@ QString updateSql(const QString& name, int id);
 QString deleteSql(int id);
 
 enum class Mode { Add = 1, Change = 2 };
-enum class SaveResult { Saved, Empty, Duplicate };
+enum class SaveResult { Saved, Empty, TooLong, Unprintable, Duplicate };
 
-// Saves a kind typed into the dialog: refuses an empty name and a name another kind has, and
-// writes nothing then; otherwise writes the trimmed name.
+// Saves a kind typed into the dialog: refuses an empty name, a name longer than the column or
+// with control characters, and a name another kind has, and writes nothing then; otherwise
+// writes the trimmed name.
 SaveResult save(TDataModule6& dm, Mode mode, const QString& typed, int currentId);
 // The message a user sees for a refusal (empty for Saved).
 QString refusalText(SaveResult r);

@@ -81,10 +81,18 @@ SaveResult save(TDataModule6& dm, Mode mode, const Input& in, int id) {
     const QString massaText = in.massa.trimmed();
     if (mark.isEmpty() || massaText.isEmpty() || in.group == 0)
         return SaveResult::Empty;
+    switch (sql::checkText(mark, kMarkWidth)) {
+        case sql::TextCheck::TooLong:
+            return SaveResult::MarkTooLong;
+        case sql::TextCheck::Unprintable:
+            return SaveResult::MarkUnprintable;
+        case sql::TextCheck::Ok:
+            break;
+    }
     bool ok = false;
     const double massa = sql::parseNumber(massaText, &ok);
     if (!ok)
-        return SaveResult::NotNumber;
+        return sql::isDecimalText(massaText) ? SaveResult::TooLarge : SaveResult::NotNumber;
     if (massa < 0)
         return SaveResult::Negative;
     if (!(massa < kMassaLimit))
@@ -105,6 +113,10 @@ QString refusalText(SaveResult r) {
             return {};
         case SaveResult::Empty:
             return kEmpty;
+        case SaveResult::MarkTooLong:
+            return sql::textRefusal(sql::TextCheck::TooLong, kMarkWidth);
+        case SaveResult::MarkUnprintable:
+            return sql::textRefusal(sql::TextCheck::Unprintable, kMarkWidth);
         case SaveResult::NotNumber:
             return kNotNumber;
         case SaveResult::Negative:

@@ -19,6 +19,9 @@ inline const QString kNegative = QStringLiteral("Расценка не може�
 inline const QString kTooLarge =
     QStringLiteral("Расценка слишком велика: она должна быть меньше 1000000000000!");
 
+// The characters a mark takes (gds_and_srv.s_caption).
+inline constexpr int kMarkWidth = 254;
+
 // The largest massa the column (numeric(18,6)) holds, exclusive.
 inline constexpr double kMassaLimit = 1e12;
 inline const QString kAskOperations =
@@ -83,11 +86,21 @@ struct Input {
     QString massa;        // as typed
     qlonglong group = 0;  // the chosen group's id, 0 when none
 };
-enum class SaveResult { Saved, Empty, NotNumber, Negative, TooLarge, Duplicate };
+enum class SaveResult {
+    Saved,
+    Empty,
+    MarkTooLong,
+    MarkUnprintable,
+    NotNumber,
+    Negative,
+    TooLarge,
+    Duplicate
+};
 
-// Saves a product: refuses missing fields, a text that is not a number, a negative number or
-// one too large for the column, and a mark another product has, and writes nothing then;
-// otherwise writes it through the data module's SQL_exec.
+// Saves a product: refuses missing fields, a mark longer than its column or with control
+// characters, a text that is not a number, a negative number or one too large for the column,
+// and a mark another product has, and writes nothing then; otherwise writes it through the
+// data module's SQL_exec.
 SaveResult save(TDataModule6& dm, Mode mode, const Input& in, int id);
 // The message a user sees for a refusal (empty for Saved).
 QString refusalText(SaveResult r);

@@ -2,11 +2,11 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 
 #include "reference/workers.h"
 #include "ui/editdialog.h"
 #include "ui/messages.h"
+#include "ui/textfield.h"
 #include "ui/wire.h"
 
 namespace korvet {
@@ -19,8 +19,7 @@ TForm132::TForm132(Forms& /*forms*/, QWidget* parent) : Form(parent) {
     bold.setBold(true);
     Label1->setFont(bold);
     Edit1 = new QLineEdit(this);
-    Edit1->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), Edit1));
+    wholeNumberField(Edit1, 6);
     Edit1->setMaximumWidth(120);
 
     auto* grid = new QGridLayout;

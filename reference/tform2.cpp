@@ -11,6 +11,7 @@
 #include "reference/workers.h"
 #include "ui/editdialog.h"
 #include "ui/messages.h"
+#include "ui/textfield.h"
 #include "ui/wire.h"
 
 namespace korvet {
@@ -23,7 +24,7 @@ TForm2::TForm2(Forms& forms, QWidget* parent)
       db_(forms.DataModule6->ADO_DB) {
     auto* box = new QGroupBox(QStringLiteral("Данные о работнике"), this);
     Edit1 = new QLineEdit(box);
-    Edit1->setMaxLength(254);
+    limitTextField(Edit1, workers::kNameWidth);
     LCB_department = new LookupCombo(box);
     LCB_staffpos = new LookupCombo(box);
     LCB_roles = new LookupCombo(box);
@@ -77,9 +78,10 @@ void TForm2::reopenReferences() {
 void TForm2::Button1Click() {
     // The position text stored is the text of the "Подразделение" chooser.
     const auto mode = Tag == kAdd ? workers::Mode::Add : workers::Mode::Change;
-    if (workers::save(db_, mode, Edit1->text(), LCB_department->shownText(), editedWorkerId_) ==
-        workers::SaveResult::EmptyName) {
-        msg::error(workers::kEmptyName);
+    const auto result =
+        workers::save(db_, mode, Edit1->text(), LCB_department->shownText(), editedWorkerId_);
+    if (result != workers::SaveResult::Saved) {
+        msg::error(workers::refusalText(result));
         return;
     }
     accept();

@@ -8,6 +8,8 @@
 #include "data/datamodule.h"
 #include "reference/nomgroups.h"
 #include "ui/editdialog.h"
+#include "ui/messages.h"
+#include "ui/textfield.h"
 #include "ui/wire.h"
 
 namespace korvet {
@@ -17,7 +19,7 @@ TForm29::TForm29(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
     setWindowIcon(QApplication::windowIcon());
     auto* box = new QGroupBox(QStringLiteral("Номенклатурная группа"), this);
     Edit1 = new QLineEdit(box);
-    Edit1->setMaxLength(254);
+    limitTextField(Edit1, nomgroups::kNameWidth);
     Edit1->setMinimumWidth(380);
     CheckBox1 = new QCheckBox(QStringLiteral("Не используется"), box);
     auto* grid = new QGridLayout(box);
@@ -44,9 +46,13 @@ bool TForm29::run(Form* from, int mode, int groupId, const QString& name, bool e
 }
 
 void TForm29::Button1Click() {
-    nomgroups::save(*forms_.DataModule6,
-                    Tag == kAdd ? nomgroups::Mode::Add : nomgroups::Mode::Change, Edit1->text(),
-                    CheckBox1->isChecked(), groupId_);
+    const auto result = nomgroups::save(
+        *forms_.DataModule6, Tag == kAdd ? nomgroups::Mode::Add : nomgroups::Mode::Change,
+        Edit1->text(), CheckBox1->isChecked(), groupId_);
+    if (result != nomgroups::SaveResult::Saved) {
+        msg::error(nomgroups::refusalText(result));
+        return;
+    }
     accept();
 }
 

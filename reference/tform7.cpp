@@ -10,6 +10,7 @@
 #include "reference/products.h"
 #include "ui/editdialog.h"
 #include "ui/messages.h"
+#include "ui/textfield.h"
 #include "ui/wire.h"
 
 namespace korvet {
@@ -21,7 +22,7 @@ TForm7::TForm7(Forms& forms, QWidget* parent)
 
     auto* box = new QGroupBox(QStringLiteral("Данные об изделии"), this);
     Edit1 = new QLineEdit(box);
-    Edit1->setMaxLength(254);
+    limitTextField(Edit1, products::kMarkWidth);
     Edit1->setMinimumWidth(360);
     Edit2 = new QLineEdit(box);
     Edit2->setMaximumWidth(160);

@@ -8,6 +8,7 @@
 #include "reference/opkinds.h"
 #include "ui/editdialog.h"
 #include "ui/messages.h"
+#include "ui/textfield.h"
 #include "ui/wire.h"
 
 namespace korvet {
@@ -16,7 +17,7 @@ TForm9::TForm9(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
     auto* box = new QGroupBox(QStringLiteral("Вид операции"), this);
     Edit1 = new QLineEdit(box);
     Edit1->setMinimumWidth(360);
-    Edit1->setMaxLength(128);
+    limitTextField(Edit1, opkinds::kNameWidth);
     auto* row = new QHBoxLayout(box);
     row->addWidget(new QLabel(QStringLiteral("Операция"), box));
     row->addWidget(Edit1, 1);

@@ -14,6 +14,9 @@ inline const QString kEmptyName = QStringLiteral("ФИО нужно заполн
 inline const QString kAskDelete = QStringLiteral("Удалить работника?");
 inline const QString kHoursNotPositive = QStringLiteral("Значение должно быть больше 0!");
 
+// The characters a name takes (person.fio).
+inline constexpr int kNameWidth = 254;
+
 inline const QString kStaffposSql =
     QStringLiteral("select * from hrms_staffpos.staffpos order by s_caption");
 inline const QString kDepartmentSql =
@@ -26,11 +29,14 @@ QString updateSql(const QString& name, const QString& position, int id);
 QString deleteSql(int id);
 
 enum class Mode { Add = 1, Change = 2 };
-enum class SaveResult { Saved, EmptyName };
+enum class SaveResult { Saved, EmptyName, TooLong, Unprintable };
 
 // Saves a worker from the worker dialog: the name trimmed, the position text as given. An
-// empty name is refused and nothing is written.
+// empty name, a name longer than the column and one with control characters are refused and
+// nothing is written.
 SaveResult save(Database& db, Mode mode, const QString& typedName, const QString& position, int id);
+// The message a user sees for a refusal (empty for Saved).
+QString refusalText(SaveResult r);
 
 // Deletes a worker; the worker's records stay as they are.
 void remove(Database& db, int id);
