@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 
 #include "data/datamodule.h"
@@ -753,6 +754,20 @@ TEST_F(ServerRestartTest, WhileTheServerIsDownEachActionTellsOnceAndTheFirstAfte
         EXPECT_EQ(messages.takeTexts(), std::vector<QString>{kConnectionLostMessage});
     }
     ASSERT_TRUE(cluster->start()) << cluster->error().toStdString();
+    EXPECT_TRUE(save(12));
+    EXPECT_TRUE(messages.takeTexts().empty());
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(hoursRowsDiffer(dm->ADO_DB, kDay), QString());
+    countSurvived();
+}
+
+TEST_F(ServerRestartTest, AServerRestartedWhileTheClientIdledIsNotTheUsersConcern) {
+    // Nobody worked while the server went down and came back: the next action just works.
+    ASSERT_TRUE(save(11));
+    ASSERT_TRUE(cluster->stop()) << cluster->error().toStdString();
+    ++tally().pending;
+    ASSERT_TRUE(cluster->start()) << cluster->error().toStdString();
+    QThread::msleep(Database::kIdleCheckMs + 500);
     EXPECT_TRUE(save(12));
     EXPECT_TRUE(messages.takeTexts().empty());
     EXPECT_EQ(count(), 2);
