@@ -16,6 +16,7 @@
 
 #include "data/datamodule.h"
 #include "data/hours.h"
+#include "data/sqltext.h"
 #include "journal/auxiliary.h"
 #include "journal/records.h"
 #include "journal/tform1.h"
@@ -503,21 +504,30 @@ protected:
                              .arg(r.smena))
                       .toInt(),
                   0);
-        if (r.smena > 0)
+        if (r.smena > 0) {
             EXPECT_EQ(hoursRowsDiffer(dm->ADO_DB, month.first()), QString());
-        else
-            EXPECT_EQ(
-                scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel where smena=0 and "
-                                      "month=%1 and year=%2")
-                           .arg(month.month)
-                           .arg(month.year))
-                    .toInt(),
-                scalar(QStringLiteral("select count(*) from (select distinct id_p, id_o, "
-                                      "i_night, id_nom from accounts_dep.fatigue where "
-                                      "i_mnth=%1 and i_year=%2) k")
-                           .arg(month.month)
-                           .arg(month.year))
-                    .toInt());
+            return;
+        }
+        // One row per key of the month's time-paid records, holding all their hours.
+        QStringList days;
+        for (int d = 1; d <= 31; ++d)
+            days << QStringLiteral("coalesce(d%1,0)").arg(d);
+        const QString range =
+            QStringLiteral(
+                "d_date>=to_date('%1','DD.MM.YYYY') and d_date<to_date('%2','DD.MM.YYYY')")
+                .arg(sql::date(month.first()), sql::date(month.next()));
+        EXPECT_EQ(
+            scalar(QStringLiteral("select count(*)||'/'||coalesce(sum(%1),0) from "
+                                  "accounts_dep.h_tabel where smena=0 and month=%2 and "
+                                  "year=%3")
+                       .arg(days.join(QLatin1Char('+')))
+                       .arg(month.month)
+                       .arg(month.year))
+                .toString(),
+            scalar(QStringLiteral("select count(distinct (id_p, id_o, i_night, id_nom))||'/'||"
+                                  "coalesce(sum(cnt),0) from accounts_dep.fatigue where %1")
+                       .arg(range))
+                .toString());
     }
 
     Forms forms;
