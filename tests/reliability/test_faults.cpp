@@ -21,6 +21,7 @@
 #include "journal/records.h"
 #include "journal/tform1.h"
 #include "journal/tform11.h"
+#include "maintenance/fatigue.h"
 #include "migration/import.h"
 #include "migration/importmenu.h"
 #include "reference/tform132.h"
@@ -128,8 +129,8 @@ void countSurvived() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The journal: records, their deletion and the auxiliary workers, as logic and through the
-// windows.
+// The journal: records, their deletion, the auxiliary workers and time-paid work, as logic and
+// through the windows.
 
 class JournalFaultTest : public DbTest {
 protected:
@@ -338,6 +339,38 @@ TEST_F(JournalFaultTest, AnAuxiliarySaveCutOffBetweenTwoWorkersKeepsEveryRow) {
     EXPECT_EQ(count(QStringLiteral("o_id=7779")), 2);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.person_temp")).toInt(), 0);
     EXPECT_EQ(hoursDiffer(), QString());
+    countSurvived();
+}
+
+TEST_F(JournalFaultTest, ATimePaidSaveAndDeleteCutOffLeaveNothingAndWorkAtTheNextTry) {
+    fatigue::Entry e;
+    e.group = 501;
+    e.kind = fatigue::kMaintenance;
+    e.worker = 11;
+    e.hours = QStringLiteral("5");
+    e.normPrice = 150;
+    e.date = kDay;
+    const MaintenanceKey key{11, fatigue::kMaintenance, 0, 501};
+    const QString lock = MaintenanceHoursUpkeep::lockSql(key, kDay);
+    {
+        Interruption cut = interrupt({lock});
+        EXPECT_THROW(fatigue::save(*dm, e), ConnectionLost);
+        cut.verify();
+    }
+    ASSERT_EQ(fatigue::save(*dm, e), fatigue::SaveResult::Saved);
+    const int id = scalar(QStringLiteral("select id from accounts_dep.fatigue")).toInt();
+    EXPECT_EQ(scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11 and "
+                                    "smena=0 and i_type=7777 and id_nom=501"))
+                  .toInt(),
+              5);
+    {
+        Interruption cut = interrupt({lock});
+        EXPECT_THROW(fatigue::remove(*dm, id, key, kDay), ConnectionLost);
+        cut.verify();
+    }
+    fatigue::remove(*dm, id, key, kDay);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.fatigue")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel")).toInt(), 0);
     countSurvived();
 }
 
