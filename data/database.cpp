@@ -117,6 +117,7 @@ void Database::open() {
         }
     }
     lost_ = false;
+    lastUse_.start();
 }
 
 void Database::close() {
@@ -128,8 +129,16 @@ bool Database::isOpen() const {
 }
 
 void Database::ensureOpen(const QString& sql) {
-    if (!lost_ && db_.isOpen())
-        return;
+    if (!lost_ && db_.isOpen()) {
+        // A server restart or an administrator may have ended the session during a pause, which
+        // only the next statement would find. Before new work it is checked, so that the work
+        // starts on a new connection instead of failing; a transaction's statements never are.
+        const bool paused = depth_ == 0 && lastUse_.hasExpired(kIdleCheckMs);
+        lastUse_.start();
+        if (!paused || stillConnected())
+            return;
+        db_.close();
+    }
     // A transaction that lost its connection is gone with it: nothing of it may run on a new
     // connection as if it were still there.
     if (depth_ > 0 || connectionString_.isEmpty())

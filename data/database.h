@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -61,7 +62,10 @@ using SqlParams = QVariantMap;
 // Right after connecting (and after every reconnect) the session's DateStyle is set to day-month
 // order, since the client writes dates as DD.MM.YYYY; the server's own setting does not matter.
 // When the connection is found lost, the statement throws ConnectionLost and the connection is
-// opened again by the next statement that runs outside a transaction.
+// opened again by the next statement that runs outside a transaction. A connection left unused
+// for kIdleCheckMs or longer is checked before the next statement outside a transaction (and so
+// before a transaction begins), so that work after a server restart during a pause starts on a
+// new connection instead of failing.
 class Database {
 public:
     explicit Database(const QString& connectionName);
@@ -98,6 +102,7 @@ public:
     // and saves nothing on the short statements of the journal).
     static const QString kSessionDateStyleSql;
     static const QString kSessionJitSql;
+    static constexpr int kIdleCheckMs = 2000;
 
 private:
     friend class Transaction;
@@ -119,6 +124,7 @@ private:
     int depth_ = 0;
     bool rollbackOnly_ = false;
     bool lost_ = false;
+    QElapsedTimer lastUse_;  // since the last statement began or the connection opened
 };
 
 // All-or-nothing scope. The outermost guard begins a transaction; commit() at the end of the
