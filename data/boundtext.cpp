@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "data/database.h"
-#include "data/sqltext.h"
 
 namespace korvet {
 
@@ -74,10 +73,35 @@ QString literal(const QVariant& v, const QString& name, const QString& sql) {
             text = v.toString();
             break;
     }
-    if (text.contains(QChar(0)))
-        throw DbError(
-            QStringLiteral("Значение \"%1\" содержит недопустимый символ (NUL).").arg(name), sql);
-    return sql::quote(text);
+    // One literal whatever the server's standard_conforming_strings says: a text with a
+    // backslash is written as an escape string (E'...') with the backslash doubled. Half of a
+    // surrogate pair on its own (which the driver would join with the quote after it) becomes
+    // U+FFFD.
+    QString out;
+    out.reserve(text.size() + 3);
+    bool escapes = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (c.isSurrogate()) {
+            out += QChar(QChar::ReplacementCharacter);
+        } else if (c.isNull()) {
+            throw DbError(
+                QStringLiteral("Значение \"%1\" содержит недопустимый символ (NUL).").arg(name),
+                sql);
+        } else if (c == QLatin1Char('\'')) {
+            out += QStringLiteral("''");
+        } else if (c == QLatin1Char('\\')) {
+            out += QStringLiteral("\\\\");
+            escapes = true;
+        } else {
+            out += c;
+        }
+    }
+    return (escapes ? QStringLiteral("E'") : QStringLiteral("'")) + out + QLatin1Char('\'');
 }
 
 // Length of a dollar-quote tag ($$ or $tag$) starting at i, 0 when none starts there.

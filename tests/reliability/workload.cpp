@@ -354,7 +354,12 @@ void Station::timePaid(Counts& c, int what) {
         e.date = r->date;
         e.oldKey = r->key;
         e.oldDate = r->date;
-        if (fatigue::save(dm_, e) != fatigue::SaveResult::Saved)
+        const fatigue::SaveResult result = fatigue::save(dm_, e);
+        if (result == fatigue::SaveResult::Gone) {
+            ++c.gone;
+            return;
+        }
+        if (result != fatigue::SaveResult::Saved)
             throw std::runtime_error("a time-paid change of the workload was refused");
     } else {
         fatigue::remove(dm_, r->id, r->key, r->date);
