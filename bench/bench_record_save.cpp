@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
             const int c = colour++;
             s << QStringLiteral("begin") << records::recordLockSql(e, c)
               << records::duplicateCountSql(e, c) << records::insertSql(e, c)
+              << hoursMonthLockSql(e.date.month(), e.date.year(), false)
               << HoursUpkeep::lockSql(e.workerId, e.shift, e.date.month(), e.date.year())
               << HoursUpkeep::rowCountSql(e.workerId, e.shift, e.date.month(), e.date.year())
               << HoursUpkeep::daySumSql(e.workerId, e.shift, e.date)

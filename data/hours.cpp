@@ -57,6 +57,13 @@ QString HoursUpkeep::deleteRowSql(int w, int s, int month, int year) {
            QStringLiteral(" and year=") + n(year);
 }
 
+QString hoursMonthLockSql(int month, int year, bool exclusive) {
+    // Class 7 of the two-number locks; the key is the month as YYYYMM.
+    return (exclusive ? QStringLiteral("select pg_advisory_xact_lock(7, ")
+                      : QStringLiteral("select pg_advisory_xact_lock_shared(7, ")) +
+           n(year * 100 + month) + QStringLiteral(")");
+}
+
 QString HoursUpkeep::lockSql(int w, int s, int month, int year) {
     // One lock per row key (worker, shift, month, year), held to the end of the transaction.
     const qlonglong key = ((qlonglong(w) * 10000 + year) * 100 + month) * 10 + s;
@@ -79,6 +86,7 @@ QString HoursUpkeep::clearDaySql(int w, int s, const QDate& d) {
 }
 
 void HoursUpkeep::lock(int w, int s, const QDate& d) {
+    readNumber(dm_, hoursMonthLockSql(d.month(), d.year(), false), QString());
     readNumber(dm_, lockSql(w, s, d.month(), d.year()), QString());
 }
 
@@ -198,6 +206,7 @@ QString MaintenanceHoursUpkeep::lockSql(const MaintenanceKey& k, const QDate& d)
 
 void MaintenanceHoursUpkeep::recompute(const MaintenanceKey& k, const QDate& d, bool afterDelete) {
     inTransaction(dm_.ADO_DB, [&] {
+        readNumber(dm_, hoursMonthLockSql(d.month(), d.year(), false), QString());
         readNumber(dm_, lockSql(k, d), QString());
         bool dayHasRecords = false;
         const qlonglong tim =

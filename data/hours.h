@@ -8,10 +8,17 @@ namespace korvet {
 
 class TDataModule6;
 
+// The lock of one month of the hours timesheet, held to the end of the transaction: every upkeep
+// of a row of the month holds it shared, the monthly rebuilds hold it alone, so that a rebuild
+// neither reads the records while a save is half way through its upkeep nor has its rows
+// changed under it.
+QString hoursMonthLockSql(int month, int year, bool exclusive);
+
 // Upkeep of the production rows of the monthly hours timesheet (accounts_dep.h_tabel): after a
 // production record is saved or deleted, the day column of its worker, shift and month row is
 // brought in line with the records of that day. Each call is one transaction (or part of the
-// caller's), serialised with other workstations by an advisory lock on the row's key, and run
+// caller's), serialised with other workstations by an advisory lock on the row's key (after the
+// month's shared lock, hoursMonthLockSql), and run
 // again after a deadlock when it is a transaction of its own.
 class HoursUpkeep {
 public:

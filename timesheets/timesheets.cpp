@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "data/datamodule.h"
+#include "data/hours.h"
 #include "data/numbers.h"
+#include "data/retry.h"
 #include "data/sqltext.h"
 #include "reports/spreadsheet.h"
 
@@ -151,17 +153,20 @@ QString timePaidRowsInsertSql(const Month& m) {
 
 namespace {
 
-void rebuild(TDataModule6& dm, const QString& deleteSql, const QString& insertSql,
+// The month's rows are written anew while no upkeep of a row of the month is under way (the
+// month's lock, held alone); run again after a deadlock.
+void rebuild(TDataModule6& dm, const Month& m, const QString& deleteSql, const QString& insertSql,
              const Progress& progress) {
     constexpr int kSteps = 2;
-    Transaction tx(dm.ADO_DB);
-    dm.DelSmena.setSql(deleteSql);
-    dm.DelSmena.execute();
-    if (progress)
-        progress(1, kSteps);
-    dm.H_Tabel_ins.setSql(insertSql);
-    dm.H_Tabel_ins.execute();
-    tx.commit();
+    inTransaction(dm.ADO_DB, [&] {
+        dm.ADO_DB.exec(hoursMonthLockSql(m.month, m.year, true));
+        dm.DelSmena.setSql(deleteSql);
+        dm.DelSmena.execute();
+        if (progress)
+            progress(1, kSteps);
+        dm.H_Tabel_ins.setSql(insertSql);
+        dm.H_Tabel_ins.execute();
+    });
     if (progress)
         progress(2, kSteps);
 }
@@ -169,11 +174,11 @@ void rebuild(TDataModule6& dm, const QString& deleteSql, const QString& insertSq
 }  // namespace
 
 void rebuildShiftHours(TDataModule6& dm, const Month& m, const Progress& progress) {
-    rebuild(dm, shiftRowsDeleteSql(m), shiftRowsInsertSql(m), progress);
+    rebuild(dm, m, shiftRowsDeleteSql(m), shiftRowsInsertSql(m), progress);
 }
 
 void rebuildTimePaidHours(TDataModule6& dm, const Month& m, const Progress& progress) {
-    rebuild(dm, timePaidRowsDeleteSql(m), timePaidRowsInsertSql(m), progress);
+    rebuild(dm, m, timePaidRowsDeleteSql(m), timePaidRowsInsertSql(m), progress);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -358,6 +358,68 @@ TEST_F(ConcurrencyTest, ATimePaidRecordChangedOrDeletedFromAnOutdatedJournalKeep
     }
 }
 
+TEST_F(ConcurrencyTest, ARecordSavedWhileAnotherWorkstationRebuildsItsMonthKeepsItsHours) {
+    const workload::Plan plan = workload::planFor(database());
+    const workload::Plan::Operation& op = plan.operations.first();
+    const QDate d = kJuly.addDays(20);
+    auto entry = [&](int colour, int hours) {
+        records::Entry e;
+        e.workerId = plan.workers[0];
+        e.operationId = op.id;
+        e.productId = op.product;
+        e.finalPrice = op.price;
+        e.worker = QStringLiteral("x");
+        e.operation = op.text;
+        e.colour = QString::number(colour);
+        e.quantity = QStringLiteral("10");
+        e.rejects = QStringLiteral("0");
+        e.hours = QString::number(hours);
+        e.date = d;
+        e.today = d;
+        return e;
+    };
+    int id = 0;
+    ASSERT_EQ(records::save(*dm, entry(1, 4), &id), records::SaveResult::Saved);
+    const qlonglong pid = count(QStringLiteral("select pg_backend_pid()"));
+
+    // The other workstation rebuilds the month and keeps its transaction open until this one's
+    // save waits for it.
+    std::atomic<bool> rebuilt = false, sawWait = false;
+    const QString connection = db->connectionString();
+    std::thread other([&] {
+        TDataModule6 odm(QStringLiteral("rebuilder"));
+        odm.ADO_DB.setConnectionString(connection);
+        odm.ADO_DB.open();
+        Transaction tx(odm.ADO_DB);
+        timesheets::rebuildShiftHours(odm, {d.month(), d.year()});
+        rebuilt = true;
+        for (int i = 0; i < 500 && !sawWait; ++i) {
+            sawWait = odm.ADO_DB
+                          .scalar(QStringLiteral("select count(*) from pg_stat_activity where "
+                                                 "pid=%1 and wait_event_type='Lock'")
+                                      .arg(pid))
+                          .toInt() > 0;
+            if (!sawWait)
+                QThread::msleep(20);
+        }
+        tx.commit();
+    });
+    while (!rebuilt)
+        QThread::msleep(5);
+    const records::SaveResult saved = records::save(*dm, entry(2, 6), &id);
+    other.join();
+    EXPECT_EQ(saved, records::SaveResult::Saved);
+    EXPECT_TRUE(sawWait);
+    EXPECT_EQ(korvet::test::hoursRowsDiffer(database(), d).toStdString(), "");
+    EXPECT_EQ(count(QStringLiteral("select d%1 from accounts_dep.h_tabel where w_id=%2 and smena=1 "
+                                   "and month=%3 and year=%4")
+                        .arg(d.day())
+                        .arg(plan.workers[0])
+                        .arg(d.month())
+                        .arg(d.year())),
+              10);
+}
+
 namespace {
 
 // Working rows of one kind (a painting operator's, or the auxiliary workers' of a record): what
