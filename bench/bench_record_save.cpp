@@ -1,8 +1,9 @@
 // Saving a production record on the large data set: from "Запись" to the journal refreshed and
-// the hours recomputed (the record lock, the duplicate check, the insert, the hours upkeep, in
-// one transaction, then the journal query of the shift with every cell read as text), against
-// the same statements fed to one psql process, whose output (the values the save reads and the
-// journal) is read whole. The bare ODBC driver running the same statements is the floor.
+// the hours recomputed (the record lock, the duplicate check, the insert, the hours upkeep with
+// its month's and its row's locks, in one transaction, then the journal query of the shift with
+// every cell read as text), against the same statements fed to one psql process, whose output
+// (the values the save reads and the journal) is read whole. The bare ODBC driver running the
+// same statements is the floor.
 #include <QApplication>
 #include <QDate>
 #include <cstdio>
@@ -63,10 +64,10 @@ int main(int argc, char** argv) {
             int id = 0;
             if (records::save(dm, e, &id) != records::SaveResult::Saved)
                 std::abort();
-            // What the save reads: two lock results, the duplicate count, the new id, the hours
-            // row count and the day's sum.
-            client.rows += 6;
-            client.cells += 6;
+            // What the save reads: three lock results (the record's, the month's and the hours
+            // row's), the duplicate count, the new id, the hours row count and the day's sum.
+            client.rows += 7;
+            client.cells += 7;
             journal.reopenKeepingPosition();
             const bench::Counts n = bench::readAll(journal);
             client.rows += n.rows;
