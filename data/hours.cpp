@@ -1,5 +1,7 @@
 #include "data/hours.h"
 
+#include <limits>
+
 #include "data/datamodule.h"
 #include "data/retry.h"
 #include "data/sqltext.h"
@@ -57,6 +59,18 @@ QString HoursUpkeep::deleteRowSql(int w, int s, int month, int year) {
            QStringLiteral(" and year=") + n(year);
 }
 
+namespace {
+
+// The day's hours as the row's integer column takes them; more undoes the caller's transaction
+// with a clear message instead of the server's overflow error.
+qlonglong dayHours(qlonglong tim) {
+    if (tim > std::numeric_limits<int>::max() || tim < std::numeric_limits<int>::min())
+        throw DbError(kDayHoursTooLarge);
+    return tim;
+}
+
+}  // namespace
+
 QString hoursMonthLockSql(int month, int year, bool exclusive) {
     // Class 7 of the two-number locks; the key is the month as YYYYMM.
     return (exclusive ? QStringLiteral("select pg_advisory_xact_lock(7, ")
@@ -95,7 +109,7 @@ void HoursUpkeep::recomputeOnSave(int w, int s, const QDate& d) {
         lock(w, s, d);
         const qlonglong cnt =
             readNumber(dm_, rowCountSql(w, s, d.month(), d.year()), QStringLiteral("cnt"));
-        const qlonglong tim = readNumber(dm_, daySumSql(w, s, d), QStringLiteral("tim"));
+        const qlonglong tim = dayHours(readNumber(dm_, daySumSql(w, s, d), QStringLiteral("tim")));
         dm_.H_Tabel_ins.setSql(cnt != 0 ? updateSql(w, s, d, tim) : insertSql(w, s, d, tim));
         dm_.H_Tabel_ins.execute();
     });
@@ -210,7 +224,7 @@ void MaintenanceHoursUpkeep::recompute(const MaintenanceKey& k, const QDate& d, 
         readNumber(dm_, lockSql(k, d), QString());
         bool dayHasRecords = false;
         const qlonglong tim =
-            readNumber(dm_, daySumSql(k, d), QStringLiteral("tim"), &dayHasRecords);
+            dayHours(readNumber(dm_, daySumSql(k, d), QStringLiteral("tim"), &dayHasRecords));
         const qlonglong rows = readNumber(dm_, rowCountSql(k, d), QStringLiteral("cnt"));
         if (dayHasRecords) {
             dm_.H_Tabel_ins.setSql(rows == 0     ? insertSql(k, d, tim)

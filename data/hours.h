@@ -8,6 +8,10 @@ namespace korvet {
 
 class TDataModule6;
 
+// The day's hours of an hours row would not fit its column: the save that led there is undone.
+inline const QString kDayHoursTooLarge = QStringLiteral(
+    "Сумма часов за день больше, чем может храниться в табеле. Изменения не записаны.");
+
 // The lock of one month of the hours timesheet, held to the end of the transaction: every upkeep
 // of a row of the month holds it shared, the monthly rebuilds hold it alone, so that a rebuild
 // neither reads the records while a save is half way through its upkeep nor has its rows

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "data/datamodule.h"
+#include "data/hours.h"
 #include "journal/auxiliary.h"
 #include "journal/painting.h"
 #include "journal/records.h"
@@ -547,4 +548,23 @@ TEST_F(RecordsTest, ASaveOnThe13thIsRightOnAServerThatReadsMonthFirst) {
                   .toInt(),
               7);
     EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, d), QString());
+}
+
+TEST_F(RecordsTest, ADayWhoseHoursWouldNotFitTheTimesheetIsRefusedWithNothingWritten) {
+    const QDate d(2024, 7, 22);
+    records::Entry first = entry(11, 301, 101, d, 1, 0);
+    first.hours = QStringLiteral("2147483647");
+    ASSERT_EQ(records::save(*dm, first, nullptr), records::SaveResult::Saved);
+    records::Entry second = entry(11, 301, 101, d, 1, 5, QStringLiteral("7"));
+    try {
+        records::save(*dm, second, nullptr);
+        FAIL() << "saved";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), kDayHoursTooLarge);
+    }
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11 and smena=1"))
+            .toLongLong(),
+        2147483647LL);
 }
