@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "data/database.h"
+#include "data/sqltext.h"
 
 namespace korvet {
 
@@ -45,7 +46,7 @@ QString doubleText(double d) {
     return QString::fromLatin1(buf);
 }
 
-QString literal(const QVariant& v, const QString& name, const QString& sql) {
+QString literal(const QVariant& v, const QString& name, const QString& statement) {
     if (isNullValue(v))
         return QStringLiteral("NULL");
     QString text;
@@ -80,18 +81,11 @@ QString literal(const QVariant& v, const QString& name, const QString& sql) {
     QString out;
     out.reserve(text.size() + 3);
     bool escapes = false;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += text.at(++i);
-        } else if (c.isSurrogate()) {
-            out += QChar(QChar::ReplacementCharacter);
-        } else if (c.isNull()) {
+    for (const QChar c : sql::wholeCharacters(text)) {
+        if (c.isNull()) {
             throw DbError(
                 QStringLiteral("Значение \"%1\" содержит недопустимый символ (NUL).").arg(name),
-                sql);
+                statement);
         } else if (c == QLatin1Char('\'')) {
             out += QStringLiteral("''");
         } else if (c == QLatin1Char('\\')) {

@@ -7,18 +7,27 @@
 
 namespace korvet::sql {
 
-QString escape(const QString& text) {
+QString wholeCharacters(const QString& text) {
     QString out;
-    out.reserve(text.size() + 8);
+    out.reserve(text.size());
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
             out += c;
             out += text.at(++i);
-        } else if (c.isSurrogate()) {
-            out += QChar(QChar::ReplacementCharacter);
-        } else if (c.isNull()) {
+        } else {
+            out += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
+        }
+    }
+    return out;
+}
+
+QString escape(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : wholeCharacters(text)) {
+        if (c.isNull()) {
             continue;
         } else if (c == QLatin1Char('\'')) {
             out += QStringLiteral("''");

@@ -21,6 +21,9 @@ namespace korvet::sql {
 // Texts the user types are checked before (see checkText), so the last two rules only ever
 // touch data from elsewhere.
 QString quote(const QString& text);
+// The text with every half of a surrogate pair that stands on its own (which the driver would
+// join with the character after it) replaced by U+FFFD.
+QString wholeCharacters(const QString& text);
 // The body of a literal without the surrounding quotes (quotes doubled, as quote() writes it),
 // for statements whose quotes stand in the fixed text around the value.
 QString escape(const QString& text);
