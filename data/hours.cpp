@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "data/datamodule.h"
+#include "data/locks.h"
 #include "data/retry.h"
 #include "data/sqltext.h"
 
@@ -72,16 +73,15 @@ qlonglong dayHours(qlonglong tim) {
 }  // namespace
 
 QString hoursMonthLockSql(int month, int year, bool exclusive) {
-    // Class 7 of the two-number locks; the key is the month as YYYYMM.
-    return (exclusive ? QStringLiteral("select pg_advisory_xact_lock(7, ")
-                      : QStringLiteral("select pg_advisory_xact_lock_shared(7, ")) +
-           n(year * 100 + month) + QStringLiteral(")");
+    // The key is the month as YYYYMM.
+    return locks::sql(locks::Class::HoursMonth, year * 100 + month,
+                      exclusive ? locks::Mode::Exclusive : locks::Mode::Shared);
 }
 
 QString HoursUpkeep::lockSql(int w, int s, int month, int year) {
     // One lock per row key (worker, shift, month, year), held to the end of the transaction.
     const qlonglong key = ((qlonglong(w) * 10000 + year) * 100 + month) * 10 + s;
-    return QStringLiteral("select pg_advisory_xact_lock(") + n(key) + QStringLiteral(")");
+    return locks::sql(key);
 }
 
 QString HoursUpkeep::monthRecordCountSql(int w, int s, const QDate& d) {
@@ -206,7 +206,6 @@ QString MaintenanceHoursUpkeep::monthRecordCountSql(const MaintenanceKey& k, con
 }
 
 QString MaintenanceHoursUpkeep::lockSql(const MaintenanceKey& k, const QDate& d) {
-    // Class 4 keeps these locks apart from the production rows' single-number locks.
     const QString key = QStringLiteral("h_tabel/%1/%2/%3/%4/%5/%6")
                             .arg(k.worker)
                             .arg(k.kind)
@@ -214,8 +213,7 @@ QString MaintenanceHoursUpkeep::lockSql(const MaintenanceKey& k, const QDate& d)
                             .arg(k.group)
                             .arg(d.month())
                             .arg(d.year());
-    return QStringLiteral("select pg_advisory_xact_lock(4, hashtext(") + sql::quote(key) +
-           QStringLiteral("))");
+    return locks::sql(locks::Class::MaintenanceRow, key);
 }
 
 void MaintenanceHoursUpkeep::recompute(const MaintenanceKey& k, const QDate& d, bool afterDelete) {

@@ -7,6 +7,7 @@
 
 #include "data/datamodule.h"
 #include "data/hours.h"
+#include "data/locks.h"
 #include "data/numbers.h"
 #include "data/retry.h"
 #include "data/sqltext.h"
@@ -53,8 +54,7 @@ QString recordInsertSql(const Target& t, int workerId, double amount, double hou
 }
 
 QString recordLockSql(int recordId) {
-    return QStringLiteral("select pg_advisory_xact_lock(6, ") + sql::num(recordId) +
-           QStringLiteral(")");
+    return locks::sql(locks::Class::AuxiliaryRecord, recordId);
 }
 
 QString rowRecordSql(int rowId) {

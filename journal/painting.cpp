@@ -5,6 +5,7 @@
 
 #include "data/datamodule.h"
 #include "data/hours.h"
+#include "data/locks.h"
 #include "data/numbers.h"
 #include "data/retry.h"
 #include "data/sqltext.h"
@@ -48,8 +49,7 @@ QString recordInsertSql(int operatorId, double amount, double hours, int shift, 
 }
 
 QString operatorLockSql(int operatorId) {
-    return QStringLiteral("select pg_advisory_xact_lock(5, ") + sql::num(operatorId) +
-           QStringLiteral(")");
+    return locks::sql(locks::Class::PaintingOperator, operatorId);
 }
 
 QString rowOperatorSql(int rowId) {

@@ -10,6 +10,7 @@
 
 #include "data/datamodule.h"
 #include "data/hours.h"
+#include "data/locks.h"
 #include "data/numbers.h"
 #include "data/retry.h"
 #include "data/sqltext.h"
@@ -193,7 +194,7 @@ QString recordLockSql(const Entry& e, int colour) {
                                .toUtf8();
     const QByteArray h = QCryptographicHash::hash(key, QCryptographicHash::Sha1);
     const qint32 k = qFromBigEndian<qint32>(h.constData());
-    return QStringLiteral("select pg_advisory_xact_lock(3, ") + n(k) + QStringLiteral(")");
+    return locks::sql(locks::Class::Record, k);
 }
 
 QString currentDaySql(int recordId) {

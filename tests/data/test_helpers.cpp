@@ -7,6 +7,8 @@
 #include "data/datamodule.h"
 #include "data/dataset.h"
 #include "data/filter.h"
+#include "data/hours.h"
+#include "data/locks.h"
 #include "data/numbers.h"
 #include "data/sqltext.h"
 
@@ -147,3 +149,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, Normalisation,
                                            NormCase{".", "1,234.5", "1.234.5"},
                                            NormCase{".", "15", "15"}, NormCase{",", "12.5", "12,5"},
                                            NormCase{"", "0,7", "0.7"}));  // empty: a point
+
+TEST(AdvisoryLocks, EachClassKeepsItsNumberAndTheStatementsReadAsBefore) {
+    EXPECT_EQ(locks::sql(locks::Class::Record, -12345),
+              QStringLiteral("select pg_advisory_xact_lock(3, -12345)"));
+    EXPECT_EQ(
+        locks::sql(locks::Class::MaintenanceRow, QStringLiteral("h_tabel/1/2/0/3/7/2024")),
+        QStringLiteral("select pg_advisory_xact_lock(4, hashtext('h_tabel/1/2/0/3/7/2024'))"));
+    EXPECT_EQ(locks::sql(locks::Class::PaintingOperator, 77),
+              QStringLiteral("select pg_advisory_xact_lock(5, 77)"));
+    EXPECT_EQ(locks::sql(locks::Class::AuxiliaryRecord, 78),
+              QStringLiteral("select pg_advisory_xact_lock(6, 78)"));
+    EXPECT_EQ(hoursMonthLockSql(7, 2024, false),
+              QStringLiteral("select pg_advisory_xact_lock_shared(7, 202407)"));
+    EXPECT_EQ(hoursMonthLockSql(7, 2024, true),
+              QStringLiteral("select pg_advisory_xact_lock(7, 202407)"));
+    EXPECT_EQ(HoursUpkeep::lockSql(11, 1, 7, 2024),
+              QStringLiteral("select pg_advisory_xact_lock(112024071)"));
+}

@@ -1,0 +1,28 @@
+#include "data/locks.h"
+
+#include "data/sqltext.h"
+
+namespace korvet::locks {
+
+namespace {
+QString call(Mode mode) {
+    return mode == Mode::Shared ? QStringLiteral("select pg_advisory_xact_lock_shared(")
+                                : QStringLiteral("select pg_advisory_xact_lock(");
+}
+}  // namespace
+
+QString sql(Class c, qint32 key, Mode mode) {
+    return call(mode) + korvet::sql::num(int(c)) + QStringLiteral(", ") +
+           korvet::sql::num(qlonglong(key)) + QStringLiteral(")");
+}
+
+QString sql(Class c, const QString& textKey) {
+    return call(Mode::Exclusive) + korvet::sql::num(int(c)) + QStringLiteral(", hashtext(") +
+           korvet::sql::quote(textKey) + QStringLiteral("))");
+}
+
+QString sql(qlonglong key) {
+    return call(Mode::Exclusive) + korvet::sql::num(key) + QStringLiteral(")");
+}
+
+}  // namespace korvet::locks

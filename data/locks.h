@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// The advisory locks the workstations take to keep out of each other's way, all held to the end
+// of the transaction. Locks of two numbers are kept apart by their class, the first number; the
+// hours rows of production records use the single-number key space, which the server keeps
+// apart from the two-number one.
+namespace korvet::locks {
+
+enum class Class : int {
+    Record = 3,            // a production record's duplicate key (worker, operation, product, ...)
+    MaintenanceRow = 4,    // an hours row of time-paid records
+    PaintingOperator = 5,  // a painting operator's working rows
+    AuxiliaryRecord = 6,   // the auxiliary workers' working rows of a production record
+    HoursMonth = 7,        // a month of the hours timesheet (shared by upkeeps, alone by rebuilds)
+};
+
+enum class Mode { Exclusive, Shared };
+
+// "select pg_advisory_xact_lock(<class>, <key>)" (pg_advisory_xact_lock_shared when shared).
+QString sql(Class c, qint32 key, Mode mode = Mode::Exclusive);
+// The same with the key hashed by the server from a text: hashtext('<key>').
+QString sql(Class c, const QString& textKey);
+// "select pg_advisory_xact_lock(<key>)": the single-number key space.
+QString sql(qlonglong key);
+
+}  // namespace korvet::locks
