@@ -47,25 +47,18 @@ int main(int argc, char** argv) {
     PrintSink sink;
     msg::setSink(&sink);
 
-    QDate day;
-    {
-        TDataModule6 probe;
-        bench::connect(probe);
-        day = probe.ADO_DB
-                  .scalar(QStringLiteral("select data from accounts_dep.smena group by data "
-                                         "order by count(*) desc, data desc limit 1"))
-                  .toDate();
-    }
-    // The version guard writes its stamp into the settings row: keep the row as it was.
-    TDataModule6 dm;
-    bench::connect(dm);
-    const QVariant d = dm.ADO_DB.scalar(QStringLiteral("select d from accounts_dep.ver"));
-    const QVariant t = dm.ADO_DB.scalar(QStringLiteral("select t from accounts_dep.ver"));
-
     Shell shell({bench::databaseName(), QStringLiteral("127.0.0.1")}, QStringLiteral("client"));
     shell.onEnd = [](int) {};
     if (!shell.start())
         return 2;
+    // Read through the client's own connection, before its login window is activated: the
+    // version guard then writes its stamp into the settings row, which is put back afterwards.
+    Database& db = shell.forms.DataModule6->ADO_DB;
+    const QDate day = db.scalar(QStringLiteral("select data from accounts_dep.smena group by data "
+                                               "order by count(*) desc, data desc limit 1"))
+                          .toDate();
+    const QVariant d = db.scalar(QStringLiteral("select d from accounts_dep.ver"));
+    const QVariant t = db.scalar(QStringLiteral("select t from accounts_dep.ver"));
     Forms& forms = shell.forms;
     forms.Form1->today = [day] { return day; };
 
@@ -100,10 +93,8 @@ int main(int argc, char** argv) {
     setModalHandler(nullptr);
     msg::setSink(nullptr);
 
-    Command restore(&dm.ADO_DB, QStringLiteral("update accounts_dep.ver set d=:d, t=:t"));
-    restore.setParam(QStringLiteral("d"), d);
-    restore.setParam(QStringLiteral("t"), t);
-    restore.execute();
+    db.exec(QStringLiteral("update accounts_dep.ver set d=:d, t=:t"),
+            {{QStringLiteral("d"), d}, {QStringLiteral("t"), t}});
 
     if (rssKb == 0 || journalRows == 0 || hoursRows == 0) {
         std::fprintf(stderr, "bench memory: the journal or the hours timesheet stayed empty\n");
