@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "data/numbers.h"
 #include "data/sqltext.h"
 #include "ui/grid.h"
 
@@ -47,10 +48,12 @@ Counts readAll(const Dataset& ds) {
     Counts n;
     qsizetype chars = 0;
     const int cols = ds.fieldCount();
+    // As a grid does: the decimal mark once for all the cells.
+    const QChar mark = systemDecimalMark();
     for (int r = 0; r < ds.recordCount(); ++r) {
         ++n.rows;
         for (int c = 0; c < cols; ++c, ++n.cells)
-            chars += displayValue(ds.cell(r, c)).size();
+            chars += displayValue(ds.cell(r, c), mark).size();
     }
     if (chars < 0)
         std::abort();  // keeps the texts from being optimised away

@@ -61,33 +61,31 @@ void Dataset::open() {
             fieldIndex_.insert(key, c);
     }
     // Every row is read into memory now, each cell once.
-    rows_.clear();
+    cells_.clear();
+    columns_ = cols;
     try {
-        if (!fetchAllRows(q, cols, rows_)) {
-            while (q.next()) {
-                std::vector<QVariant> r(static_cast<size_t>(cols));
+        if (!fetchAllRows(q, cols, cells_)) {
+            while (q.next())
                 for (int c = 0; c < cols; ++c)
-                    r[size_t(c)] = q.value(c);
-                rows_.push_back(std::move(r));
-            }
+                    cells_.push_back(q.value(c));
         }
     } catch (const DbError& e) {
-        rows_.clear();
+        cells_.clear();
         throw DbError(e.message(), sql_);
     }
     open_ = true;
     applyFilter(-1);
 }
 
-const std::vector<QVariant>& Dataset::row(int sourceRow) const {
-    return rows_[size_t(sourceRow)];
+const QVariant* Dataset::row(int sourceRow) const {
+    return cells_.data() + size_t(sourceRow) * size_t(columns_);
 }
 
 void Dataset::close() {
-    if (!open_ && rows_.empty())
+    if (!open_ && cells_.empty())
         return;
     open_ = false;
-    rows_.clear();
+    cells_.clear();
     visible_.clear();
     current_ = -1;
     eof_ = bof_ = true;
@@ -105,8 +103,9 @@ void Dataset::reopenKeepingPosition() {
 void Dataset::applyFilter(int keepSourceRow) {
     visible_.clear();
     const bool use = filtered_ && !filterExpr_.isEmpty();
-    visible_.reserve(rows_.size());
-    for (int r = 0; r < int(rows_.size()); ++r) {
+    const int rows = sourceRowCount();
+    visible_.reserve(size_t(rows));
+    for (int r = 0; r < rows; ++r) {
         if (use) {
             const auto& values = row(r);
             auto get = [&](const QString& f) -> QVariant {

@@ -105,7 +105,9 @@ signals:
 
 private:
     void applyFilter(int keepSourceRow);
-    const std::vector<QVariant>& row(int sourceRow) const;
+    // The first cell of a row of the result.
+    const QVariant* row(int sourceRow) const;
+    int sourceRowCount() const { return columns_ ? int(cells_.size() / size_t(columns_)) : 0; }
     void setCurrentInternal(int row);
     int requireField(const QString& name) const;
 
@@ -115,8 +117,9 @@ private:
     bool open_ = false;
     QStringList fields_;
     QHash<QString, int> fieldIndex_;
-    // Every row of the result, read when the dataset was opened.
-    std::vector<std::vector<QVariant>> rows_;
+    // Every cell of the result, row after row, read when the dataset was opened.
+    std::vector<QVariant> cells_;
+    int columns_ = 0;
     std::vector<int> visible_;
     int current_ = -1;
     bool eof_ = true;

@@ -1,6 +1,7 @@
 #include "data/numbers.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -55,6 +56,11 @@ QString formatGeneral(double value, QChar decimalMark) {
     // 15 significant digits, trailing zeros dropped (as "%.15g" writes them).
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    const char mark = decimalMark.toLatin1();
+    if (mark != '.' && mark != 0) {
+        std::replace(buf, r.ptr, '.', mark);
+        return QString::fromLatin1(buf, r.ptr - buf);
+    }
     QString text = QString::fromLatin1(buf, r.ptr - buf);
     if (decimalMark != QLatin1Char('.'))
         text.replace(QLatin1Char('.'), decimalMark);

@@ -10,6 +10,8 @@
 #include <QTime>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <limits>
 
 #include "data/database.h"
 
@@ -83,46 +85,31 @@ bool ok(SQLRETURN r) {
     throw DbError(message);
 }
 
-// A text cell. The driver hands the server's UTF-8 over as it is (whatever the process's
-// locale), which is cheaper than its conversion to UTF-16; a longer text comes in pieces that
-// may split a character, so the bytes are joined before they are decoded.
-QVariant readText(SQLHSTMT h, SQLUSMALLINT c) {
-    char buf[1024];
-    SQLLEN ind = 0;
-    SQLRETURN r = SQLGetData(h, c, SQL_C_CHAR, buf, sizeof(buf), &ind);
-    if (!ok(r))
+// The rest of a text cell too long for its bound buffer, read through SQLGetData once the
+// cursor is put on its row. The driver hands the server's UTF-8 over as it is (whatever the
+// process's locale); a longer text comes in pieces that may split a character, so the bytes
+// are joined before they are decoded.
+QString readLongText(SQLHSTMT h, SQLUSMALLINT row, SQLUSMALLINT c) {
+    if (!ok(SQLSetPos(h, row, SQL_POSITION, SQL_LOCK_NO_CHANGE)))
         failed(h);
-    if (ind == SQL_NULL_DATA)
-        return QVariant(QMetaType::fromType<QString>());
+    char buf[4096];
     constexpr SQLLEN kBytes = SQLLEN(sizeof(buf)) - 1;
-    if (ind != SQL_NO_TOTAL && ind <= kBytes)
-        return QString::fromUtf8(buf, qsizetype(ind));
-    QByteArray bytes(buf, qsizetype(kBytes));
+    QByteArray bytes;
     for (;;) {
-        r = SQLGetData(h, c, SQL_C_CHAR, buf, sizeof(buf), &ind);
+        SQLLEN ind = 0;
+        const SQLRETURN r = SQLGetData(h, c, SQL_C_CHAR, buf, sizeof(buf), &ind);
         if (r == SQL_NO_DATA)
             break;
         if (!ok(r))
             failed(h);
+        if (ind == SQL_NULL_DATA)
+            return QString();
         const SQLLEN n = (r == SQL_SUCCESS && ind != SQL_NO_TOTAL) ? std::min(kBytes, ind) : kBytes;
         bytes.append(buf, qsizetype(n));
         if (r == SQL_SUCCESS)
             break;
     }
     return QString::fromUtf8(bytes);
-}
-
-// The cell as the server's text (numbers and dates are plain ASCII); false for a null cell.
-// Reading the text and parsing it here is cheaper than the driver's own conversion.
-bool readAscii(SQLHSTMT h, SQLUSMALLINT c, char* buf, SQLLEN size, SQLLEN* length) {
-    SQLLEN ind = 0;
-    const SQLRETURN r = SQLGetData(h, c, SQL_C_CHAR, buf, size, &ind);
-    if (!ok(r))
-        failed(h);
-    if (ind == SQL_NULL_DATA)
-        return false;
-    *length = (ind == SQL_NO_TOTAL || ind >= size) ? size - 1 : ind;
-    return true;
 }
 
 // True when the whole text is one number; a number followed by anything else is not taken.
@@ -136,36 +123,10 @@ int twoDigits(const char* p) {
     return (p[0] - '0') * 10 + (p[1] - '0');
 }
 
-QVariant readCell(SQLHSTMT h, SQLUSMALLINT c, Kind k) {
-    if (k == Kind::Text)
-        return readText(h, c);
-    char buf[64];
-    SQLLEN n = 0;
-    if (!readAscii(h, c, buf, sizeof(buf), &n))
-        return QVariant(metaTypeOf(k));
+// A date, timestamp or time cell from the server's text.
+QVariant temporalCell(Kind k, const char* buf, SQLLEN n) {
     const char* end = buf + n;
     switch (k) {
-        case Kind::Int: {
-            int v = 0;
-            if (parsesWhole(buf, end, v))
-                return v;
-            break;
-        }
-        case Kind::LongLong: {
-            qlonglong v = 0;
-            if (parsesWhole(buf, end, v))
-                return v;
-            break;
-        }
-        case Kind::Double: {
-            // The driver writes a fractional number with the decimal mark of the process's
-            // locale (a comma under a Russian one).
-            std::replace(buf, buf + n, ',', '.');
-            double v = 0;
-            if (parsesWhole(buf, end, v))
-                return v;
-            break;
-        }
         case Kind::Date:
             // YYYY-MM-DD
             if (n == 10 && buf[4] == '-' && buf[7] == '-')
@@ -197,16 +158,85 @@ QVariant readCell(SQLHSTMT h, SQLUSMALLINT c, Kind k) {
             if (n >= 8 && buf[2] == ':')
                 return QTime(twoDigits(buf), twoDigits(buf + 3), twoDigits(buf + 6));
             break;
-        case Kind::Text:
+        default:
             break;
     }
     // Anything else (infinity, an era, a format this does not know) as the text it is.
     return QString::fromLatin1(buf, qsizetype(n));
 }
 
+// Rows are fetched a block at a time into arrays bound to the columns: one call into the
+// driver per block instead of one per cell. Whole numbers and fractions are bound as numbers,
+// which the driver converts straight from the server's text; dates, times and texts come as
+// the server's text.
+constexpr SQLULEN kBlockRows = 64;
+// Bytes bound for a text cell; a longer one is read whole afterwards.
+constexpr SQLLEN kTextBytes = 256;
+constexpr SQLLEN kTemporalBytes = 48;
+
+struct BoundColumn {
+    Kind kind = Kind::Text;
+    SQLLEN width = 0;  // bytes of one row's cell
+    std::vector<char> data;
+    std::vector<SQLLEN> indicator;
+};
+
+// Binds the statement's columns for block fetching and undoes it on leaving, so that the
+// statement goes back to Qt as it came.
+class BlockBinding {
+public:
+    explicit BlockBinding(SQLHSTMT h) : h_(h) {}
+    ~BlockBinding() {
+        SQLFreeStmt(h_, SQL_UNBIND);
+        SQLSetStmtAttr(h_, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+        SQLSetStmtAttr(h_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+    }
+    BlockBinding(const BlockBinding&) = delete;
+    BlockBinding& operator=(const BlockBinding&) = delete;
+
+private:
+    SQLHSTMT h_;
+};
+
+QVariant cellOf(SQLHSTMT h, BoundColumn& col, SQLULEN row, SQLUSMALLINT c) {
+    const SQLLEN ind = col.indicator[row];
+    if (ind == SQL_NULL_DATA)
+        return QVariant(metaTypeOf(col.kind));
+    const char* p = col.data.data() + row * SQLULEN(col.width);
+    switch (col.kind) {
+        case Kind::Int: {
+            SQLBIGINT v = 0;
+            std::memcpy(&v, p, sizeof v);
+            // An unsigned four-byte column (an oid) may not fit an int.
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+                return int(v);
+            return qlonglong(v);
+        }
+        case Kind::LongLong: {
+            SQLBIGINT v = 0;
+            std::memcpy(&v, p, sizeof v);
+            return qlonglong(v);
+        }
+        case Kind::Double: {
+            double v = 0;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        }
+        case Kind::Date:
+        case Kind::DateTime:
+        case Kind::Time:
+            return temporalCell(col.kind, p, std::min(ind, col.width - 1));
+        case Kind::Text:
+            if (ind == SQL_NO_TOTAL || ind >= col.width)
+                return readLongText(h, SQLUSMALLINT(row + 1), c);
+            return QString::fromUtf8(p, qsizetype(ind));
+    }
+    return QVariant();
+}
+
 }  // namespace
 
-bool fetchAllRows(QSqlQuery& query, int columns, std::vector<std::vector<QVariant>>& rows) {
+bool fetchAllRows(QSqlQuery& query, int columns, std::vector<QVariant>& cells) {
     const QSqlResult* result = query.result();
     if (!result)
         return false;
@@ -227,16 +257,53 @@ bool fetchAllRows(QSqlQuery& query, int columns, std::vector<std::vector<QVarian
             failed(h);
         kinds[size_t(c)] = kindOf(SQLSMALLINT(type));
     }
+    std::vector<BoundColumn> bound(kinds.size());
+    BlockBinding binding(h);
+    SQLULEN fetched = 0;
+    if (!ok(SQLSetStmtAttr(h, SQL_ATTR_ROW_BIND_TYPE,
+                           reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_BIND_BY_COLUMN)), 0)) ||
+        !ok(SQLSetStmtAttr(h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kBlockRows),
+                           0)) ||
+        !ok(SQLSetStmtAttr(h, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0)))
+        failed(h);
+    for (size_t c = 0; c < bound.size(); ++c) {
+        BoundColumn& col = bound[c];
+        col.kind = kinds[c];
+        SQLSMALLINT type = SQL_C_CHAR;
+        switch (col.kind) {
+            case Kind::Int:
+            case Kind::LongLong:
+                type = SQL_C_SBIGINT;
+                col.width = sizeof(SQLBIGINT);
+                break;
+            case Kind::Double:
+                type = SQL_C_DOUBLE;
+                col.width = sizeof(double);
+                break;
+            case Kind::Date:
+            case Kind::DateTime:
+            case Kind::Time:
+                col.width = kTemporalBytes;
+                break;
+            case Kind::Text:
+                col.width = kTextBytes;
+                break;
+        }
+        col.data.resize(size_t(col.width) * kBlockRows);
+        col.indicator.resize(kBlockRows);
+        if (!ok(SQLBindCol(h, SQLUSMALLINT(c + 1), type, col.data.data(), col.width,
+                           col.indicator.data())))
+            failed(h);
+    }
     for (;;) {
         const SQLRETURN r = SQLFetch(h);
         if (r == SQL_NO_DATA)
             break;
         if (!ok(r))
             failed(h);
-        std::vector<QVariant> row(static_cast<size_t>(columns));
-        for (int c = 0; c < columns; ++c)
-            row[size_t(c)] = readCell(h, SQLUSMALLINT(c + 1), kinds[size_t(c)]);
-        rows.push_back(std::move(row));
+        for (SQLULEN i = 0; i < fetched; ++i)
+            for (int c = 0; c < columns; ++c)
+                cells.push_back(cellOf(h, bound[size_t(c)], i, SQLUSMALLINT(c + 1)));
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <charconv>
 
 #include "data/numbers.h"
 
@@ -41,29 +42,59 @@ QString dateTimeText(const QDate& d, const QTime* t) {
     return QString(reinterpret_cast<const QChar*>(buf), 19);
 }
 
+// A whole number as its digits (what QVariant::toString writes, without its conversion
+// machinery).
+template <class T>
+QString integerText(T value) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return QString::fromLatin1(buf, r.ptr - buf);
+}
+
 }  // namespace
 
-QString displayValue(const QVariant& v) {
+namespace {
+
+QString displayText(const QVariant& v, const QChar* decimalMark) {
     if (v.isNull())
         return {};
     switch (v.typeId()) {
+        case QMetaType::QString:
+            return *static_cast<const QString*>(v.constData());
+        case QMetaType::Int:
+            return integerText(*static_cast<const int*>(v.constData()));
+        case QMetaType::LongLong:
+            return integerText(*static_cast<const qlonglong*>(v.constData()));
         case QMetaType::QDate: {
-            const QDate d = v.toDate();
+            const QDate& d = *static_cast<const QDate*>(v.constData());
             return d.isValid() ? dateTimeText(d, nullptr) : QString();
         }
         case QMetaType::QDateTime: {
-            const QDateTime dt = v.toDateTime();
+            const QDateTime& dt = *static_cast<const QDateTime*>(v.constData());
             if (!dt.isValid())
                 return {};
             const QTime t = dt.time();
             return dateTimeText(dt.date(), t == QTime(0, 0) ? nullptr : &t);
         }
         case QMetaType::Double:
+            return formatGeneral(*static_cast<const double*>(v.constData()),
+                                 decimalMark ? *decimalMark : systemDecimalMark());
         case QMetaType::Float:
-            return formatNumber(v.toDouble());
+            return formatGeneral(double(*static_cast<const float*>(v.constData())),
+                                 decimalMark ? *decimalMark : systemDecimalMark());
         default:
             return v.toString();
     }
+}
+
+}  // namespace
+
+QString displayValue(const QVariant& v) {
+    return displayText(v, nullptr);
+}
+
+QString displayValue(const QVariant& v, QChar decimalMark) {
+    return displayText(v, &decimalMark);
 }
 
 QVariant cellStyleData(const CellStyle& style, int role) {
@@ -155,6 +186,7 @@ void DatasetModel::setDataset(Dataset* ds) {
     if (ds_)
         disconnect(ds_, nullptr, this, nullptr);
     beginResetModel();
+    decimalMark_ = systemDecimalMark();
     ds_ = ds;
     if (ds_)
         connect(ds_, &Dataset::reset, this, &DatasetModel::onReset);
@@ -163,6 +195,7 @@ void DatasetModel::setDataset(Dataset* ds) {
 
 void DatasetModel::onReset() {
     beginResetModel();
+    decimalMark_ = systemDecimalMark();
     endResetModel();
 }
 
@@ -179,7 +212,7 @@ int DatasetModel::columnCount(const QModelIndex& parent) const {
 QString DatasetModel::displayText(int row, int column) const {
     if (!ds_ || column < 0 || column >= int(columns_.size()))
         return {};
-    return displayValue(ds_->cell(row, ds_->fieldIndex(columns_[column].field)));
+    return displayValue(ds_->cell(row, ds_->fieldIndex(columns_[column].field)), decimalMark_);
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
@@ -190,7 +223,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     const QVariant& v = ds_->cell(index.row(), f);
     switch (role) {
         case Qt::DisplayRole:
-            return displayValue(v);
+            return displayValue(v, decimalMark_);
         case Qt::TextAlignmentRole: {
             Qt::Alignment a = col.alignment;
             if (!a)

@@ -70,13 +70,17 @@ private:
     std::vector<ColumnDef> columns_;
     QPointer<Dataset> ds_;
     CellStyler styler_;
+    // The user's decimal mark, looked up when the rows are loaded rather than for every cell.
+    QChar decimalMark_ = QLatin1Char('.');
 };
 
 // How grids and date fields show a date.
 inline const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
-// Text of a value as grids and fields show it.
+// Text of a value as grids and fields show it; numbers with the user's decimal mark, or with
+// the one given (a grid looks it up once for all its cells).
 QString displayValue(const QVariant& v);
+QString displayValue(const QVariant& v, QChar decimalMark);
 
 // A read-only data grid: whole rows selected, selection always shown, titles centred and bold.
 // Its selected row and the dataset's current row follow each other.

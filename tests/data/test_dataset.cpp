@@ -263,3 +263,64 @@ TEST_F(DatasetTest, TimestampsKeepTheirDigitsAlsoAtAClockChangeOfTheLocalZone) {
     EXPECT_EQ(t, QStringLiteral("29.03.2026 02:30:00"));
     EXPECT_EQ(u, QStringLiteral("25.10.2026 02:30:00"));
 }
+
+TEST_F(DatasetTest, EveryCellOfManyFetchedBlocksComesBackWithItsType) {
+    // Several blocks of rows, every kind of column, an empty cell in every kind now and then,
+    // and now and then a text longer than a cell's share of a block.
+    Dataset ds(&dm->ADO_DB,
+               QStringLiteral(
+                   "select g, case when g%7=0 then null else g*10000000000 end as big, "
+                   "case when g%7=1 then null else (g/8.0)::numeric(12,4) end as num, "
+                   "case when g%7=2 then null else g*0.1::float8 end as dbl, "
+                   "case when g%7=3 then null else date '2024-01-01'+g end as d, "
+                   "case when g%7=4 then null else timestamp '2024-01-01 10:00:00.125' + "
+                   "g*interval '1 minute' end as ts, "
+                   "case when g%7=5 then null else time '08:00' + g*interval '1 second' end as tm, "
+                   "case when g%7=6 then null when g%50=0 then 'ё'||repeat('Ж', 300+g) "
+                   "else 'строка '||g end as txt, 4000000000::oid as o "
+                   "from generate_series(1, 300) g order by g"));
+    ds.open();
+    ASSERT_EQ(ds.recordCount(), 300);
+    for (int g = 1; g <= 300; ++g) {
+        SCOPED_TRACE(g);
+        ds.setRecNo(g);
+        EXPECT_EQ(ds.value(QStringLiteral("g")), QVariant(g));
+        const QVariant big = ds.value(QStringLiteral("big"));
+        EXPECT_EQ(big.typeId(), QMetaType::LongLong);
+        EXPECT_EQ(big.isNull() ? -1 : big.toLongLong(), g % 7 == 0 ? -1 : g * 10000000000LL);
+        const QVariant num = ds.value(QStringLiteral("num"));
+        EXPECT_EQ(num.typeId(), QMetaType::Double);
+        EXPECT_EQ(num.isNull() ? -1.0 : num.toDouble(), g % 7 == 1 ? -1.0 : g / 8.0);
+        const QVariant dbl = ds.value(QStringLiteral("dbl"));
+        EXPECT_EQ(dbl.isNull() ? -1.0 : dbl.toDouble(), g % 7 == 2 ? -1.0 : g * 0.1);
+        const QVariant d = ds.value(QStringLiteral("d"));
+        EXPECT_EQ(d.typeId(), QMetaType::QDate);
+        EXPECT_EQ(d.toDate(), g % 7 == 3 ? QDate() : QDate(2024, 1, 1).addDays(g));
+        const QVariant ts = ds.value(QStringLiteral("ts"));
+        EXPECT_EQ(ts.typeId(), QMetaType::QDateTime);
+        EXPECT_EQ(
+            ts.isNull() ? QDateTime() : ts.toDateTime(),
+            g % 7 == 4
+                ? QDateTime()
+                : QDateTime(QDate(2024, 1, 1), QTime(10, 0, 0, 125), Qt::UTC).addSecs(60 * g));
+        const QVariant tm = ds.value(QStringLiteral("tm"));
+        EXPECT_EQ(tm.typeId(), QMetaType::QTime);
+        EXPECT_EQ(tm.toTime(), g % 7 == 5 ? QTime() : QTime(8, 0).addSecs(g));
+        const QVariant txt = ds.value(QStringLiteral("txt"));
+        EXPECT_EQ(txt.typeId(), QMetaType::QString);
+        EXPECT_EQ(txt.isNull(), g % 7 == 6);
+        if (g % 7 != 6) {
+            EXPECT_EQ(txt.toString(), g % 50 == 0
+                                          ? QStringLiteral("ё") + QString(300 + g, QChar(0x0416))
+                                          : QStringLiteral("строка %1").arg(g));
+        }
+        // An unsigned four-byte number past the range of int keeps its value.
+        EXPECT_EQ(ds.value(QStringLiteral("o")).toLongLong(), 4000000000LL);
+    }
+
+    // The connection's statements work as before afterwards, with other columns.
+    EXPECT_EQ(dm->ADO_DB.scalar(QStringLiteral("select count(*) from public.t")).toInt(), 4);
+    Dataset other(&dm->ADO_DB, QStringLiteral("select fio from public.t where id=2"));
+    other.open();
+    EXPECT_EQ(other.asString(QStringLiteral("fio")), QStringLiteral("Ёлкин Пётр"));
+}
