@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace korvet {
 
@@ -50,18 +52,73 @@ double roundHalfEven(double value, int places) {
     return value < 0 ? -result : result;
 }
 
+namespace {
+
+// A number that is a whole number of tenths, hundredths ... millionths (prices, quantities and
+// sums nearly always are), written as those digits with the point put in: what "%.15g" writes
+// for it, without its general conversion. False for anything else.
+//
+// It holds because the digits found read back as this very number and are no more than 15: the
+// 15-digit decimals lie further apart than two neighbouring doubles, so the one nearest to the
+// number, which "%.15g" writes, is these digits.
+bool shortDecimal(double value, char* buf, char** end) {
+    static constexpr double kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    const double a = std::fabs(value);
+    // "%.15g" writes 0.0001 and above without an exponent, and below 1e15.
+    if (!(a >= 1e-4 && a < 1e15))
+        return false;
+    for (int k = 0; k < int(std::size(kPowers)); ++k) {
+        const double scaled = std::nearbyint(a * kPowers[k]);
+        if (scaled >= 1e15)
+            return false;
+        if (scaled / kPowers[k] != a)
+            continue;
+        char digits[24];
+        const auto r =
+            std::to_chars(digits, digits + sizeof digits, static_cast<long long>(scaled));
+        int n = int(r.ptr - digits);
+        char* p = buf;
+        if (value < 0)
+            *p++ = '-';
+        if (n <= k) {
+            // 0.0...: zeros between the point and the digits.
+            *p++ = '0';
+            *p++ = '.';
+            for (int z = n; z < k; ++z)
+                *p++ = '0';
+            std::memcpy(p, digits, size_t(n));
+            p += n;
+        } else {
+            std::memcpy(p, digits, size_t(n - k));
+            p += n - k;
+            if (k > 0) {
+                *p++ = '.';
+                std::memcpy(p, digits + n - k, size_t(k));
+                p += k;
+            }
+        }
+        *end = p;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 QString formatGeneral(double value, QChar decimalMark) {
     if (value == 0.0)
         return QStringLiteral("0");
     // 15 significant digits, trailing zeros dropped (as "%.15g" writes them).
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    char buf[40];
+    char* end = buf;
+    if (!shortDecimal(value, buf, &end))
+        end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15).ptr;
     const char mark = decimalMark.toLatin1();
     if (mark != '.' && mark != 0) {
-        std::replace(buf, r.ptr, '.', mark);
-        return QString::fromLatin1(buf, r.ptr - buf);
+        std::replace(buf, end, '.', mark);
+        return QString::fromLatin1(buf, end - buf);
     }
-    QString text = QString::fromLatin1(buf, r.ptr - buf);
+    QString text = QString::fromLatin1(buf, end - buf);
     if (decimalMark != QLatin1Char('.'))
         text.replace(QLatin1Char('.'), decimalMark);
     return text;

@@ -9,7 +9,6 @@
 #include <QSqlResult>
 #include <QTime>
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -112,67 +111,13 @@ QString readLongText(SQLHSTMT h, SQLUSMALLINT row, SQLUSMALLINT c) {
     return QString::fromUtf8(bytes);
 }
 
-// True when the whole text is one number; a number followed by anything else is not taken.
-template <class T>
-bool parsesWhole(const char* begin, const char* end, T& value) {
-    const auto r = std::from_chars(begin, end, value);
-    return r.ec == std::errc() && r.ptr == end;
-}
-
-int twoDigits(const char* p) {
-    return (p[0] - '0') * 10 + (p[1] - '0');
-}
-
-// A date, timestamp or time cell from the server's text.
-QVariant temporalCell(Kind k, const char* buf, SQLLEN n) {
-    const char* end = buf + n;
-    switch (k) {
-        case Kind::Date:
-            // YYYY-MM-DD
-            if (n == 10 && buf[4] == '-' && buf[7] == '-')
-                return QDate(twoDigits(buf) * 100 + twoDigits(buf + 2), twoDigits(buf + 5),
-                             twoDigits(buf + 8));
-            break;
-        case Kind::DateTime:
-            // YYYY-MM-DD HH:MM:SS[.fff...]
-            if (n >= 19 && buf[4] == '-' && buf[10] == ' ' && buf[13] == ':') {
-                int ms = 0;
-                if (n > 20 && buf[19] == '.') {
-                    int digits = 0;
-                    for (const char* p = buf + 20; p < end && digits < 3; ++p, ++digits)
-                        ms = ms * 10 + (*p - '0');
-                    for (; digits < 3; ++digits)
-                        ms *= 10;
-                }
-                // A timestamp without a zone is a wall-clock reading: it is kept as the digits
-                // say (no local-time rules, which would move an hour skipped by a clock change
-                // and cost a time-zone look-up for every cell).
-                return QDateTime(
-                    QDate(twoDigits(buf) * 100 + twoDigits(buf + 2), twoDigits(buf + 5),
-                          twoDigits(buf + 8)),
-                    QTime(twoDigits(buf + 11), twoDigits(buf + 14), twoDigits(buf + 17), ms),
-                    Qt::UTC);
-            }
-            break;
-        case Kind::Time:
-            if (n >= 8 && buf[2] == ':')
-                return QTime(twoDigits(buf), twoDigits(buf + 3), twoDigits(buf + 6));
-            break;
-        default:
-            break;
-    }
-    // Anything else (infinity, an era, a format this does not know) as the text it is.
-    return QString::fromLatin1(buf, qsizetype(n));
-}
-
 // Rows are fetched a block at a time into arrays bound to the columns: one call into the
-// driver per block instead of one per cell. Whole numbers and fractions are bound as numbers,
-// which the driver converts straight from the server's text; dates, times and texts come as
-// the server's text.
+// driver per block instead of one per cell. Numbers, dates and times are bound as such, which
+// the driver converts straight from the server's text (a timestamp keeps the digits the server
+// wrote, with no local-time rules); texts come as the server's UTF-8.
 constexpr SQLULEN kBlockRows = 64;
 // Bytes bound for a text cell; a longer one is read whole afterwards.
 constexpr SQLLEN kTextBytes = 256;
-constexpr SQLLEN kTemporalBytes = 48;
 
 struct BoundColumn {
     Kind kind = Kind::Text;
@@ -222,10 +167,25 @@ QVariant cellOf(SQLHSTMT h, BoundColumn& col, SQLULEN row, SQLUSMALLINT c) {
             std::memcpy(&v, p, sizeof v);
             return v;
         }
-        case Kind::Date:
-        case Kind::DateTime:
-        case Kind::Time:
-            return temporalCell(col.kind, p, std::min(ind, col.width - 1));
+        case Kind::Date: {
+            SQL_DATE_STRUCT d;
+            std::memcpy(&d, p, sizeof d);
+            return QDate(d.year, d.month, d.day);
+        }
+        case Kind::DateTime: {
+            SQL_TIMESTAMP_STRUCT t;
+            std::memcpy(&t, p, sizeof t);
+            // A timestamp without a zone is a wall-clock reading: it is kept as the digits say
+            // (no local-time rules, which would move an hour skipped by a clock change and cost
+            // a time-zone look-up for every cell).
+            return QDateTime(QDate(t.year, t.month, t.day),
+                             QTime(t.hour, t.minute, t.second, int(t.fraction / 1000000)), Qt::UTC);
+        }
+        case Kind::Time: {
+            SQL_TIME_STRUCT t;
+            std::memcpy(&t, p, sizeof t);
+            return QTime(t.hour, t.minute, t.second);
+        }
         case Kind::Text:
             if (ind == SQL_NO_TOTAL || ind >= col.width)
                 return readLongText(h, SQLUSMALLINT(row + 1), c);
@@ -281,9 +241,16 @@ bool fetchAllRows(QSqlQuery& query, int columns, std::vector<QVariant>& cells) {
                 col.width = sizeof(double);
                 break;
             case Kind::Date:
+                type = SQL_C_TYPE_DATE;
+                col.width = sizeof(SQL_DATE_STRUCT);
+                break;
             case Kind::DateTime:
+                type = SQL_C_TYPE_TIMESTAMP;
+                col.width = sizeof(SQL_TIMESTAMP_STRUCT);
+                break;
             case Kind::Time:
-                col.width = kTemporalBytes;
+                type = SQL_C_TYPE_TIME;
+                col.width = sizeof(SQL_TIME_STRUCT);
                 break;
             case Kind::Text:
                 col.width = kTextBytes;
@@ -295,6 +262,10 @@ bool fetchAllRows(QSqlQuery& query, int columns, std::vector<QVariant>& cells) {
                            col.indicator.data())))
             failed(h);
     }
+    // The driver holds the whole result already and knows how many rows it has.
+    SQLLEN total = 0;
+    if (ok(SQLRowCount(h, &total)) && total > 0)
+        cells.reserve(cells.size() + size_t(total) * size_t(columns));
     for (;;) {
         const SQLRETURN r = SQLFetch(h);
         if (r == SQL_NO_DATA)

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "data/datamodule.h"
 #include "data/dataset.h"
@@ -51,6 +57,37 @@ TEST(NumberText, GeneralFormatDropsTrailingZerosAndUsesTheGivenMark) {
     for (double v : {1e15, 123456789012345678.0, 1e-5, -0.000123456789012345, 1.0 / 3, -2.5e300,
                      4.9e-324, 99999.99, 1e21})
         EXPECT_EQ(formatGeneral(v, QLatin1Char('.')), QString::number(v, 'g', 15)) << v;
+}
+
+TEST(NumberText, GeneralFormatMatchesFifteenDigitsForEveryKindOfNumber) {
+    // Whole numbers of cents, of thousandths and of millionths (written the short way), sums
+    // that picked up binary noise, numbers near the limits of the fixed notation, and numbers
+    // of no particular kind.
+    std::vector<double> values = {0.0001,        0.00010000000000000002,
+                                  0.00009999,    999999999999999.0,
+                                  1e15,          -0.05,
+                                  0.1 + 0.2,     1.15 * 100,
+                                  2.675,         100.0 / 3,
+                                  -12345.678901, 4.35 * 3,
+                                  1e-7,          123456789012.345678,
+                                  0.000123456,   9007199254740993.0};
+    std::mt19937_64 random(42);
+    for (int i = 0; i < 20000; ++i) {
+        const int places = int(random() % 8);
+        const double whole = double(random() % 100000000) * (random() % 2 ? 1 : -1);
+        values.push_back(whole / std::pow(10.0, places));
+        values.push_back(whole / std::pow(10.0, places) * 1.1);
+        std::uint64_t bits = random();
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any))
+            values.push_back(any);
+    }
+    for (double v : values) {
+        char printed[40];
+        std::snprintf(printed, sizeof printed, "%.15g", v);
+        ASSERT_EQ(formatGeneral(v, QLatin1Char('.')), QString::fromLatin1(printed)) << printed;
+    }
 }
 
 TEST(NumberText, TheUsersDecimalMarkFollowsTheDefaultLocale) {
