@@ -305,11 +305,9 @@ QDateTime Dataset::asDateTime(const QString& field) const {
     return v.toDateTime();
 }
 
-const QVariant& Dataset::cell(int row, int column) const {
+const QVariant& Dataset::emptyCell() {
     static const QVariant empty;
-    if (row < 0 || row >= int(visible_.size()) || column < 0 || column >= int(fields_.size()))
-        return empty;
-    return this->row(visible_[row])[column];
+    return empty;
 }
 
 }  // namespace korvet

@@ -96,8 +96,12 @@ public:
     QDate asDate(const QString& field) const;
     QDateTime asDateTime(const QString& field) const;
 
-    // Raw access for grids: visible row, field index.
-    const QVariant& cell(int row, int column) const;
+    // Raw access for grids: visible row, field index; an empty value outside the rows.
+    const QVariant& cell(int row, int column) const {
+        if (row < 0 || row >= int(visible_.size()) || column < 0 || column >= columns_)
+            return emptyCell();
+        return cells_[size_t(visible_[size_t(row)]) * size_t(columns_) + size_t(column)];
+    }
 
 signals:
     void reset();                  // opened, closed, refiltered
@@ -105,6 +109,7 @@ signals:
 
 private:
     void applyFilter(int keepSourceRow);
+    static const QVariant& emptyCell();
     // The first cell of a row of the result.
     const QVariant* row(int sourceRow) const;
     int sourceRowCount() const { return columns_ ? int(cells_.size() / size_t(columns_)) : 0; }

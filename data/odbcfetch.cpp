@@ -5,12 +5,16 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHashFunctions>
 #include <QSqlDriver>
 #include <QSqlResult>
 #include <QTime>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <string>
 
 #include "data/database.h"
 
@@ -119,11 +123,38 @@ constexpr SQLULEN kBlockRows = 64;
 // Bytes bound for a text cell; a longer one is read whole afterwards.
 constexpr SQLLEN kTextBytes = 256;
 
+// The texts of a column met so far, by their bytes. A column of names, kinds or marks repeats
+// the same few texts row after row; each is decoded once and then shared (which also keeps one
+// copy of it in memory).
+class TextCache {
+public:
+    QString text(const char* p, qsizetype n) {
+        Slot& slot = slots_[qHashBits(p, size_t(n)) % kSlots];
+        if (slot.used && slot.bytes.size() == size_t(n) &&
+            std::memcmp(slot.bytes.data(), p, size_t(n)) == 0)
+            return slot.text;
+        slot.text = QString::fromUtf8(p, n);
+        slot.bytes.assign(p, size_t(n));
+        slot.used = true;
+        return slot.text;
+    }
+
+private:
+    static constexpr size_t kSlots = 64;
+    struct Slot {
+        bool used = false;
+        std::string bytes;
+        QString text;
+    };
+    std::array<Slot, kSlots> slots_;
+};
+
 struct BoundColumn {
     Kind kind = Kind::Text;
     SQLLEN width = 0;  // bytes of one row's cell
     std::vector<char> data;
     std::vector<SQLLEN> indicator;
+    std::unique_ptr<TextCache> texts;  // for a text column
 };
 
 // Binds the statement's columns for block fetching and undoes it on leaving, so that the
@@ -189,7 +220,7 @@ QVariant cellOf(SQLHSTMT h, BoundColumn& col, SQLULEN row, SQLUSMALLINT c) {
         case Kind::Text:
             if (ind == SQL_NO_TOTAL || ind >= col.width)
                 return readLongText(h, SQLUSMALLINT(row + 1), c);
-            return QString::fromUtf8(p, qsizetype(ind));
+            return col.texts->text(p, qsizetype(ind));
     }
     return QVariant();
 }
@@ -254,6 +285,7 @@ bool fetchAllRows(QSqlQuery& query, int columns, std::vector<QVariant>& cells) {
                 break;
             case Kind::Text:
                 col.width = kTextBytes;
+                col.texts = std::make_unique<TextCache>();
                 break;
         }
         col.data.resize(size_t(col.width) * kBlockRows);

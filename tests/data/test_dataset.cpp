@@ -277,7 +277,8 @@ TEST_F(DatasetTest, EveryCellOfManyFetchedBlocksComesBackWithItsType) {
                    "g*interval '1 minute' end as ts, "
                    "case when g%7=5 then null else time '08:00' + g*interval '1 second' end as tm, "
                    "case when g%7=6 then null when g%50=0 then 'ё'||repeat('Ж', 300+g) "
-                   "else 'строка '||g end as txt, 4000000000::oid as o "
+                   "else 'строка '||g end as txt, 4000000000::oid as o, "
+                   "(array['Иванов', 'Петров', '', null, 'Иванов ', 'иванов'])[g%6+1] as fio "
                    "from generate_series(1, 300) g order by g"));
     ds.open();
     ASSERT_EQ(ds.recordCount(), 300);
@@ -314,6 +315,13 @@ TEST_F(DatasetTest, EveryCellOfManyFetchedBlocksComesBackWithItsType) {
                                           ? QStringLiteral("ё") + QString(300 + g, QChar(0x0416))
                                           : QStringLiteral("строка %1").arg(g));
         }
+        // Texts that come back again and again, and others nearly like them.
+        const QStringList names = {QStringLiteral("Иванов"),  QStringLiteral("Петров"),
+                                   QStringLiteral(""),        QString(),
+                                   QStringLiteral("Иванов "), QStringLiteral("иванов")};
+        const QVariant fio = ds.value(QStringLiteral("fio"));
+        EXPECT_EQ(fio.isNull(), g % 6 == 3);
+        EXPECT_EQ(fio.toString(), names[g % 6]);
         // An unsigned four-byte number past the range of int keeps its value.
         EXPECT_EQ(ds.value(QStringLiteral("o")).toLongLong(), 4000000000LL);
     }
