@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <array>
 #include <charconv>
 
 #include "data/numbers.h"
@@ -44,8 +45,18 @@ QString dateTimeText(const QDate& d, const QTime* t) {
 
 // A whole number as its digits (what QVariant::toString writes, without its conversion
 // machinery).
+// The small ones (counts, codes, shifts, marks) are written once and shared.
 template <class T>
 QString integerText(T value) {
+    constexpr int kShared = 1024;
+    static const std::array<QString, kShared> shared = [] {
+        std::array<QString, kShared> texts;
+        for (int i = 0; i < kShared; ++i)
+            texts[size_t(i)] = QString::number(i);
+        return texts;
+    }();
+    if (value >= 0 && value < kShared)
+        return shared[size_t(value)];
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
     return QString::fromLatin1(buf, r.ptr - buf);
