@@ -140,6 +140,7 @@ private:
     void updateMenuVisibility();
     // Makes the date picker's calendar, sized to show every day, and watches it close.
     void prepareCalendar();
+    bool calendarReady_ = false;
     // Loads the date the picker holds when it differs from the loaded one (typed without
     // Enter), as its Enter would.
     void loadTypedDate();

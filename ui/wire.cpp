@@ -1,5 +1,7 @@
 #include "ui/wire.h"
 
+#include <memory>
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -49,6 +51,15 @@ void onMousePress(QWidget* control, std::function<void()> handler) {
         h();
         return true;
     });
+}
+
+void beforePress(QWidget* control, std::function<void()> handler) {
+    auto h = std::make_shared<std::function<void()>>(std::move(handler));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::KeyPress})
+        hook(control, type, [h](QEvent*) {
+            (*h)();
+            return false;
+        });
 }
 
 void onFocusOut(QWidget* control, std::function<void()> handler) {
