@@ -140,12 +140,12 @@ private:
     void updateMenuVisibility();
     // Makes the date picker's calendar, sized to show every day, and watches it close.
     void prepareCalendar();
-    bool calendarReady_ = false;
     // Loads the date the picker holds when it differs from the loaded one (typed without
     // Enter), as its Enter would.
     void loadTypedDate();
 
     Forms& forms_;
+    bool calendarReady_ = false;  // the picker's calendar is made and watched
 };
 
 }  // namespace korvet
