@@ -190,6 +190,7 @@ DatasetModel::DatasetModel(std::vector<ColumnDef> columns, QObject* parent)
 void DatasetModel::setColumns(std::vector<ColumnDef> columns) {
     beginResetModel();
     columns_ = std::move(columns);
+    loadState();
     endResetModel();
 }
 
@@ -197,17 +198,25 @@ void DatasetModel::setDataset(Dataset* ds) {
     if (ds_)
         disconnect(ds_, nullptr, this, nullptr);
     beginResetModel();
-    decimalMark_ = systemDecimalMark();
     ds_ = ds;
     if (ds_)
         connect(ds_, &Dataset::reset, this, &DatasetModel::onReset);
+    loadState();
     endResetModel();
 }
 
 void DatasetModel::onReset() {
     beginResetModel();
-    decimalMark_ = systemDecimalMark();
+    loadState();
     endResetModel();
+}
+
+void DatasetModel::loadState() {
+    decimalMark_ = systemDecimalMark();
+    fieldOfColumn_.assign(columns_.size(), -1);
+    if (ds_)
+        for (size_t c = 0; c < columns_.size(); ++c)
+            fieldOfColumn_[c] = ds_->fieldIndex(columns_[c].field);
 }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const {
@@ -223,14 +232,14 @@ int DatasetModel::columnCount(const QModelIndex& parent) const {
 QString DatasetModel::displayText(int row, int column) const {
     if (!ds_ || column < 0 || column >= int(columns_.size()))
         return {};
-    return displayValue(ds_->cell(row, ds_->fieldIndex(columns_[column].field)), decimalMark_);
+    return displayValue(ds_->cell(row, fieldOfColumn_[size_t(column)]), decimalMark_);
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!ds_ || !index.isValid())
         return {};
     const ColumnDef& col = columns_[index.column()];
-    const int f = ds_->fieldIndex(col.field);
+    const int f = fieldOfColumn_[size_t(index.column())];
     const QVariant& v = ds_->cell(index.row(), f);
     switch (role) {
         case Qt::DisplayRole:

@@ -66,12 +66,15 @@ public:
 
 private:
     void onReset();
+    // What the cells are read with, looked up when the rows or the columns are loaded rather
+    // than for every cell: the user's decimal mark and the dataset's field of each column.
+    void loadState();
 
     std::vector<ColumnDef> columns_;
     QPointer<Dataset> ds_;
     CellStyler styler_;
-    // The user's decimal mark, looked up when the rows are loaded rather than for every cell.
     QChar decimalMark_ = QLatin1Char('.');
+    std::vector<int> fieldOfColumn_;
 };
 
 // How grids and date fields show a date.
