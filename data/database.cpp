@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlResult>
 #include <QUuid>
 
@@ -161,8 +162,8 @@ bool Database::stillConnected() {
     return sqlErrorText(probe.lastError()).contains(QLatin1String("transaction is aborted"));
 }
 
-void Database::fail(const QSqlError& error, const QString& sql) {
-    const QString text = sqlErrorText(error);
+void Database::fail(const QString& message, const QString& sql) {
+    const QString text = message.trimmed();
     if (!stillConnected()) {
         lost_ = true;
         db_.close();
@@ -175,7 +176,7 @@ void Database::failStatement(const QSqlQuery& q, const QString& sql) {
     const QString state = q.result() ? odbcState(SQL_HANDLE_STMT, q.result()->handle()) : QString();
     if (DbError::isConflictState(state))
         throw DbError(sqlErrorText(q.lastError()), sql, state);
-    fail(q.lastError(), sql);
+    fail(sqlErrorText(q.lastError()), sql);
 }
 
 QString Database::connectionState() {
@@ -194,15 +195,42 @@ QSqlQuery Database::query(const QString& sql, const SqlParams& params, bool forw
     return q;
 }
 
+Rows Database::select(const QString& sql, const SqlParams& params) {
+    const QString text = params.isEmpty() ? sql : boundText(sql, params);
+    ensureOpen(sql);
+    Rows rows;
+    try {
+        if (selectAll(db_, text, rows))
+            return rows;
+    } catch (const DbError& e) {
+        if (e.isConflict())
+            throw DbError(e.message(), sql, e.sqlState());
+        fail(e.message(), sql);
+    }
+    // Another driver than Qt's ODBC one: read through Qt.
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.exec(text))
+        failStatement(q, sql);
+    const QSqlRecord record = q.record();
+    const int columns = record.count();
+    for (int c = 0; c < columns; ++c)
+        rows.fields << record.fieldName(c);
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
+            rows.cells.push_back(q.value(c));
+    return rows;
+}
+
 void Database::exec(const QString& sql, const SqlParams& params) {
     query(sql, params);
 }
 
 QVariant Database::scalar(const QString& sql, const SqlParams& params) {
-    QSqlQuery q = query(sql, params);
-    if (!q.next())
+    Rows rows = select(sql, params);
+    if (rows.cells.empty())
         return {};
-    return q.value(0);
+    return std::move(rows.cells.front());
 }
 
 qlonglong Database::lastInsertId(const QString& table) {
@@ -215,7 +243,7 @@ Transaction::Transaction(Database& db) : db_(db) {
     if (db_.depth_ == 0) {
         db_.ensureOpen(QString());
         if (!db_.db_.transaction())
-            db_.fail(db_.db_.lastError(), QStringLiteral("begin"));
+            db_.fail(sqlErrorText(db_.db_.lastError()), QStringLiteral("begin"));
         outer_ = true;
         db_.rollbackOnly_ = false;
     }
@@ -241,7 +269,7 @@ void Transaction::commit() {
         db_.db_.rollback();
         if (DbError::isConflictState(state))
             throw DbError(sqlErrorText(error), QStringLiteral("commit"), state);
-        db_.fail(error, QStringLiteral("commit"));
+        db_.fail(sqlErrorText(error), QStringLiteral("commit"));
     }
 }
 

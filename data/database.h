@@ -9,6 +9,8 @@
 #include <QVariantMap>
 #include <stdexcept>
 
+#include "data/odbcfetch.h"
+
 namespace korvet {
 
 // A failure reported by the database or the driver. The message is what the user sees in the
@@ -57,7 +59,8 @@ extern const char* const kDefaultServer;
 using SqlParams = QVariantMap;
 
 // One database connection over Qt's QODBC driver, and the one way every statement of the client
-// is run: `query` for rows, `exec` for statements without rows, `scalar` for one value.
+// is run: `select` for all rows at once, `query` for rows read one by one, `exec` for statements
+// without rows, `scalar` for one value.
 //
 // Right after connecting (and after every reconnect) the session's DateStyle is set to day-month
 // order, since the client writes dates as DD.MM.YYYY; the server's own setting does not matter.
@@ -83,6 +86,8 @@ public:
     // query positioned before its first row. Throws DbError (ConnectionLost when the connection is
     // gone).
     QSqlQuery query(const QString& sql, const SqlParams& params = {}, bool forwardOnly = true);
+    // Runs a query and reads all its rows into memory (see selectAll). Throws as query does.
+    Rows select(const QString& sql, const SqlParams& params = {});
     // Runs one statement that returns no rows.
     void exec(const QString& sql, const SqlParams& params = {});
     // Runs a query and returns the first column of its first row (invalid when there is none).
@@ -110,7 +115,7 @@ private:
     void ensureOpen(const QString& sql);
     // After a failed statement: throws ConnectionLost when the connection is gone, DbError
     // with the server's message otherwise.
-    [[noreturn]] void fail(const QSqlError& error, const QString& sql);
+    [[noreturn]] void fail(const QString& message, const QString& sql);
     bool stillConnected();
     // A failed statement that conflicted with another session is thrown with its SQLSTATE (the
     // connection is fine); any other failure goes on to fail().

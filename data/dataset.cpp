@@ -1,10 +1,6 @@
 #include "data/dataset.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 #include <stdexcept>
-#include "data/odbcfetch.h"
 
 namespace korvet {
 
@@ -48,31 +44,17 @@ void Dataset::open() {
         return;
     if (!db_)
         throw DbError(QStringLiteral("Нет подключения к базе данных"), sql_);
-    QSqlQuery q = db_->query(sql_, params_, true);
-    fields_.clear();
+    Rows rows = db_->select(sql_, params_);
+    fields_ = std::move(rows.fields);
     fieldIndex_.clear();
-    const QSqlRecord rec = q.record();
-    const int cols = rec.count();
-    for (int c = 0; c < cols; ++c) {
-        const QString name = rec.fieldName(c);
-        fields_ << name;
-        const QString key = name.toLower();
+    for (int c = 0; c < fields_.size(); ++c) {
+        const QString key = fields_[c].toLower();
         if (!fieldIndex_.contains(key))
             fieldIndex_.insert(key, c);
     }
-    // Every row is read into memory now, each cell once.
-    cells_.clear();
-    columns_ = cols;
-    try {
-        if (!fetchAllRows(q, cols, cells_)) {
-            while (q.next())
-                for (int c = 0; c < cols; ++c)
-                    cells_.push_back(q.value(c));
-        }
-    } catch (const DbError& e) {
-        cells_.clear();
-        throw DbError(e.message(), sql_);
-    }
+    // Every row was read into memory, each cell once.
+    cells_ = std::move(rows.cells);
+    columns_ = int(fields_.size());
     open_ = true;
     applyFilter(-1);
 }

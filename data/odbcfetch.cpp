@@ -6,8 +6,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHashFunctions>
+#include <QSqlDatabase>
 #include <QSqlDriver>
-#include <QSqlResult>
 #include <QTime>
 #include <algorithm>
 #include <array>
@@ -24,7 +24,13 @@ namespace {
 
 enum class Kind { Int, LongLong, Double, Date, DateTime, Time, Text };
 
-Kind kindOf(SQLSMALLINT type) {
+// The kind of a column from its SQL type as SQL_DESC_TYPE gives it and, where that does not tell
+// a date from a time, its length in characters (SQL_DESC_LENGTH). psqlODBC answers both from the
+// result itself; the concise type, like a column's full description, it would look up in the
+// catalog first. Qt opens the connection with ODBC 2 behaviour, where a date is SQL_DATE, a time
+// SQL_TIME and a timestamp SQL_TIMESTAMP; with ODBC 3 behaviour all three are SQL_DATETIME, a
+// date 10 characters long, a time 8 (whatever its fractional digits) and a timestamp 19 or more.
+Kind kindOf(SQLLEN type, SQLLEN length) {
     switch (type) {
         case SQL_INTEGER:
         case SQL_SMALLINT:
@@ -38,15 +44,18 @@ Kind kindOf(SQLSMALLINT type) {
         case SQL_REAL:
         case SQL_DOUBLE:
             return Kind::Double;
-        case SQL_TYPE_DATE:
-        case SQL_DATE:
-            return Kind::Date;
-        case SQL_TYPE_TIMESTAMP:
-        case SQL_TIMESTAMP:
-            return Kind::DateTime;
-        case SQL_TYPE_TIME:
+        case SQL_DATETIME:  // also SQL_DATE
+            if (length == 10)
+                return Kind::Date;
+            return length < 19 ? Kind::Time : Kind::DateTime;
         case SQL_TIME:
+        case SQL_TYPE_TIME:
             return Kind::Time;
+        case SQL_TIMESTAMP:
+        case SQL_TYPE_TIMESTAMP:
+            return Kind::DateTime;
+        case SQL_TYPE_DATE:
+            return Kind::Date;
         default:
             return Kind::Text;
     }
@@ -76,16 +85,30 @@ bool ok(SQLRETURN r) {
     return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO;
 }
 
+// The driver's diagnostics of a failed call: its messages (each once, joined by a blank, as
+// Qt's ODBC driver joins them) and the SQLSTATE of the first.
 [[noreturn]] void failed(SQLHSTMT h) {
-    SQLWCHAR state[6] = {};
-    SQLWCHAR text[1024] = {};
-    SQLINTEGER native = 0;
-    SQLSMALLINT len = 0;
-    QString message = QStringLiteral("ODBC");
-    if (ok(SQLGetDiagRecW(SQL_HANDLE_STMT, h, 1, state, &native, text, 1023, &len)))
-        message =
-            QString::fromUtf16(reinterpret_cast<const char16_t*>(text), std::min<int>(len, 1023));
-    throw DbError(message);
+    QString message;
+    QString state;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLWCHAR code[SQL_SQLSTATE_SIZE + 1] = {};
+        SQLWCHAR text[SQL_MAX_MESSAGE_LENGTH] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        if (!ok(SQLGetDiagRecW(SQL_HANDLE_STMT, h, i, code, &native, text,
+                               SQLSMALLINT(std::size(text)), &length)))
+            break;
+        if (i == 1)
+            state = QString::fromUtf16(reinterpret_cast<const char16_t*>(code), SQL_SQLSTATE_SIZE);
+        const QString part =
+            QString::fromUtf16(reinterpret_cast<const char16_t*>(text),
+                               std::clamp<int>(length, 0, int(std::size(text)) - 1));
+        if (part != message)
+            message = message.isEmpty() ? part : message + QLatin1Char(' ') + part;
+    }
+    if (message.isEmpty())
+        message = QStringLiteral("ODBC");
+    throw DbError(message, QString(), state);
 }
 
 // The rest of a text cell too long for its bound buffer, read through SQLGetData once the
@@ -157,21 +180,23 @@ struct BoundColumn {
     std::unique_ptr<TextCache> texts;  // for a text column
 };
 
-// Binds the statement's columns for block fetching and undoes it on leaving, so that the
-// statement goes back to Qt as it came.
-class BlockBinding {
+// A statement handle of its own, freed on leaving.
+class Statement {
 public:
-    explicit BlockBinding(SQLHSTMT h) : h_(h) {}
-    ~BlockBinding() {
-        SQLFreeStmt(h_, SQL_UNBIND);
-        SQLSetStmtAttr(h_, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
-        SQLSetStmtAttr(h_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+    explicit Statement(SQLHDBC connection) {
+        if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, connection, &h_)))
+            h_ = SQL_NULL_HSTMT;
     }
-    BlockBinding(const BlockBinding&) = delete;
-    BlockBinding& operator=(const BlockBinding&) = delete;
+    ~Statement() {
+        if (h_ != SQL_NULL_HSTMT)
+            SQLFreeHandle(SQL_HANDLE_STMT, h_);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    SQLHSTMT handle() const { return h_; }
 
 private:
-    SQLHSTMT h_;
+    SQLHSTMT h_ = SQL_NULL_HSTMT;
 };
 
 QVariant cellOf(SQLHSTMT h, BoundColumn& col, SQLULEN row, SQLUSMALLINT c) {
@@ -225,31 +250,53 @@ QVariant cellOf(SQLHSTMT h, BoundColumn& col, SQLULEN row, SQLUSMALLINT c) {
     return QVariant();
 }
 
-}  // namespace
+// The connection handle of Qt's ODBC driver; null for any other driver.
+SQLHDBC connectionHandle(const QSqlDatabase& db) {
+    const QSqlDriver* driver = db.driver();
+    if (!driver || qstrcmp(driver->metaObject()->className(), "QODBCDriver") != 0)
+        return SQL_NULL_HDBC;
+    const QVariant handle = driver->handle();
+    // An SQLHANDLE, that is a void*.
+    if (!handle.isValid() || handle.metaType() != QMetaType::fromType<SQLHANDLE>())
+        return SQL_NULL_HDBC;
+    return *static_cast<const SQLHDBC*>(handle.data());
+}
 
-bool fetchAllRows(QSqlQuery& query, int columns, std::vector<QVariant>& cells) {
-    const QSqlResult* result = query.result();
-    if (!result)
-        return false;
-    const QVariant handle = result->handle();
-    // Qt's ODBC driver hands out its statement handle (an SQLHANDLE, that is a void*).
-    if (!handle.isValid() || handle.metaType() != QMetaType::fromType<SQLHANDLE>() ||
-        query.driver()->handle().metaType() != QMetaType::fromType<SQLHANDLE>() ||
-        qstrcmp(query.driver()->metaObject()->className(), "QODBCDriver") != 0)
-        return false;
-    const SQLHSTMT h = *static_cast<const SQLHSTMT*>(handle.data());
-    if (!h)
-        return false;
-    std::vector<Kind> kinds(size_t(columns), Kind::Text);
-    for (int c = 0; c < columns; ++c) {
-        SQLLEN type = 0;
-        if (!ok(SQLColAttribute(h, SQLUSMALLINT(c + 1), SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr,
-                                &type)))
+// The columns' names, read as the driver has them from the result.
+QStringList columnNames(SQLHSTMT h, SQLSMALLINT columns) {
+    QStringList names;
+    names.reserve(columns);
+    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) {
+        SQLWCHAR name[256] = {};
+        SQLSMALLINT bytes = 0;
+        if (!ok(SQLColAttributeW(h, c, SQL_DESC_NAME, name, SQLSMALLINT(sizeof(name)), &bytes,
+                                 nullptr)))
             failed(h);
-        kinds[size_t(c)] = kindOf(SQLSMALLINT(type));
+        const int length =
+            std::clamp<int>(bytes / int(sizeof(SQLWCHAR)), 0, int(std::size(name)) - 1);
+        names << QString::fromUtf16(reinterpret_cast<const char16_t*>(name), length);
     }
+    return names;
+}
+
+std::vector<Kind> columnKinds(SQLHSTMT h, SQLSMALLINT columns) {
+    std::vector<Kind> kinds;
+    kinds.reserve(size_t(columns));
+    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) {
+        SQLLEN type = 0;
+        SQLLEN length = 0;
+        if (!ok(SQLColAttributeW(h, c, SQL_DESC_TYPE, nullptr, 0, nullptr, &type)) ||
+            (type == SQL_DATETIME &&
+             !ok(SQLColAttributeW(h, c, SQL_DESC_LENGTH, nullptr, 0, nullptr, &length))))
+            failed(h);
+        kinds.push_back(kindOf(type, length));
+    }
+    return kinds;
+}
+
+void readRows(SQLHSTMT h, const std::vector<Kind>& kinds, std::vector<QVariant>& cells) {
+    const int columns = int(kinds.size());
     std::vector<BoundColumn> bound(kinds.size());
-    BlockBinding binding(h);
     SQLULEN fetched = 0;
     if (!ok(SQLSetStmtAttr(h, SQL_ATTR_ROW_BIND_TYPE,
                            reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_BIND_BY_COLUMN)), 0)) ||
@@ -308,6 +355,34 @@ bool fetchAllRows(QSqlQuery& query, int columns, std::vector<QVariant>& cells) {
             for (int c = 0; c < columns; ++c)
                 cells.push_back(cellOf(h, bound[size_t(c)], i, SQLUSMALLINT(c + 1)));
     }
+}
+
+}  // namespace
+
+bool selectAll(const QSqlDatabase& db, const QString& text, Rows& rows) {
+    const SQLHDBC connection = connectionHandle(db);
+    if (connection == SQL_NULL_HDBC)
+        return false;
+    Statement statement(connection);
+    const SQLHSTMT h = statement.handle();
+    if (h == SQL_NULL_HSTMT)
+        throw DbError(QStringLiteral("ODBC: no statement handle"));
+    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
+    const SQLRETURN r =
+        SQLExecDirectW(h, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(text.utf16())),
+                       SQLINTEGER(text.size()));
+    // A statement that changed no rows answers SQL_NO_DATA.
+    if (!ok(r) && r != SQL_NO_DATA)
+        failed(h);
+    SQLSMALLINT columns = 0;
+    if (!ok(SQLNumResultCols(h, &columns)))
+        failed(h);
+    rows.fields.clear();
+    rows.cells.clear();
+    if (columns <= 0)
+        return true;
+    rows.fields = columnNames(h, columns);
+    readRows(h, columnKinds(h, columns), rows.cells);
     return true;
 }
 

@@ -159,3 +159,28 @@ TEST_F(DatabaseTest, FractionsReadTheSameUnderARussianLocale) {
     EXPECT_EQ(ds.value(QStringLiteral("n")).typeId(), QMetaType::Double);
     EXPECT_EQ(ds.asInt(QStringLiteral("i")), 7);
 }
+
+TEST_F(DatabaseTest, AQueryReadWholeTellsALostConnectionAndAConflictLikeAnyStatement) {
+    // A conflict keeps its SQLSTATE, so that the work may be run again.
+    exec(
+        QStringLiteral("create function public.busy() returns integer language plpgsql as "
+                       "$$ begin raise exception 'занято' using errcode = '40001'; end $$"));
+    Dataset busy(&dm->ADO_DB, QStringLiteral("select public.busy() as b"));
+    try {
+        busy.open();
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isConflict()) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("занято"))) << e.what();
+        EXPECT_EQ(e.sql(), busy.sql());
+    }
+    EXPECT_FALSE(busy.isOpen());
+
+    // A lost connection is told once, and the next query runs on a new one.
+    dm->ADO_DB.exec(QStringLiteral("insert into public.t(id) values(1)"));
+    Dataset journal(&dm->ADO_DB, QStringLiteral("select id from public.t"));
+    killClientSession();
+    EXPECT_THROW(journal.open(), ConnectionLost);
+    journal.open();
+    EXPECT_EQ(journal.recordCount(), 1);
+}

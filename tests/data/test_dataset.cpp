@@ -278,7 +278,9 @@ TEST_F(DatasetTest, EveryCellOfManyFetchedBlocksComesBackWithItsType) {
                    "case when g%7=5 then null else time '08:00' + g*interval '1 second' end as tm, "
                    "case when g%7=6 then null when g%50=0 then 'ё'||repeat('Ж', 300+g) "
                    "else 'строка '||g end as txt, 4000000000::oid as o, "
-                   "(array['Иванов', 'Петров', '', null, 'Иванов ', 'иванов'])[g%6+1] as fio "
+                   "(array['Иванов', 'Петров', '', null, 'Иванов ', 'иванов'])[g%6+1] as fio, "
+                   "(time '08:00' + g*interval '1 second')::time(3) as \"Время\", "
+                   "(timestamp '2024-01-01 10:00:00' + g*interval '1 hour')::timestamp(0) as ts0 "
                    "from generate_series(1, 300) g order by g"));
     ds.open();
     ASSERT_EQ(ds.recordCount(), 300);
@@ -324,6 +326,15 @@ TEST_F(DatasetTest, EveryCellOfManyFetchedBlocksComesBackWithItsType) {
         EXPECT_EQ(fio.toString(), names[g % 6]);
         // An unsigned four-byte number past the range of int keeps its value.
         EXPECT_EQ(ds.value(QStringLiteral("o")).toLongLong(), 4000000000LL);
+        // Times with fractional digits and timestamps without are told from dates too, and a
+        // field is found by its name in any letters.
+        const QVariant time3 = ds.value(QStringLiteral("время"));
+        EXPECT_EQ(time3.typeId(), QMetaType::QTime);
+        EXPECT_EQ(time3.toTime(), QTime(8, 0).addSecs(g));
+        const QVariant ts0 = ds.value(QStringLiteral("ts0"));
+        EXPECT_EQ(ts0.typeId(), QMetaType::QDateTime);
+        EXPECT_EQ(ts0.toDateTime(),
+                  QDateTime(QDate(2024, 1, 1), QTime(10, 0), Qt::UTC).addSecs(3600 * g));
     }
 
     // The connection's statements work as before afterwards, with other columns.
