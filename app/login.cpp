@@ -48,46 +48,8 @@ std::optional<Role> apply(Forms& forms, const QString& typed) {
     j.accessCode = code;
     const std::optional<Role> role = roleOf(code);
     j.role = role;
-    j.TabelMenu->menuAction()->setEnabled(role == Role::Administrator);
     setExcludedOk(*forms.DataModule6);
-
-    switch (role.value_or(Role::Administrator)) {
-        case Role::Analyst:
-            for (QWidget* w : std::initializer_list<QWidget*>{
-                     j.Button1, j.Button2, j.Button3, j.RadioButton1, j.RadioButton2,
-                     j.RadioButton3, j.RadioButton4, j.CBox1, j.Button8, j.DateT})
-                w->setEnabled(false);
-            // Read-only, but the list can still be scrolled.
-            j.DBGrid2->setLocked(true);
-            j.ReferenceMenu->menuAction()->setEnabled(false);
-            j.TabelMenu->menuAction()->setEnabled(false);
-            break;
-        case Role::Foreman:
-            j.Button2->setEnabled(false);
-            j.Button3->setEnabled(false);
-            j.ReferenceMenu->menuAction()->setEnabled(false);
-            j.TabelMenu->menuAction()->setEnabled(false);
-            j.reportsAccess.detailedByWorkers = false;
-            j.reportsAccess.byProducts = false;
-            j.reportsAccess.byWorkers = false;
-            j.reportsAccess.excel = false;
-            break;
-        case Role::Warehouse:
-            j.Button1->setEnabled(false);
-            j.Button2->setEnabled(false);
-            j.Button3->setEnabled(false);
-            j.reportsAccess.detailedByWorkers = false;
-            j.reportsAccess.byProducts = false;
-            j.reportsAccess.excel = false;
-            j.reportsAccess.byWorkers = false;
-            j.ReferenceMenu->menuAction()->setEnabled(false);
-            j.TabelMenu->menuAction()->setEnabled(false);
-            j.reportsAccess.productKind = 1;
-            j.reportsAccess.productKindEnabled = false;
-            break;
-        case Role::Administrator:
-            break;
-    }
+    j.applyRole(role);
     return role;
 }
 

@@ -111,7 +111,8 @@ bool Shell::start() {
         return false;
     }
 
-    form1_ = std::make_unique<TForm1>(forms);
+    // The journal's widgets are built after the login window is on screen (createWindows).
+    form1_ = std::make_unique<TForm1>(forms, nullptr, TForm1::Widgets::Later);
     forms.Form1 = form1_.get();
     form23_ = std::make_unique<TForm23>(forms);
     forms.Form23 = form23_.get();
@@ -127,6 +128,7 @@ void Shell::createWindows() {
     if (windowsCreated_ || !form1_)
         return;
     windowsCreated_ = true;
+    form1_->buildWidgets();
     // The other windows, in their order of creation.
     create(forms.Form2);
     create(forms.Form3);

@@ -73,20 +73,70 @@ QPushButton* makeButton(const QString& caption, QWidget* parent) {
 
 }  // namespace
 
-TForm1::TForm1(Forms& forms, QWidget* parent)
+TForm1::TForm1(Forms& forms, QWidget* parent, Widgets widgets)
     : Form(parent), ver(&forms.DataModule6->ADO_DB, journal::kVerSql), forms_(forms) {
     setWindowTitle(QStringLiteral("Табель"));
-    buildMenu();
-    buildLayout();
 
+    // The version guard's timer runs from the window's creation.
     Timer1 = new QTimer(this);
     Timer1->setInterval(30000);
     wire(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
 
+    if (widgets == Widgets::Now)
+        buildWidgets();
+}
+
+void TForm1::buildWidgets() {
+    if (MainMenu1)
+        return;
+    buildMenu();
+    buildLayout();
     selectShift(1);
     updateMenuVisibility();
     setFixedBorder();
+}
+
+void TForm1::applyRole(const std::optional<Role>& role) {
+    buildWidgets();
+    TabelMenu->menuAction()->setEnabled(role == Role::Administrator);
+    switch (role.value_or(Role::Administrator)) {
+        case Role::Analyst:
+            for (QWidget* w : std::initializer_list<QWidget*>{
+                     Button1, Button2, Button3, RadioButton1, RadioButton2, RadioButton3,
+                     RadioButton4, CBox1, Button8, DateT})
+                w->setEnabled(false);
+            // Read-only, but the list can still be scrolled.
+            DBGrid2->setLocked(true);
+            ReferenceMenu->menuAction()->setEnabled(false);
+            TabelMenu->menuAction()->setEnabled(false);
+            break;
+        case Role::Foreman:
+            Button2->setEnabled(false);
+            Button3->setEnabled(false);
+            ReferenceMenu->menuAction()->setEnabled(false);
+            TabelMenu->menuAction()->setEnabled(false);
+            reportsAccess.detailedByWorkers = false;
+            reportsAccess.byProducts = false;
+            reportsAccess.byWorkers = false;
+            reportsAccess.excel = false;
+            break;
+        case Role::Warehouse:
+            Button1->setEnabled(false);
+            Button2->setEnabled(false);
+            Button3->setEnabled(false);
+            reportsAccess.detailedByWorkers = false;
+            reportsAccess.byProducts = false;
+            reportsAccess.excel = false;
+            reportsAccess.byWorkers = false;
+            ReferenceMenu->menuAction()->setEnabled(false);
+            TabelMenu->menuAction()->setEnabled(false);
+            reportsAccess.productKind = 1;
+            reportsAccess.productKindEnabled = false;
+            break;
+        case Role::Administrator:
+            break;
+    }
 }
 
 void TForm1::buildMenu() {

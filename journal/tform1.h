@@ -26,56 +26,63 @@ namespace korvet {
 class TForm1 : public Form {
     Q_OBJECT
 public:
-    explicit TForm1(Forms& forms, QWidget* parent = nullptr);
+    // The journal is made before the login window shows, since the login window's version guard
+    // works through the journal's `ver`, build stamp and timer. Its widgets are not needed
+    // before a code is entered: the start of the program builds them once the login window is
+    // on screen (Widgets::Later, then buildWidgets).
+    enum class Widgets { Now, Later };
+    explicit TForm1(Forms& forms, QWidget* parent = nullptr, Widgets widgets = Widgets::Now);
+    // Builds the window's widgets; does nothing once they are built.
+    void buildWidgets();
 
     // Top panel.
-    QRadioButton* RadioButton1;  // "Смена №1"
-    QRadioButton* RadioButton2;  // "Смена №2"
-    QRadioButton* RadioButton3;  // "Смена №3"
-    QRadioButton* RadioButton4;  // "Переработка"
-    QCheckBox* CBox1;            // "Выходной"
-    QDateEdit* DateT;            // the journal date
+    QRadioButton* RadioButton1 = nullptr;  // "Смена №1"
+    QRadioButton* RadioButton2 = nullptr;  // "Смена №2"
+    QRadioButton* RadioButton3 = nullptr;  // "Смена №3"
+    QRadioButton* RadioButton4 = nullptr;  // "Переработка"
+    QCheckBox* CBox1 = nullptr;            // "Выходной"
+    QDateEdit* DateT = nullptr;            // the journal date
 
-    DbGrid* DBGrid2;
+    DbGrid* DBGrid2 = nullptr;
 
     // Bottom panel.
-    QPushButton* Button1;  // "Добавить", right click: PopupMenu1
-    QPushButton* Button2;  // "Изменить"
-    QPushButton* Button3;  // "Удалить"
-    QPushButton* Button7;  // "Покраска"
-    QPushButton* Button8;  // "Обновить"
-    QPushButton* Button5;  // "Ср.сд./хоз. работы"
-    QPushButton* Button4;  // "Выход" (Esc)
-    QMenu* PopupMenu1;
-    QAction* CopyItem;  // "Копия"
+    QPushButton* Button1 = nullptr;  // "Добавить", right click: PopupMenu1
+    QPushButton* Button2 = nullptr;  // "Изменить"
+    QPushButton* Button3 = nullptr;  // "Удалить"
+    QPushButton* Button7 = nullptr;  // "Покраска"
+    QPushButton* Button8 = nullptr;  // "Обновить"
+    QPushButton* Button5 = nullptr;  // "Ср.сд./хоз. работы"
+    QPushButton* Button4 = nullptr;  // "Выход" (Esc)
+    QMenu* PopupMenu1 = nullptr;
+    QAction* CopyItem = nullptr;  // "Копия"
 
     // Main menu.
-    QMenuBar* MainMenu1;
-    QMenu* ReferenceMenu;                    // "Справочники"
-    QAction* N1;                             // "Рабочие"
-    QAction* N3;                             // "Изделия"
-    QAction* N4;                             // "Цены"
-    QAction* N6;                             // "Операции"
-    QAction* N8;                             // "Ном. группы"
-    QMenu* TabelMenu;                        // "Табель"
-    QAction* PieceTimesheetItem;             // "Табель сделка"
-    QAction* N13;                            // "Табель по сменам"
-    QMenu* MaintenanceTimesheetMenu;         // "Табель хоз. работ"
-    QAction* MaintenanceByPeopleItem;        // "По людям"
-    QAction* MaintenanceByNomenclatureItem;  // "По номенклатуре"
-    QMenu* AverageTimesheetMenu;             // "Табель ср. сдельная"
-    QAction* AverageByPeopleItem;            // "По людям"
-    QAction* AverageByNomenclatureItem;      // "По номенклатуре"
-    QAction* GeneralTimesheetItem;           // "Общий табель"
-    QAction* PayrollTimesheetItem;           // "Общий табель ЗП"
-    QMenu* ReportsMenu;                      // "Отчеты"
-    QAction* SummaryReportsItem;             // "Сводные отчеты"
-    QAction* ExitItem;                       // "Выход"
-    QAction* ImportItem;                     // "Импорт", always hidden
-    QLabel* Label1;                          // progress of the import, always hidden
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* ReferenceMenu = nullptr;                    // "Справочники"
+    QAction* N1 = nullptr;                             // "Рабочие"
+    QAction* N3 = nullptr;                             // "Изделия"
+    QAction* N4 = nullptr;                             // "Цены"
+    QAction* N6 = nullptr;                             // "Операции"
+    QAction* N8 = nullptr;                             // "Ном. группы"
+    QMenu* TabelMenu = nullptr;                        // "Табель"
+    QAction* PieceTimesheetItem = nullptr;             // "Табель сделка"
+    QAction* N13 = nullptr;                            // "Табель по сменам"
+    QMenu* MaintenanceTimesheetMenu = nullptr;         // "Табель хоз. работ"
+    QAction* MaintenanceByPeopleItem = nullptr;        // "По людям"
+    QAction* MaintenanceByNomenclatureItem = nullptr;  // "По номенклатуре"
+    QMenu* AverageTimesheetMenu = nullptr;             // "Табель ср. сдельная"
+    QAction* AverageByPeopleItem = nullptr;            // "По людям"
+    QAction* AverageByNomenclatureItem = nullptr;      // "По номенклатуре"
+    QAction* GeneralTimesheetItem = nullptr;           // "Общий табель"
+    QAction* PayrollTimesheetItem = nullptr;           // "Общий табель ЗП"
+    QMenu* ReportsMenu = nullptr;                      // "Отчеты"
+    QAction* SummaryReportsItem = nullptr;             // "Сводные отчеты"
+    QAction* ExitItem = nullptr;                       // "Выход"
+    QAction* ImportItem = nullptr;                     // "Импорт", always hidden
+    QLabel* Label1 = nullptr;                          // progress of the import, always hidden
 
     // Runs the version guard every 30 seconds from the window's creation on.
-    QTimer* Timer1;
+    QTimer* Timer1 = nullptr;
     // The settings row accounts_dep.ver, read and written by the version guard.
     Dataset ver;
 
@@ -98,6 +105,10 @@ public:
     // Connects the menu items and buttons to the windows they open. Called once every window
     // exists; a control whose window is not part of the program stays hidden.
     void connectWindows();
+    // The restrictions of a role (none: a refused code) on the journal's controls and on the
+    // summary reports: "Табель" is usable by an administrator only; an analyst only reads the
+    // journal; a foreman and the warehouse keep fewer controls and reports.
+    void applyRole(const std::optional<Role>& role);
 
     // The journal date.
     QDate journalDate() const { return DateT->date(); }

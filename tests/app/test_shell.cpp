@@ -120,6 +120,10 @@ TEST_F(ShellTest, AnAccessCodeAcceptedBeforeTheLoginWindowIsDrawnFindsEveryWindo
     modal.expect<TForm1>([&](TForm1& journal) {
         journalShown = true;
         EXPECT_NE(f.Form134, nullptr);
+        // The journal's own widgets are built in time too, with the role applied to them.
+        ASSERT_NE(journal.DBGrid2, nullptr);
+        EXPECT_TRUE(journal.TabelMenu->menuAction()->isEnabled());
+        EXPECT_TRUE(journal.Button1->isEnabled());
         journal.reject();
     });
     f.Form23->Edit1->setText(QStringLiteral("3846"));
