@@ -1,8 +1,6 @@
 #include "app/shell.h"
 
-#include <QBuffer>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QThread>
@@ -86,16 +84,12 @@ bool Shell::start() {
     dataModule_ = std::make_unique<TDataModule6>(connectionName_);
     forms.DataModule6 = dataModule_.get();
     dataModule_->ADO_DB.setConnectionString(startupConnectionString(arguments_));
-    // The fonts the windows need are loaded while the connection opens, and so are the image
-    // readers the style asks for the icon of the journal's menu bar.
+    // The fonts the login window needs are loaded while the connection opens.
     std::unique_ptr<QThread> fonts(QThread::create([] {
         QFont bold = QApplication::font();
         QFontMetrics(bold).height();
         bold.setBold(true);
         QFontMetrics(bold).height();
-        QBuffer nothing;
-        nothing.open(QIODevice::ReadOnly);
-        QImageReader(&nothing).canRead();
     }));
     fonts->start();
     bool connected = true;

@@ -99,8 +99,8 @@ Database::~Database() {
     QSqlDatabase::removeDatabase(name_);
 }
 
-const QString Database::kSessionDateStyleSql = QStringLiteral("set DateStyle to 'ISO, DMY'");
-const QString Database::kSessionJitSql = QStringLiteral("set jit to off");
+const QString Database::kSessionSettingsSql = QStringLiteral(
+    "select set_config('DateStyle', 'ISO, DMY', false), set_config('jit', 'off', false)");
 
 void Database::open() {
     db_.close();
@@ -109,12 +109,12 @@ void Database::open() {
     db_.setDatabaseName(connectionString_);
     if (!db_.open())
         throw DbError(sqlErrorText(db_.lastError()));
-    for (const QString& setting : {kSessionDateStyleSql, kSessionJitSql}) {
+    {
         QSqlQuery q(db_);
-        if (!q.exec(setting)) {
+        if (!q.exec(kSessionSettingsSql)) {
             const QString text = sqlErrorText(q.lastError());
             db_.close();
-            throw DbError(text, setting);
+            throw DbError(text, kSessionSettingsSql);
         }
     }
     lost_ = false;

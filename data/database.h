@@ -102,11 +102,10 @@ public:
     // Transaction bookkeeping, used by Transaction.
     int transactionDepth() const { return depth_; }
 
-    // The statements the session runs right after connecting: dates day first, and no
-    // just-in-time compilation (it costs the report and timesheet queries a second or two each
-    // and saves nothing on the short statements of the journal).
-    static const QString kSessionDateStyleSql;
-    static const QString kSessionJitSql;
+    // The settings of the session, made right after connecting in one exchange with the server:
+    // dates day first, and no just-in-time compilation (it costs the report and timesheet
+    // queries a second or two each and saves nothing on the short statements of the journal).
+    static const QString kSessionSettingsSql;
     static constexpr int kIdleCheckMs = 2000;
 
 private:

@@ -45,11 +45,14 @@ TEST_F(DatabaseTest, DatesAreReadDayFirstAlsoWhenTheServerSaysMonthFirst) {
     // The department's server is left at the common month-first setting for this database.
     exec(
         QStringLiteral("alter role sys in database %1 set datestyle = 'ISO, MDY'").arg(db->name()));
+    exec(QStringLiteral("alter role sys in database %1 set jit = on").arg(db->name()));
     Database fresh(QString{});
     fresh.setConnectionString(db->connectionString());
     fresh.open();
     EXPECT_EQ(fresh.scalar(QStringLiteral("show datestyle")).toString(),
               QStringLiteral("ISO, DMY"));
+    // Nor does the session compile its statements just in time, whatever the server says.
+    EXPECT_EQ(fresh.scalar(QStringLiteral("show jit")).toString(), QStringLiteral("off"));
     fresh.exec(
         QStringLiteral("insert into public.t(id, data) values(1, '13.12.2026'), "
                        "(2, to_date('05.12.2026', 'DD.MM.YYYY')), (3, '05.12.2026')"));
