@@ -1,11 +1,10 @@
 #include "app/shell.h"
 
-#include <QFontMetrics>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QThread>
 #include <QTimer>
 #include <QTranslator>
+#include <thread>
 
 #include "app/tform23.h"
 #include "data/datamodule.h"
@@ -84,32 +83,35 @@ bool Shell::start() {
     dataModule_ = std::make_unique<TDataModule6>(connectionName_);
     forms.DataModule6 = dataModule_.get();
     dataModule_->ADO_DB.setConnectionString(startupConnectionString(arguments_));
-    // The fonts the login window needs are loaded while the connection opens.
-    std::unique_ptr<QThread> fonts(QThread::create([] {
-        QFont bold = QApplication::font();
-        QFontMetrics(bold).height();
-        bold.setBold(true);
-        QFontMetrics(bold).height();
-    }));
-    fonts->start();
+    // The connection opens in a thread of its own while the login window and the journal are
+    // built here; nothing uses the connection until it is open, and the login window shows only
+    // then. (The driver's connection is made in that thread and used in this one after it ends:
+    // an ODBC connection is not tied to a thread.)
     bool connected = true;
-    try {
-        dataModule_->ADO_DB.open();
-    } catch (const DbError&) {
-        connected = false;
-    }
-    fonts->wait();
-    if (!connected) {
-        msg::error(kNoConnectionMessage, kNoConnectionCaption);
-        end(kExitNoConnection);
-        return false;
-    }
-
+    // A jthread: it is joined also when building the windows throws.
+    std::jthread connecting([this, &connected] {
+        try {
+            dataModule_->ADO_DB.open();
+        } catch (const DbError&) {
+            connected = false;
+        }
+    });
     // The journal's widgets are built after the login window is on screen (createWindows).
     form1_ = std::make_unique<TForm1>(forms, nullptr, TForm1::Widgets::Later);
     forms.Form1 = form1_.get();
     form23_ = std::make_unique<TForm23>(forms);
     forms.Form23 = form23_.get();
+    connecting.join();
+    if (!connected) {
+        forms.Form23 = nullptr;
+        forms.Form1 = nullptr;
+        form23_.reset();
+        form1_.reset();
+        msg::error(kNoConnectionMessage, kNoConnectionCaption);
+        end(kExitNoConnection);
+        return false;
+    }
+
     connect(form23_.get(), &TForm23::endRequested, this, [this](int code) { end(code); });
     form1_->versionGuard = [this] { form23_->VersionGuardTick(); };
     form23_->beforeLogin = [this] { createWindows(); };
