@@ -216,9 +216,7 @@ void TForm1::buildLayout() {
         DateTKeyPress();
         return true;
     });
-    // The calendar is built the first time it may open: it costs more than the rest of the
-    // window, and the journal is built before the login window shows.
-    beforePress(DateT, [this] { prepareCalendar(); });
+    prepareCalendar();
 
     DBGrid2 = new DbGrid(this);
     DBGrid2->setColumns(journal::columns(DBGrid2->font()));
@@ -483,9 +481,6 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::prepareCalendar() {
-    if (calendarReady_)
-        return;
-    calendarReady_ = true;
     QCalendarWidget* calendar = DateT->calendarWidget();
     calendar->setMinimumSize(calendar->sizeHint() + QSize(24, 24));
     onHide(calendar->window(), [this] { DateTCloseUp(); });

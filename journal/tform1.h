@@ -156,7 +156,6 @@ private:
     void loadTypedDate();
 
     Forms& forms_;
-    bool calendarReady_ = false;  // the picker's calendar is made and watched
 };
 
 }  // namespace korvet

@@ -1,7 +1,5 @@
 #include "ui/wire.h"
 
-#include <memory>
-
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -51,15 +49,6 @@ void onMousePress(QWidget* control, std::function<void()> handler) {
         h();
         return true;
     });
-}
-
-void beforePress(QWidget* control, std::function<void()> handler) {
-    auto h = std::make_shared<std::function<void()>>(std::move(handler));
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::KeyPress})
-        hook(control, type, [h](QEvent*) {
-            (*h)();
-            return false;
-        });
 }
 
 void onFocusOut(QWidget* control, std::function<void()> handler) {

@@ -44,10 +44,6 @@ void onMousePress(QWidget* control, std::function<void()> handler);
 // Runs `handler` when `control` loses the keyboard focus (the field's "exit").
 void onFocusOut(QWidget* control, std::function<void()> handler);
 
-// Runs `handler` before `control` sees a mouse press or a key press, which it then sees as
-// usual (something the control may open is made ready first).
-void beforePress(QWidget* control, std::function<void()> handler);
-
 // Runs `handler` when `control` is hidden (a pop-up closes).
 void onHide(QWidget* control, std::function<void()> handler);
 
