@@ -208,10 +208,7 @@ Rows Database::select(const QString& sql, const SqlParams& params) {
         fail(e.message(), sql);
     }
     // Another driver than Qt's ODBC one: read through Qt.
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    if (!q.exec(text))
-        failStatement(q, sql);
+    QSqlQuery q = query(sql, params);
     const QSqlRecord record = q.record();
     const int columns = record.count();
     for (int c = 0; c < columns; ++c)
