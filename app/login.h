@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "journal/journal_access.h"
+#include "data/access.h"
 
 namespace korvet {
 

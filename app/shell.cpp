@@ -120,6 +120,17 @@ bool Shell::start() {
     return true;
 }
 
+void Shell::createOver(TDataModule6& dataModule) {
+    forms.DataModule6 = &dataModule;
+    form1_ = std::make_unique<TForm1>(forms);
+    forms.Form1 = form1_.get();
+    form23_ = std::make_unique<TForm23>(forms);
+    forms.Form23 = form23_.get();
+    connect(form23_.get(), &TForm23::endRequested, this, [this](int code) { end(code); });
+    form1_->versionGuard = [this] { form23_->VersionGuardTick(); };
+    createWindows();
+}
+
 void Shell::createWindows() {
     if (windowsCreated_ || !form1_)
         return;

@@ -41,6 +41,10 @@ public:
     bool start();
     // Creates the other windows now, when they do not exist yet.
     void createWindows();
+    // Every window over a data module whose connection is already open, created in the order
+    // of start-up, with the login window hidden: for tests and tools that work the windows
+    // without logging in. The data module is not taken over.
+    void createOver(TDataModule6& dataModule);
 
     Forms forms;
 
@@ -59,7 +63,7 @@ private:
 
     QStringList arguments_;
     QString connectionName_;
-    std::unique_ptr<TDataModule6> dataModule_;
+    std::unique_ptr<TDataModule6> dataModule_;  // the data module start() made
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm23> form23_;
     std::vector<std::unique_ptr<Form>> windows_;  // the others, in the order of creation

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     auto cleanUp = [&] {
         dm.ADO_DB.exec(
             QStringLiteral("delete from accounts_dep.smena where color>=%1").arg(kColourBase));
-        HoursUpkeep(dm).recomputeOnSave(e.workerId, e.shift, e.date);
+        HoursUpkeep(dm.ADO_DB).recomputeOnSave(e.workerId, e.shift, e.date);
     };
     cleanUp();
 

@@ -17,11 +17,8 @@ public:
 
     Database ADO_DB;
 
-    // Scratch query (replaced text, one row) and commands with replaced text.
+    // The query of the row-exists check (its count text is set by each check).
     Dataset Control;
-    Command DelSmena;
-    Command H_Tabel_ins;
-    Command SQL_exec;
 
     // The journal of shifts 1 to 4 (parameters data, ok).
     Dataset Smena1;

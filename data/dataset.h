@@ -38,6 +38,9 @@ class Dataset : public QObject {
     Q_OBJECT
 public:
     explicit Dataset(Database* db, const QString& sql = {}, QObject* parent = nullptr);
+    // A statement kept as its lines, sent joined by line breaks.
+    Dataset(Database* db, const QStringList& lines, QObject* parent = nullptr)
+        : Dataset(db, lines.join(QLatin1Char('\n')), parent) {}
 
     Database* database() const { return db_; }
 

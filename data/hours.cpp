@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "data/datamodule.h"
+#include "data/dataset.h"
 #include "data/locks.h"
 #include "data/retry.h"
 #include "data/sqltext.h"
@@ -14,17 +14,14 @@ QString n(qlonglong v) {
     return sql::num(v);
 }
 
-// Reads one whole number through the scratch query (0 for an empty field or no row).
-qlonglong readNumber(TDataModule6& dm, const QString& sql, const QString& field,
+// Reads one whole number: the named field of the first row (0 for an empty field or no row).
+qlonglong readNumber(Database& db, const QString& sql, const QString& field,
                      bool* hasRow = nullptr) {
-    dm.Control.close();
-    dm.Control.setSql(sql);
-    dm.Control.open();
+    Dataset q(&db, sql);
+    q.open();
     if (hasRow)
-        *hasRow = !dm.Control.isEmpty();
-    const qlonglong v = field.isEmpty() ? 0 : dm.Control.asLongLong(field);
-    dm.Control.close();
-    return v;
+        *hasRow = !q.isEmpty();
+    return field.isEmpty() ? 0 : q.asLongLong(field);
 }
 }  // namespace
 
@@ -100,36 +97,32 @@ QString HoursUpkeep::clearDaySql(int w, int s, const QDate& d) {
 }
 
 void HoursUpkeep::lock(int w, int s, const QDate& d) {
-    readNumber(dm_, hoursMonthLockSql(d.month(), d.year(), false), QString());
-    readNumber(dm_, lockSql(w, s, d.month(), d.year()), QString());
+    locks::take(db_, hoursMonthLockSql(d.month(), d.year(), false));
+    locks::take(db_, lockSql(w, s, d.month(), d.year()));
 }
 
 void HoursUpkeep::recomputeOnSave(int w, int s, const QDate& d) {
-    inTransaction(dm_.ADO_DB, [&] {
+    inTransaction(db_, [&] {
         lock(w, s, d);
         const qlonglong cnt =
-            readNumber(dm_, rowCountSql(w, s, d.month(), d.year()), QStringLiteral("cnt"));
-        const qlonglong tim = dayHours(readNumber(dm_, daySumSql(w, s, d), QStringLiteral("tim")));
-        dm_.H_Tabel_ins.setSql(cnt != 0 ? updateSql(w, s, d, tim) : insertSql(w, s, d, tim));
-        dm_.H_Tabel_ins.execute();
+            readNumber(db_, rowCountSql(w, s, d.month(), d.year()), QStringLiteral("cnt"));
+        const qlonglong tim = dayHours(readNumber(db_, daySumSql(w, s, d), QStringLiteral("tim")));
+        db_.exec(cnt != 0 ? updateSql(w, s, d, tim) : insertSql(w, s, d, tim));
     });
 }
 
 void HoursUpkeep::recomputeOnDelete(int w, int s, const QDate& d) {
-    inTransaction(dm_.ADO_DB, [&] {
+    inTransaction(db_, [&] {
         lock(w, s, d);
         bool dayHasRecords = false;
         const qlonglong tim =
-            readNumber(dm_, daySumSql(w, s, d), QStringLiteral("tim"), &dayHasRecords);
+            readNumber(db_, daySumSql(w, s, d), QStringLiteral("tim"), &dayHasRecords);
         if (dayHasRecords) {
-            dm_.H_Tabel_ins.setSql(updateSql(w, s, d, tim));
-            dm_.H_Tabel_ins.execute();
-        } else if (readNumber(dm_, monthRecordCountSql(w, s, d), QStringLiteral("cnt")) == 0) {
-            dm_.DelSmena.setSql(deleteRowSql(w, s, d.month(), d.year()));
-            dm_.DelSmena.execute();
+            db_.exec(updateSql(w, s, d, tim));
+        } else if (readNumber(db_, monthRecordCountSql(w, s, d), QStringLiteral("cnt")) == 0) {
+            db_.exec(deleteRowSql(w, s, d.month(), d.year()));
         } else {
-            dm_.H_Tabel_ins.setSql(clearDaySql(w, s, d));
-            dm_.H_Tabel_ins.execute();
+            db_.exec(clearDaySql(w, s, d));
         }
     });
 }
@@ -217,25 +210,22 @@ QString MaintenanceHoursUpkeep::lockSql(const MaintenanceKey& k, const QDate& d)
 }
 
 void MaintenanceHoursUpkeep::recompute(const MaintenanceKey& k, const QDate& d, bool afterDelete) {
-    inTransaction(dm_.ADO_DB, [&] {
-        readNumber(dm_, hoursMonthLockSql(d.month(), d.year(), false), QString());
-        readNumber(dm_, lockSql(k, d), QString());
+    inTransaction(db_, [&] {
+        locks::take(db_, hoursMonthLockSql(d.month(), d.year(), false));
+        locks::take(db_, lockSql(k, d));
         bool dayHasRecords = false;
         const qlonglong tim =
-            dayHours(readNumber(dm_, daySumSql(k, d), QStringLiteral("tim"), &dayHasRecords));
-        const qlonglong rows = readNumber(dm_, rowCountSql(k, d), QStringLiteral("cnt"));
+            dayHours(readNumber(db_, daySumSql(k, d), QStringLiteral("tim"), &dayHasRecords));
+        const qlonglong rows = readNumber(db_, rowCountSql(k, d), QStringLiteral("cnt"));
         if (dayHasRecords) {
-            dm_.H_Tabel_ins.setSql(rows == 0     ? insertSql(k, d, tim)
-                                   : afterDelete ? updateAfterDeleteSql(k, d, tim)
-                                                 : updateSql(k, d, tim));
-            dm_.H_Tabel_ins.execute();
+            db_.exec(rows == 0     ? insertSql(k, d, tim)
+                     : afterDelete ? updateAfterDeleteSql(k, d, tim)
+                                   : updateSql(k, d, tim));
         } else if (rows != 0) {
-            if (readNumber(dm_, monthRecordCountSql(k, d), QStringLiteral("cnt")) == 0) {
-                dm_.DelSmena.setSql(deleteRowSql(k, d));
-                dm_.DelSmena.execute();
+            if (readNumber(db_, monthRecordCountSql(k, d), QStringLiteral("cnt")) == 0) {
+                db_.exec(deleteRowSql(k, d));
             } else {
-                dm_.H_Tabel_ins.setSql(clearDaySql(k, d));
-                dm_.H_Tabel_ins.execute();
+                db_.exec(clearDaySql(k, d));
             }
         }
     });

@@ -6,7 +6,7 @@
 
 namespace korvet {
 
-class TDataModule6;
+class Database;
 
 // The day's hours of an hours row would not fit its column: the save that led there is undone.
 inline const QString kDayHoursTooLarge = QStringLiteral(
@@ -26,7 +26,7 @@ QString hoursMonthLockSql(int month, int year, bool exclusive);
 // again after a deadlock when it is a transaction of its own.
 class HoursUpkeep {
 public:
-    explicit HoursUpkeep(TDataModule6& dm) : dm_(dm) {}
+    explicit HoursUpkeep(Database& db) : db_(db) {}
 
     // After a record of worker w, shift s and date d was inserted or changed.
     void recomputeOnSave(int w, int s, const QDate& d);
@@ -51,7 +51,7 @@ public:
 private:
     void lock(int w, int s, const QDate& d);
 
-    TDataModule6& dm_;
+    Database& db_;
 };
 
 // The key of a maintenance hours row (smena 0): worker, kind of work (7777 maintenance, 7778
@@ -78,7 +78,7 @@ struct MaintenanceKey {
 // inside the caller's transaction (or one of its own).
 class MaintenanceHoursUpkeep {
 public:
-    explicit MaintenanceHoursUpkeep(TDataModule6& dm) : dm_(dm) {}
+    explicit MaintenanceHoursUpkeep(Database& db) : db_(db) {}
 
     // After a record of key k and date d was saved or changed (afterDelete false), or deleted or
     // moved away from that key or date (afterDelete true: the update is sent in the words of
@@ -97,7 +97,7 @@ public:
     static QString lockSql(const MaintenanceKey& k, const QDate& d);
 
 private:
-    TDataModule6& dm_;
+    Database& db_;
 };
 
 }  // namespace korvet

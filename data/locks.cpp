@@ -1,5 +1,6 @@
 #include "data/locks.h"
 
+#include "data/database.h"
 #include "data/sqltext.h"
 
 namespace korvet::locks {
@@ -23,6 +24,10 @@ QString sql(Class c, const QString& textKey) {
 
 QString sql(qlonglong key) {
     return call(Mode::Exclusive) + korvet::sql::num(key) + QStringLiteral(")");
+}
+
+void take(Database& db, const QString& lockSql) {
+    db.scalar(lockSql);
 }
 
 }  // namespace korvet::locks

@@ -6,6 +6,10 @@
 // of the transaction. Locks of two numbers are kept apart by their class, the first number; the
 // hours rows of production records use the single-number key space, which the server keeps
 // apart from the two-number one.
+namespace korvet {
+class Database;
+}
+
 namespace korvet::locks {
 
 enum class Class : int {
@@ -24,5 +28,9 @@ QString sql(Class c, qint32 key, Mode mode = Mode::Exclusive);
 QString sql(Class c, const QString& textKey);
 // "select pg_advisory_xact_lock(<key>)": the single-number key space.
 QString sql(qlonglong key);
+
+// Takes a lock whose statement one of the above built (or a builder around them made), waiting
+// for it; held to the end of the current transaction. The one way every lock is sent.
+void take(Database& db, const QString& lockSql);
 
 }  // namespace korvet::locks

@@ -7,6 +7,10 @@
 // Rounding and number text shared by the prices, sums and rates of the client.
 namespace korvet {
 
+// The district factor ("р/к") included in every paid amount: an amount "без р/к" is the
+// amount divided by it.
+inline constexpr double kRkFactor = 1.2;
+
 // Rounds to the given number of decimal places; an exact half (as the number reads in decimal)
 // goes to the even neighbour: 1.03125 -> 1.0312, 0.123456 -> 0.1235.
 double roundHalfEven(double value, int places);

@@ -89,8 +89,7 @@ void removeRow(TDataModule6& dm, int rowId) {
 void discard(TDataModule6& dm, int recordId) {
     inTransaction(dm.ADO_DB, [&] {
         dm.ADO_DB.scalar(recordLockSql(recordId));
-        dm.DelSmena.setSql(discardSql(recordId));
-        dm.DelSmena.execute();
+        dm.ADO_DB.exec(discardSql(recordId));
     });
 }
 
@@ -127,7 +126,7 @@ int save(TDataModule6& dm, const Target& t) {
         // first), so that two workstations never wait for each other in a circle.
         std::sort(workers.begin(), workers.end());
         workers.erase(std::unique(workers.begin(), workers.end()), workers.end());
-        HoursUpkeep hours(dm);
+        HoursUpkeep hours(dm.ADO_DB);
         for (const int w : workers)
             hours.recomputeOnSave(w, t.shift, t.date);
         return int(rows.size());

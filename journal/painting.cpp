@@ -76,16 +76,14 @@ void removeRow(TDataModule6& dm, int rowId) {
         if (!operatorId.isValid())
             return;  // gone already
         dm.ADO_DB.scalar(operatorLockSql(operatorId.toInt()));
-        dm.DelSmena.setSql(deleteRowSql(rowId));
-        dm.DelSmena.execute();
+        dm.ADO_DB.exec(deleteRowSql(rowId));
     });
 }
 
 void discard(TDataModule6& dm, int operatorId) {
     inTransaction(dm.ADO_DB, [&] {
         dm.ADO_DB.scalar(operatorLockSql(operatorId));
-        dm.DelSmena.setSql(discardSql(operatorId));
-        dm.DelSmena.execute();
+        dm.ADO_DB.exec(discardSql(operatorId));
     });
 }
 
@@ -105,7 +103,7 @@ bool save(TDataModule6& dm, int operatorId, int shift, const QDate& date, const 
         SmenaIU.execute();
         SmenaIU.setSql(discardSql(operatorId));
         SmenaIU.execute();
-        HoursUpkeep(dm).recomputeOnSave(operatorId, shift, date);
+        HoursUpkeep(dm.ADO_DB).recomputeOnSave(operatorId, shift, date);
         return true;
     });
 }

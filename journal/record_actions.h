@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "journal/journal_access.h"
+#include "data/access.h"
 #include "journal/records.h"
 
 namespace korvet {

@@ -230,7 +230,7 @@ void recompute(TDataModule6& dm, std::vector<Day> days) {
     std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) {
         return a.order() < b.order() || (a.order() == b.order() && a.saved > b.saved);
     });
-    HoursUpkeep hours(dm);
+    HoursUpkeep hours(dm.ADO_DB);
     for (size_t i = 0; i < days.size(); ++i) {
         const Day& d = days[i];
         if (!d.date.isValid() || (i > 0 && days[i - 1].order() == d.order()))
@@ -283,8 +283,7 @@ void remove(TDataModule6& dm, int recordId, int workerId, int shift, const QDate
         std::vector<Day> days{{workerId, shift, date, false}};
         if (const std::optional<Day> current = currentDay(dm.ADO_DB, recordId))
             days.push_back(*current);
-        dm.DelSmena.setSql(deleteSql(recordId));
-        dm.DelSmena.execute();
+        dm.ADO_DB.exec(deleteSql(recordId));
         recompute(dm, days);
     });
 }

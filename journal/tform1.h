@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "data/access.h"
 #include "data/dataset.h"
-#include "journal/journal_access.h"
 #include "journal/records.h"
 #include "ui/form.h"
 #include "ui/forms.h"

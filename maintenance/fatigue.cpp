@@ -127,7 +127,7 @@ void recompute(TDataModule6& dm, std::vector<Day> days) {
     std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) {
         return a.order() < b.order() || (a.order() == b.order() && a.saved > b.saved);
     });
-    MaintenanceHoursUpkeep upkeep(dm);
+    MaintenanceHoursUpkeep upkeep(dm.ADO_DB);
     for (size_t i = 0; i < days.size(); ++i) {
         if (days[i].date.isValid() && (i == 0 || days[i - 1].order() != days[i].order()))
             upkeep.recompute(days[i].key, days[i].date, !days[i].saved);
@@ -162,9 +162,7 @@ SaveResult save(TDataModule6& dm, const Entry& e) {
             days.push_back(*current);
             days.push_back({e.oldKey, e.oldDate, false});
         }
-        dm.SQL_exec.setSql(e.add ? insertSql(e, int(hours), price)
-                                 : updateSql(e, int(hours), price));
-        dm.SQL_exec.execute();
+        dm.ADO_DB.exec(e.add ? insertSql(e, int(hours), price) : updateSql(e, int(hours), price));
         recompute(dm, days);
     });
     return result;
@@ -175,15 +173,13 @@ void remove(TDataModule6& dm, int recordId, const MaintenanceKey& k, const QDate
         std::vector<Day> days{{k, d, false}};
         if (const std::optional<Day> current = currentDay(dm.ADO_DB, recordId))
             days.push_back(*current);
-        dm.SQL_exec.setSql(deleteSql(recordId));
-        dm.SQL_exec.execute();
+        dm.ADO_DB.exec(deleteSql(recordId));
         recompute(dm, days);
     });
 }
 
 void computeAveragePrices(TDataModule6& dm, const QDate& date) {
-    dm.SQL_exec.setSql(averagePriceSql(date));
-    dm.SQL_exec.execute();
+    dm.ADO_DB.exec(averagePriceSql(date));
 }
 
 }  // namespace korvet::fatigue

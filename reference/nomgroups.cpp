@@ -37,9 +37,7 @@ SaveResult save(TDataModule6& dm, Mode mode, const QString& typedName, bool excl
         case sql::TextCheck::Ok:
             break;
     }
-    dm.SQL_exec.setSql(mode == Mode::Add ? insertSql(name, excluded)
-                                         : updateSql(name, excluded, id));
-    dm.SQL_exec.execute();
+    dm.ADO_DB.exec(mode == Mode::Add ? insertSql(name, excluded) : updateSql(name, excluded, id));
     return SaveResult::Saved;
 }
 
@@ -56,8 +54,7 @@ QString refusalText(SaveResult r) {
 }
 
 void remove(TDataModule6& dm, int id) {
-    dm.DelSmena.setSql(deleteSql(id));
-    dm.DelSmena.execute();
+    dm.ADO_DB.exec(deleteSql(id));
 }
 
 Dependants dependants(Dataset& itemGds, int id) {

@@ -37,13 +37,12 @@ QString deleteSql(int id);
 
 enum class Mode { Add = 1, Change = 2 };
 enum class SaveResult { Saved, TooLong, Unprintable };
-// Saves a group from the group dialog (the name trimmed; an empty name is saved as it is)
-// through the data module's SQL_exec. A name longer than the column or with control characters
-// is refused and nothing is written.
+// Saves a group from the group dialog (the name trimmed; an empty name is saved as it is). A
+// name longer than the column or with control characters is refused and nothing is written.
 SaveResult save(TDataModule6& dm, Mode mode, const QString& typedName, bool excluded, int id);
 // The message a user sees for a refusal (empty for Saved).
 QString refusalText(SaveResult r);
-// Deletes a group through the data module's DelSmena.
+// Deletes a group.
 void remove(TDataModule6& dm, int id);
 
 // What depends on a group.

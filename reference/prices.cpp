@@ -49,13 +49,9 @@ OperationPick pickCurrent(TDataModule6& dm, bool dayOff, int shift) {
     pick.stage = oper.asInt(QStringLiteral("naimen"));
     pick.finalPrice = pickedPrice(oper.asDouble(QStringLiteral("cena")), dayOff, shift);
 
-    dm.Control.close();
-    dm.Control.clearSql();
-    dm.Control.addSql(productMarkSql(pick.productId));
-    dm.Control.open();
-    pick.description =
-        dm.Control.asString(QStringLiteral("marka")).trimmed() + QStringLiteral("; ");
-    dm.Control.close();
+    Dataset mark(&dm.ADO_DB, productMarkSql(pick.productId));
+    mark.open();
+    pick.description = mark.asString(QStringLiteral("marka")).trimmed() + QStringLiteral("; ");
     pick.description += oper.asString(QStringLiteral("vid")).trimmed() + QStringLiteral("; ");
     pick.description += stageText(pick.stage);
     return pick;

@@ -63,10 +63,7 @@ void remove(TDataModule6& dm, int id, const Deletion& what) {
     if (!what.operations && !what.records && !what.product)
         return;
     Transaction t(dm.ADO_DB);
-    auto run = [&](const QString& text) {
-        dm.DelSmena.setSql(text);
-        dm.DelSmena.execute();
-    };
+    auto run = [&](const QString& text) { dm.ADO_DB.exec(text); };
     if (what.operations)
         run(deleteOperationsSql(id));
     if (what.records)
@@ -101,9 +98,8 @@ SaveResult save(TDataModule6& dm, Mode mode, const Input& in, int id) {
         mode == Mode::Add ? dm.rowExists(duplicateSql(mark)) : dm.rowExists(duplicateSql(mark, id));
     if (exists)
         return SaveResult::Duplicate;
-    dm.SQL_exec.setSql(mode == Mode::Add ? insertSql(mark, massa, in.group)
-                                         : updateSql(mark, massa, in.group, id));
-    dm.SQL_exec.execute();
+    dm.ADO_DB.exec(mode == Mode::Add ? insertSql(mark, massa, in.group)
+                                     : updateSql(mark, massa, in.group, id));
     return SaveResult::Saved;
 }
 

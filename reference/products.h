@@ -99,8 +99,7 @@ enum class SaveResult {
 
 // Saves a product: refuses missing fields, a mark longer than its column or with control
 // characters, a text that is not a number, a negative number or one too large for the column,
-// and a mark another product has, and writes nothing then; otherwise writes it through the
-// data module's SQL_exec.
+// and a mark another product has, and writes nothing then; otherwise writes it.
 SaveResult save(TDataModule6& dm, Mode mode, const Input& in, int id);
 // The message a user sees for a refusal (empty for Saved).
 QString refusalText(SaveResult r);

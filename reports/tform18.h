@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "data/access.h"
 #include "data/dataset.h"
-#include "journal/journal_access.h"
 #include "ui/form.h"
 #include "ui/forms.h"
 

@@ -160,12 +160,10 @@ void rebuild(TDataModule6& dm, const Month& m, const QString& deleteSql, const Q
     constexpr int kSteps = 2;
     inTransaction(dm.ADO_DB, [&] {
         dm.ADO_DB.exec(hoursMonthLockSql(m.month, m.year, true));
-        dm.DelSmena.setSql(deleteSql);
-        dm.DelSmena.execute();
+        dm.ADO_DB.exec(deleteSql);
         if (progress)
             progress(1, kSteps);
-        dm.H_Tabel_ins.setSql(insertSql);
-        dm.H_Tabel_ins.execute();
+        dm.ADO_DB.exec(insertSql);
     });
     if (progress)
         progress(2, kSteps);

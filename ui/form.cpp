@@ -67,4 +67,9 @@ int Form::showChild(Form& child) {
     return r;
 }
 
+void Form::nameComponents(std::initializer_list<std::pair<QObject*, const char*>> components) {
+    for (const auto& [component, name] : components)
+        component->setObjectName(QString::fromLatin1(name));
+}
+
 }  // namespace korvet

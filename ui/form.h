@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace korvet {
 
@@ -21,7 +23,7 @@ public:
 
     // The window's mode as its last run() set it: 0 list mode, other values the caller's pick
     // mode or the dialog mode.
-    int Tag = 0;
+    int tag() const { return Tag; }
 
     // Shows the window modally and returns its result (QDialog::Accepted / Rejected). The window
     // is activated (FormActivate) once it is on screen.
@@ -43,6 +45,13 @@ public:
 
     // True while the window is shown modally.
     bool isShownModal() const { return modal_; }
+
+protected:
+    int Tag = 0;
+
+    // Gives each component of the window its name (Button1, Edit3, DBGrid1, ...), by which
+    // tests and tools find it: the components themselves are the window's own.
+    void nameComponents(std::initializer_list<std::pair<QObject*, const char*>> components);
 
 private:
     bool modal_ = false;

@@ -80,7 +80,7 @@ TEST(HoursStatements, AreSentAsTheTimesheetExpectsThem) {
 }
 
 TEST_F(HoursTest, SaveCreatesTheRowThenUpdatesTheDay) {
-    HoursUpkeep hours(*dm);
+    HoursUpkeep hours(dm->ADO_DB);
     const QDate d(2024, 7, 22);
     addRecord(5004, 1, d, 3);
     hours.recomputeOnSave(5004, 1, d);
@@ -112,7 +112,7 @@ TEST_F(HoursTest, SaveCreatesTheRowThenUpdatesTheDay) {
 }
 
 TEST_F(HoursTest, DeleteLowersTheDayEmptiesItOrRemovesTheRowWhenTheMonthIsEmpty) {
-    HoursUpkeep hours(*dm);
+    HoursUpkeep hours(dm->ADO_DB);
     const QDate d1(2024, 2, 5), d2(2024, 2, 29);
     const int a = addRecord(7, 1, d1, 3);
     hours.recomputeOnSave(7, 1, d1);
@@ -140,7 +140,7 @@ TEST_F(HoursTest, DeleteLowersTheDayEmptiesItOrRemovesTheRowWhenTheMonthIsEmpty)
 }
 
 TEST_F(HoursTest, DeleteOfARecordWithZeroHoursKeepsTheOtherRecordsOfTheDay) {
-    HoursUpkeep hours(*dm);
+    HoursUpkeep hours(dm->ADO_DB);
     const QDate d(2024, 3, 1);
     addRecord(8, 4, d, 0);
     const int x = addRecord(8, 4, d, 0);
@@ -153,7 +153,7 @@ TEST_F(HoursTest, DeleteOfARecordWithZeroHoursKeepsTheOtherRecordsOfTheDay) {
 }
 
 TEST_F(HoursTest, MaintenanceRowsAreNeverTouched) {
-    HoursUpkeep hours(*dm);
+    HoursUpkeep hours(dm->ADO_DB);
     const QDate d(2024, 7, 22);
     exec(
         QStringLiteral("insert into accounts_dep.h_tabel(w_id, month, year, i_type, i_night, d22) "
@@ -180,7 +180,7 @@ TEST_F(HoursTest, TwoWorkstationsSavingTheFirstRecordAtOnceMakeOneRow) {
             TDataModule6 other(QStringLiteral("race_%1_%2").arg(db->name()).arg(n));
             other.ADO_DB.setConnectionString(db->connectionString());
             other.ADO_DB.open();
-            HoursUpkeep hours(other);
+            HoursUpkeep hours(other.ADO_DB);
             for (int m = 1; m <= kMonths; ++m) {
                 sync.arrive_and_wait();
                 hours.recomputeOnSave(77, 1, QDate(2023, m, 10));
@@ -204,7 +204,7 @@ TEST_F(HoursTest, TwoWorkstationsSavingTheFirstRecordAtOnceMakeOneRow) {
 }
 
 TEST_F(HoursTest, TheUpkeepJoinsTheCallersTransactionAndGoesWithItsRollback) {
-    HoursUpkeep hours(*dm);
+    HoursUpkeep hours(dm->ADO_DB);
     const QDate d(2024, 7, 22);
     addRecord(10, 1, d, 3);
     hours.recomputeOnSave(10, 1, d);

@@ -129,7 +129,7 @@ protected:
         f11->CheckBox1->click();
         ASSERT_TRUE(f11->Button5->isEnabled());
         scripts.expect<TForm5>([this, worker, hours](TForm5& f) {
-            EXPECT_EQ(f.Tag, TForm5::kPickAuxiliary);
+            EXPECT_EQ(f.tag(), TForm5::kPickAuxiliary);
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), worker));
             scripts.expect<TForm132>([hours](TForm132& d) {
                 d.Edit1->setText(hours);

@@ -113,7 +113,7 @@ protected:
 
 TEST_F(EntryTest, AForemanAddsARecordWithThePickersAndTheJournalAndHoursFollow) {
     const auto saved = openDialog([&](TForm11&) {
-        EXPECT_EQ(f11->Tag, records::Add);
+        EXPECT_EQ(f11->tag(), records::Add);
         EXPECT_EQ(f11->windowTitle(), QStringLiteral("Заведение новой позиции (11)"));
         EXPECT_EQ(f11->DTimeP->date(), QDate(2024, 7, 22));
         fill(11, 301, QStringLiteral("10"), QStringLiteral("8"));
@@ -144,7 +144,7 @@ TEST_F(EntryTest, AForemanAddsARecordWithThePickersAndTheJournalAndHoursFollow) 
         EXPECT_TRUE(f11->Edit3->text().isEmpty());
         EXPECT_EQ(f11->Edit4->text(), QStringLiteral("0"));
         EXPECT_EQ(f11->Edit6->text(), QStringLiteral("0"));
-        EXPECT_EQ(f11->Tag, records::Add);
+        EXPECT_EQ(f11->tag(), records::Add);
         EXPECT_EQ(f11->savedId, 0);
         EXPECT_TRUE(f11->Button1->isEnabled());
 
@@ -353,7 +353,7 @@ TEST_F(JournalActionsTest, ChangeShowsTheRecordRoundedAndSavesInPlace) {
     goTo(9001);
     scripts.expect<TForm11>([&](TForm11& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Изменение данных о позиции (11)"));
-        EXPECT_EQ(f.Tag, records::Change);
+        EXPECT_EQ(f.tag(), records::Change);
         EXPECT_EQ(f.Edit7->text(), QStringLiteral("0,1235"));
         EXPECT_EQ(f.Edit9->text(), QStringLiteral("0,3704"));
         EXPECT_EQ(f.Edit3->text(), QStringLiteral("3"));
@@ -373,7 +373,7 @@ TEST_F(JournalActionsTest, ChangeShowsTheRecordRoundedAndSavesInPlace) {
 TEST_F(JournalActionsTest, CopyOfAnUnchangedRecordIsADuplicateAndWithAnotherColourANewRecord) {
     goTo(9002);
     scripts.expect<TForm11>([&](TForm11& f) {
-        EXPECT_EQ(f.Tag, records::Copy);
+        EXPECT_EQ(f.tag(), records::Copy);
         EXPECT_TRUE(f.Edit5->isEnabled());
         EXPECT_EQ(f.Edit5->text(), QStringLiteral("9016"));
         f.Button1->click();
@@ -385,7 +385,7 @@ TEST_F(JournalActionsTest, CopyOfAnUnchangedRecordIsADuplicateAndWithAnotherColo
         f.Button2->click();
     });
     f1->copyRecord();
-    EXPECT_EQ(f11->Tag, 0);
+    EXPECT_EQ(f11->tag(), 0);
     EXPECT_EQ(records(), 5);
     EXPECT_EQ(records(QStringLiteral("color=3020 and w_id=12 and ok='no'")), 1);
     EXPECT_EQ(records(QStringLiteral("id=9002 and color=9016 and ok='да'")),

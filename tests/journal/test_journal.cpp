@@ -376,23 +376,23 @@ TEST_F(JournalTest, ReferenceMenuOpensTheListsInListModeAndTheJournalReturnsToTo
 
     ModalScripts scripts;
     scripts.expect<TForm5>([](TForm5& f) {
-        EXPECT_EQ(f.Tag, 0);
+        EXPECT_EQ(f.tag(), 0);
         f.reject();
     });
     scripts.expect<TForm3>([](TForm3& f) {
-        EXPECT_EQ(f.Tag, 0);
+        EXPECT_EQ(f.tag(), 0);
         f.reject();
     });
     scripts.expect<TForm4>([](TForm4& f) {
-        EXPECT_EQ(f.Tag, 0);
+        EXPECT_EQ(f.tag(), 0);
         f.reject();
     });
     scripts.expect<TForm8>([](TForm8& f) {
-        EXPECT_EQ(f.Tag, 0);
+        EXPECT_EQ(f.tag(), 0);
         f.reject();
     });
     scripts.expect<TForm26>([](TForm26& f) {
-        EXPECT_EQ(f.Tag, 0);
+        EXPECT_EQ(f.tag(), 0);
         f.reject();
     });
     for (const auto& item : items)

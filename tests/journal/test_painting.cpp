@@ -128,7 +128,7 @@ protected:
     }
     void chooseOperator(TForm33& f, int id) {
         scripts.expect<TForm5>([id](TForm5& l) {
-            EXPECT_EQ(l.Tag, TForm5::kPickPainting);
+            EXPECT_EQ(l.tag(), TForm5::kPickPainting);
             ASSERT_TRUE(l.list().locate(QStringLiteral("id"), id));
             l.Button2->click();
         });

@@ -120,7 +120,7 @@ TEST_F(PricesTest, TheListShowsTheLowestNormPriceAndTheNumberOfNorms) {
     const int noNorms = operation(assembly, 1, chair, {});
     scripts.expect<TForm4>([&](TForm4& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Цены (4)"));
-        EXPECT_EQ(f.Tag, TForm4::kListMode);
+        EXPECT_EQ(f.tag(), TForm4::kListMode);
         EXPECT_EQ(f.Button2->text(), QStringLiteral("Изменить"));
         EXPECT_FALSE(f.Button2->isDefault());
         EXPECT_TRUE(f.Button1->isVisible());
@@ -235,7 +235,7 @@ TEST_F(PricesTest, APickedOperationCarriesTheDayOffAndShiftFactorsAndItsDescript
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "day off " << c.dayOff << ", shift " << c.shift);
         scripts.expect<TForm4>([&](TForm4& f) {
-            EXPECT_EQ(f.Tag, TForm4::kPickMode);
+            EXPECT_EQ(f.tag(), TForm4::kPickMode);
             EXPECT_EQ(f.Button2->text(), QStringLiteral("Выбрать"));
             EXPECT_TRUE(f.Button2->isDefault());
             EXPECT_FALSE(f.Button1->isVisible());
@@ -305,7 +305,7 @@ TEST_F(PricesTest, TheOperationDialogAddsWithAFirstNormRowAndRefusesDuplicates) 
         // Add: both pickers must have been used.
         scripts.expect<TForm10>([&](TForm10& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Заведение новой цены за операцию"));
-            EXPECT_EQ(d.Tag, TForm10::kAdd);
+            EXPECT_EQ(d.tag(), TForm10::kAdd);
             EXPECT_EQ(d.ComboBox1->currentIndex(), 0);
             d.Button1->click();
             auto shownBoxes = messages.take();
@@ -373,7 +373,7 @@ TEST_F(PricesTest, TheOperationDialogAddsWithAFirstNormRowAndRefusesDuplicates) 
         ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), existing));
         scripts.expect<TForm10>([&](TForm10& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Изменение данных о цене за операцию"));
-            EXPECT_EQ(d.Tag, TForm10::kChange);
+            EXPECT_EQ(d.tag(), TForm10::kChange);
             EXPECT_EQ(d.Edit1->text(), QStringLiteral("Кресло"));
             EXPECT_EQ(d.Edit2->text(), QStringLiteral("Сборка"));
             EXPECT_EQ(d.productId, chair);
@@ -575,7 +575,7 @@ TEST_F(PricesTest, ADoubleClickOpensTheChangeDialogOrWithPricesCheckedTheNorms) 
     scripts.expect<TForm4>([&](TForm4& f) {
         ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), op));
         scripts.expect<TForm10>([&](TForm10& d) {
-            EXPECT_EQ(d.Tag, TForm10::kChange);
+            EXPECT_EQ(d.tag(), TForm10::kChange);
             d.Button2->click();
         });
         emit f.DBGrid1->rowDoubleClicked();

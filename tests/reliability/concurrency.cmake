@@ -1,7 +1,7 @@
 # The workstation program that test_concurrency starts eight times, and the workload both share.
 add_library(korvet_reliability_workload STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/workload.cpp ${CMAKE_CURRENT_SOURCE_DIR}/workload.h)
-target_link_libraries(korvet_reliability_workload PUBLIC korvet_app_lib)
+target_link_libraries(korvet_reliability_workload PUBLIC korvet_app_windows)
 add_executable(reliability_workstation ${CMAKE_CURRENT_SOURCE_DIR}/workstation.cpp)
 target_link_libraries(reliability_workstation PRIVATE korvet_reliability_workload)
 # The test target is made after this file is read.

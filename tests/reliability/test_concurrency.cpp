@@ -511,7 +511,7 @@ TEST_F(WorkingRowsTest, RowsBeingPaidOnOneWorkstationAreNeitherPaidAgainNorLostO
                    .arg(paint.product)
                    .arg(paint.id))
             .toInt();
-    HoursUpkeep(*dm).recomputeOnSave(plan.workers[1], 1, QDate(2024, 7, 10));
+    HoursUpkeep(dm->ADO_DB).recomputeOnSave(plan.workers[1], 1, QDate(2024, 7, 10));
     const WorkingRows kinds[] = {
         {"painting operator",
          [&](TDataModule6& m, int hours) {

@@ -146,7 +146,7 @@ TEST_F(NomenclatureTest, EachVariantHasItsCaptionAndQueryAndClosesThemOnExit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         scripts.expect<TForm31>([&](TForm31& w) {
-            EXPECT_EQ(w.Tag, c.kind);
+            EXPECT_EQ(w.tag(), c.kind);
             EXPECT_EQ(w.windowTitle(), c.caption);
             EXPECT_EQ(&w.currentQuery(), c.query);
             EXPECT_EQ(c.query->recordCount(), c.rows);

@@ -268,8 +268,8 @@ TEST_F(RebuildTest, AMonthWithoutRecordsLosesItsRowsOfThatKindOnly) {
 
 TEST_F(RebuildTest, TheRebuildsAgreeWithTheUpkeepOfEverySaveAndDelete) {
     // Records come and go through the journal's and the maintenance journal's upkeep.
-    HoursUpkeep upkeep(*dm);
-    MaintenanceHoursUpkeep paidUpkeep(*dm);
+    HoursUpkeep upkeep(dm->ADO_DB);
+    MaintenanceHoursUpkeep paidUpkeep(dm->ADO_DB);
     struct Rec {
         int w, s;
         QDate d;

@@ -282,7 +282,7 @@ TEST_F(VariantWindowTest, EachVariantHasItsCaptionQueryAndColumns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption.toStdString());
         scripts.expect<TForm27>([&](TForm27& w) {
-            EXPECT_EQ(w.Tag, int(c.v));
+            EXPECT_EQ(w.tag(), int(c.v));
             EXPECT_EQ(w.windowTitle(), c.caption);
             EXPECT_EQ(&w.currentQuery(), c.query);
             EXPECT_TRUE(c.query->isOpen());
