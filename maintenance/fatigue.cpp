@@ -53,9 +53,9 @@ QString insertSql(const Entry& e, int hours, double price) {
                "INSERT INTO accounts_dep.fatigue(id_nom, id_o, id_p, d_date, i_mnth, i_year, "
                "i_smena, cnt, price, i_holiday, i_night)VALUES(") +
            n(e.group) + QStringLiteral(", ") + n(e.kind) + QStringLiteral(" ,") + n(e.worker) +
-           QStringLiteral(", '") + sql::date(e.date) + QStringLiteral("', ") + n(e.date.month()) +
-           QStringLiteral(", ") + n(e.date.year()) + QStringLiteral(", ") + n(1) +
-           QStringLiteral(", ") + n(hours) + QStringLiteral(", ") + sql::num(price) +
+           QStringLiteral(", ") + sql::quote(sql::date(e.date)) + QStringLiteral(", ") +
+           n(e.date.month()) + QStringLiteral(", ") + n(e.date.year()) + QStringLiteral(", ") +
+           n(1) + QStringLiteral(", ") + n(hours) + QStringLiteral(", ") + sql::num(price) +
            QStringLiteral(", ") + n(e.dayOff ? 1 : 0) + QStringLiteral(", ") + n(e.night ? 1 : 0) +
            QStringLiteral(")");
 }
