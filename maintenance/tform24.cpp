@@ -164,7 +164,7 @@ void TForm24::Button4Click() {
 
 void TForm24::Button1Click() {
     fatigue::Entry e;
-    e.add = Tag == kAdd;
+    e.mode = Tag == kAdd ? EditMode::Add : EditMode::Change;
     e.recordId = context_.record.id;
     e.group = groupId_;
     e.kind = cb_type_work->currentData().toInt();
@@ -174,7 +174,7 @@ void TForm24::Button1Click() {
     e.dayOff = context_.dayOff;
     e.night = CBox1->isChecked();
     e.date = context_.date;
-    if (!e.add) {
+    if (e.mode == EditMode::Change) {
         const Record& r = context_.record;
         e.oldKey = {r.id_p, r.id_o, r.i_night != 0 ? 1 : 0, r.id_nom};
         e.oldDate = r.d_date;
@@ -182,7 +182,7 @@ void TForm24::Button1Click() {
         if (r.d_date.isValid())
             e.date = r.d_date;
     }
-    switch (fatigue::save(*forms_.DataModule6, e)) {
+    switch (fatigue::save(forms_.DataModule6->ADO_DB, e)) {
         case fatigue::SaveResult::Incomplete:
             msg::error(fatigue::kIncomplete);
             return;

@@ -149,13 +149,13 @@ void TForm25::Button7Click() {
                              fatigue.asInt(QStringLiteral("id_o")),
                              fatigue.asInt(QStringLiteral("i_night")) != 0 ? 1 : 0,
                              fatigue.asInt(QStringLiteral("id_nom"))};
-    fatigue::remove(*forms_.DataModule6, fatigue.asInt(QStringLiteral("id")), key,
+    fatigue::remove(forms_.DataModule6->ADO_DB, fatigue.asInt(QStringLiteral("id")), key,
                     fatigue.asDate(QStringLiteral("d_date")));
     reloadKeepingRow();
 }
 
 void TForm25::Button1Click() {
-    fatigue::computeAveragePrices(*forms_.DataModule6, DTPcker1->date());
+    fatigue::computeAveragePrices(forms_.DataModule6->ADO_DB, DTPcker1->date());
     reloadKeepingRow();
 }
 

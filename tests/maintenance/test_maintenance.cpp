@@ -7,6 +7,7 @@
 #include <atomic>
 #include <barrier>
 #include <map>
+#include <string>
 #include <thread>
 #include <tuple>
 
@@ -48,15 +49,16 @@ protected:
         return e;
     }
     int add(const fatigue::Entry& e) {
-        EXPECT_EQ(fatigue::save(*dm, e), fatigue::SaveResult::Saved);
+        EXPECT_EQ(fatigue::save(dm->ADO_DB, e), fatigue::SaveResult::Saved);
         return scalar(QStringLiteral("select max(id) from accounts_dep.fatigue")).toInt();
     }
     int fatigueRows() {
         return scalar(QStringLiteral("select count(*) from accounts_dep.fatigue")).toInt();
     }
     // The maintenance hours rows as they are, and as the rebuild of the month writes them from
-    // the records: key and month -> the 31 day values ("" for an empty day).
-    using Rows = std::map<QString, QString>;
+    // the records: key and month -> the 31 day values ("" for an empty day), as plain text so
+    // that a difference reads in the test's output.
+    using Rows = std::map<std::string, std::string>;
     Rows hoursRows() {
         return rows(QStringLiteral(
             "select concat_ws('/', w_id, i_type, i_night, id_nom, month, year), concat_ws(',', "
@@ -92,7 +94,7 @@ protected:
         Rows out;
         QSqlQuery q = dm->ADO_DB.query(sql);
         while (q.next())
-            out[q.value(0).toString()] = q.value(1).toString();
+            out[q.value(0).toString().toStdString()] = q.value(1).toString().toStdString();
         return out;
     }
     QVariant day(int worker, int kind, int group, const QDate& d) {
@@ -109,7 +111,7 @@ protected:
         Dataset r(&dm->ADO_DB,
                   QStringLiteral("select * from accounts_dep.fatigue where id=%1").arg(id));
         r.open();
-        fatigue::remove(*dm, id,
+        fatigue::remove(dm->ADO_DB, id,
                         {r.asInt(QStringLiteral("id_p")), r.asInt(QStringLiteral("id_o")),
                          r.asInt(QStringLiteral("i_night")), r.asInt(QStringLiteral("id_nom"))},
                         r.asDate(QStringLiteral("d_date")));
@@ -161,7 +163,7 @@ TEST_F(MaintenanceTest, IncompleteOrImpossibleHoursAreRefusedAndNothingIsWritten
     for (const auto& c : cases) {
         auto e = entry(c.worker, fatigue::kMaintenance, c.group, 1, kDay);
         e.hours = QString::fromLatin1(c.hours);
-        EXPECT_EQ(fatigue::save(*dm, e), c.result) << c.hours;
+        EXPECT_EQ(fatigue::save(dm->ADO_DB, e), c.result) << c.hours;
     }
     EXPECT_EQ(fatigueRows(), 0);
     EXPECT_TRUE(hoursRows().empty());
@@ -196,11 +198,11 @@ TEST_F(MaintenanceTest, TheHoursRowOfAKeyFollowsItsRecords) {
 TEST_F(MaintenanceTest, AChangeToAnotherKeyRecomputesTheOldKeyToo) {
     const int id = add(entry(21, fatigue::kMaintenance, 501, 3, kDay));
     auto e = entry(22, fatigue::kAveragePiece, 502, 7, kDay);
-    e.add = false;
+    e.mode = EditMode::Change;
     e.recordId = id;
     e.oldKey = {21, fatigue::kMaintenance, 0, 501};
     e.oldDate = kDay;
-    EXPECT_EQ(fatigue::save(*dm, e), fatigue::SaveResult::Saved);
+    EXPECT_EQ(fatigue::save(dm->ADO_DB, e), fatigue::SaveResult::Saved);
     EXPECT_TRUE(day(21, fatigue::kMaintenance, 501, kDay).isNull());
     EXPECT_EQ(day(22, fatigue::kAveragePiece, 502, kDay).toInt(), 7);
     EXPECT_EQ(hoursRows(), rebuiltRows());
@@ -224,13 +226,13 @@ TEST_F(MaintenanceTest, AfterRandomEditsTheHoursRowsAreWhatTheRebuildWrites) {
             Dataset r(&dm->ADO_DB,
                       QStringLiteral("select * from accounts_dep.fatigue where id=%1").arg(id));
             r.open();
-            e.add = false;
+            e.mode = EditMode::Change;
             e.recordId = id;
             e.night = r.asInt(QStringLiteral("i_night")) != 0;  // fixed in change mode
             e.oldKey = {r.asInt(QStringLiteral("id_p")), r.asInt(QStringLiteral("id_o")),
                         r.asInt(QStringLiteral("i_night")), r.asInt(QStringLiteral("id_nom"))};
             e.oldDate = e.date = r.asDate(QStringLiteral("d_date"));
-            ASSERT_EQ(fatigue::save(*dm, e), fatigue::SaveResult::Saved);
+            ASSERT_EQ(fatigue::save(dm->ADO_DB, e), fatigue::SaveResult::Saved);
         } else {
             const size_t k = size_t(rnd.bounded(int(ids.size())));
             removeRecord(ids[k]);
@@ -249,9 +251,22 @@ TEST_F(MaintenanceTest, ASaveOrDeleteWhoseHoursFailWritesNothing) {
     exec(
         QStringLiteral("create trigger refuse before insert or update or delete on "
                        "accounts_dep.h_tabel for each row execute function public.refuse()"));
-    EXPECT_THROW(fatigue::save(*dm, entry(22, fatigue::kMaintenance, 501, 4, kDay)), DbError);
+    auto cntOf = [&](int record) {
+        return scalar(
+            QStringLiteral("select cnt from accounts_dep.fatigue where id=%1").arg(record));
+    };
+    EXPECT_THROW(fatigue::save(dm->ADO_DB, entry(22, fatigue::kMaintenance, 501, 4, kDay)),
+                 DbError);
     EXPECT_EQ(fatigueRows(), 1);
+    auto change = entry(21, fatigue::kMaintenance, 501, 7, kDay);
+    change.mode = EditMode::Change;
+    change.recordId = id;
+    change.oldKey = {21, fatigue::kMaintenance, 0, 501};
+    change.oldDate = kDay;
+    EXPECT_THROW(fatigue::save(dm->ADO_DB, change), DbError);
+    EXPECT_EQ(cntOf(id).toInt(), 3);
     EXPECT_THROW(removeRecord(id), DbError);
+    EXPECT_EQ(cntOf(id).toInt(), 3);
     EXPECT_EQ(fatigueRows(), 1);
 }
 
@@ -261,9 +276,9 @@ TEST_F(MaintenanceTest, TwoWorkstationsSavingTheFirstRecordsOfAKeyAtOnceMakeOneR
     std::atomic<int> failures{0};
     auto workstation = [&](int n) {
         try {
-            TDataModule6 other(QStringLiteral("race_%1_%2").arg(db->name()).arg(n));
-            other.ADO_DB.setConnectionString(db->connectionString());
-            other.ADO_DB.open();
+            Database other(QStringLiteral("race_%1_%2").arg(db->name()).arg(n));
+            other.setConnectionString(db->connectionString());
+            other.open();
             for (int d = 0; d < kDays; ++d) {
                 sync.arrive_and_wait();
                 fatigue::save(other,
@@ -310,7 +325,7 @@ TEST_F(MaintenanceTest, TheAveragePieceRateIsTheWorkersEarningsPerHourOfTheMonth
     const int maintenance = add(entry(21, fatigue::kMaintenance, 501, 2, QDate(2026, 12, 31)));
     const int january = add(entry(21, fatigue::kAveragePiece, 501, 2, QDate(2027, 1, 4)));
 
-    fatigue::computeAveragePrices(*dm, QDate(2026, 12, 15));
+    fatigue::computeAveragePrices(dm->ADO_DB, QDate(2026, 12, 15));
     auto price = [&](int id) {
         return scalar(QStringLiteral("select price from accounts_dep.fatigue where id=%1").arg(id))
             .toDouble();
