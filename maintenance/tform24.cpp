@@ -17,9 +17,7 @@
 namespace korvet {
 
 TForm24::TForm24(Forms& forms, QWidget* parent)
-    : Form(parent),
-      type_work(&forms.DataModule6->ADO_DB, fatigue::kTypeWorkSql.join(QLatin1Char('\n'))),
-      forms_(forms) {
+    : Form(parent), type_work(&forms.DataModule6->ADO_DB, fatigue::kTypeWorkSql), forms_(forms) {
     setWindowTitle(QStringLiteral("Хоз. работы/среднесдельная (24)"));
     GroupBox1 = new QGroupBox(QStringLiteral("Закрыто мастером"), this);
     auto readOnly = [this](QLineEdit* e) {
@@ -116,16 +114,17 @@ void TForm24::showPrice() {
     DBEdit2->setText(formatNumber(roundHalfEven(price * double(ok ? hours : 0), 4)));
 }
 
-bool TForm24::run(Form* from, int mode, const Context& context) {
-    Tag = mode;
+bool TForm24::run(Form* from, EditMode mode, const Context& context) {
+    Tag = int(mode);
     context_ = context;
     type_work.close();
     type_work.setParam(QStringLiteral("cnt"), 0);
     type_work.open();
     fillKinds();
-    const int kind = mode == kAdd ? fatigue::kMaintenance : context.record.id_o;
+    const bool adding = mode != EditMode::Change;
+    const int kind = adding ? fatigue::kMaintenance : context.record.id_o;
     cb_type_work->setCurrentIndex(cb_type_work->findData(kind));
-    if (mode == kAdd) {
+    if (adding) {
         Edit1->clear();
         Edit2->clear();
         Edit6->setText(QStringLiteral("0"));
@@ -164,7 +163,7 @@ void TForm24::Button4Click() {
 
 void TForm24::Button1Click() {
     fatigue::Entry e;
-    e.mode = Tag == kAdd ? EditMode::Add : EditMode::Change;
+    e.mode = editMode();
     e.recordId = context_.record.id;
     e.group = groupId_;
     e.kind = cb_type_work->currentData().toInt();

@@ -47,8 +47,6 @@ public:
 private:
     // Closes the list and opens it again on the picker's date.
     void reload();
-    // The same, back on the row number the list had.
-    void reloadKeepingRow();
 
     Forms& forms_;
 };

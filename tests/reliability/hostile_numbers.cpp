@@ -390,7 +390,7 @@ TEST_F(HostileNumbers, TheMaintenanceEntryTakesPastedHoursAsMeantOrRefusesThem) 
         });
         TForm24::Context ctx;
         ctx.date = d;
-        EXPECT_EQ(f24->run(nullptr, TForm24::kAdd, ctx), saved) << context.toStdString();
+        EXPECT_EQ(f24->run(nullptr, EditMode::Add, ctx), saved) << context.toStdString();
         const auto texts = takeMessages(messages, refusals, context);
         expectIntact(before, tableDigests(dm->ADO_DB, dayRows(d)), context);
         EXPECT_EQ(shown, c.digits.isNull() ? QString() : c.digits) << context.toStdString();
