@@ -71,6 +71,18 @@ TForm24::TForm24(Forms& forms, QWidget* parent)
     top->addWidget(GroupBox1);
     top->addLayout(buttons);
     setFixedBorder();
+    nameComponents({{GroupBox1, "GroupBox1"},
+                    {Edit1, "Edit1"},
+                    {Button3, "Button3"},
+                    {Edit2, "Edit2"},
+                    {Button4, "Button4"},
+                    {cb_type_work, "cb_type_work"},
+                    {Edit6, "Edit6"},
+                    {DBEdit1, "DBEdit1"},
+                    {DBEdit2, "DBEdit2"},
+                    {CBox1, "CBox1"},
+                    {Button1, "Button1"},
+                    {Button6, "Button6"}});
 
     onClick(Button1, this, [this] { Button1Click(); });
     onClick(Button3, this, [this] { Button3Click(); });

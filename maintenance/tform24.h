@@ -45,6 +45,17 @@ public:
     // context's record (EditMode::Change); true when a record was saved.
     bool run(Form* from, EditMode mode, const Context& context);
 
+private:
+    void Button1Click();
+    void Button3Click();
+    void Button4Click();
+    // The price and sum shown for the chosen kind and the hours typed.
+    void showPrice();
+    // Fills the kind list from type_work: each kind once, priced by its lowest norm price.
+    void fillKinds();
+    double chosenPrice() const;
+    EditMode editMode() const { return static_cast<EditMode>(tag()); }
+
     QGroupBox* GroupBox1 = nullptr;  // "Закрыто мастером"
     QLineEdit* Edit1 = nullptr;      // worker (read-only)
     QPushButton* Button3 = nullptr;  // worker picker
@@ -60,18 +71,6 @@ public:
 
     // The kinds with their norm prices.
     Dataset type_work;
-
-    void Button1Click();
-    void Button3Click();
-    void Button4Click();
-    // The price and sum shown for the chosen kind and the hours typed.
-    void showPrice();
-
-private:
-    // Fills the kind list from type_work: each kind once, priced by its lowest norm price.
-    void fillKinds();
-    double chosenPrice() const;
-    EditMode editMode() const { return static_cast<EditMode>(tag()); }
 
     Forms& forms_;
     Context context_;

@@ -54,6 +54,14 @@ TForm25::TForm25(Forms& forms, QWidget* parent)
     top->addWidget(DBGrid1, 1);
     top->addLayout(bar);
     setFixedBorder();
+    nameComponents({{DBGrid1, "DBGrid1"},
+                    {Button5, "Button5"},
+                    {Button6, "Button6"},
+                    {Button7, "Button7"},
+                    {Button1, "Button1"},
+                    {CBox1, "CBox1"},
+                    {DTPcker1, "DTPcker1"},
+                    {Button8, "Button8"}});
 
     onClick(Button5, this, [this] { Button5Click(); });
     onClick(Button6, this, [this] { Button6Click(); });
