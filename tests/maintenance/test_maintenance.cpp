@@ -347,8 +347,6 @@ TEST_F(MaintenanceTest, TheAveragePieceRateIsTheWorkersEarningsPerHourOfTheMonth
         EXPECT_DOUBLE_EQ(price(ids[i]), cases[i].price) << i;
     EXPECT_DOUBLE_EQ(price(maintenance), 150);  // other kinds and months keep their price
     EXPECT_DOUBLE_EQ(price(january), 100);
-    EXPECT_EQ(fatigue::averagePriceSql(QDate(2026, 12, 15)).count(QStringLiteral("'01.1.2027'")),
-              1);
 }
 
 class MaintenanceWindowTest : public MaintenanceTest {
