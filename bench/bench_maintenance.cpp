@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     // The average piece-rate prices of the month, rolled back after each run.
     auto average = [&] {
         Transaction tx(dm.ADO_DB);  // never committed: the prices stay as they were
-        fatigue::computeAveragePrices(dm, day);
+        fatigue::computeAveragePrices(dm.ADO_DB, day);
     };
     const QString averageScript = QStringLiteral("begin;\n") + fatigue::averagePriceSql(day) +
                                   QStringLiteral(";\nrollback;\n");

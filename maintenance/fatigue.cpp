@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "data/datamodule.h"
+#include "data/database.h"
 #include "data/retry.h"
 #include "data/sqltext.h"
 
@@ -53,9 +53,9 @@ QString insertSql(const Entry& e, int hours, double price) {
                "INSERT INTO accounts_dep.fatigue(id_nom, id_o, id_p, d_date, i_mnth, i_year, "
                "i_smena, cnt, price, i_holiday, i_night)VALUES(") +
            n(e.group) + QStringLiteral(", ") + n(e.kind) + QStringLiteral(" ,") + n(e.worker) +
-           QStringLiteral(", '") + sql::date(e.date) + QStringLiteral("', ") + n(e.date.month()) +
-           QStringLiteral(", ") + n(e.date.year()) + QStringLiteral(", ") + n(1) +
-           QStringLiteral(", ") + n(hours) + QStringLiteral(", ") + sql::num(price) +
+           QStringLiteral(", ") + sql::quote(sql::date(e.date)) + QStringLiteral(", ") +
+           n(e.date.month()) + QStringLiteral(", ") + n(e.date.year()) + QStringLiteral(", ") +
+           n(1) + QStringLiteral(", ") + n(hours) + QStringLiteral(", ") + sql::num(price) +
            QStringLiteral(", ") + n(e.dayOff ? 1 : 0) + QStringLiteral(", ") + n(e.night ? 1 : 0) +
            QStringLiteral(")");
 }
@@ -123,11 +123,11 @@ std::optional<Day> currentDay(Database& db, int recordId) {
 }
 
 // Recomputes each day once (a day saved on in the save form), in lock order.
-void recompute(TDataModule6& dm, std::vector<Day> days) {
+void recompute(Database& db, std::vector<Day> days) {
     std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) {
         return a.order() < b.order() || (a.order() == b.order() && a.saved > b.saved);
     });
-    MaintenanceHoursUpkeep upkeep(dm.ADO_DB);
+    MaintenanceHoursUpkeep upkeep(db);
     for (size_t i = 0; i < days.size(); ++i) {
         if (days[i].date.isValid() && (i == 0 || days[i - 1].order() != days[i].order()))
             upkeep.recompute(days[i].key, days[i].date, !days[i].saved);
@@ -136,7 +136,7 @@ void recompute(TDataModule6& dm, std::vector<Day> days) {
 
 }  // namespace
 
-SaveResult save(TDataModule6& dm, const Entry& e) {
+SaveResult save(Database& db, const Entry& e) {
     if (e.group == 0 || e.worker == 0)
         return SaveResult::Incomplete;
     bool ok = false;
@@ -148,13 +148,13 @@ SaveResult save(TDataModule6& dm, const Entry& e) {
     const double price = hourPrice(e.normPrice, e.dayOff, e.night);
 
     SaveResult result = SaveResult::Saved;
-    inTransaction(dm.ADO_DB, [&] {
+    inTransaction(db, [&] {
         result = SaveResult::Saved;
         const MaintenanceKey key{e.worker, e.kind, e.night ? 1 : 0, e.group};
         std::vector<Day> days{{key, e.date, true}};
-        if (!e.add) {
+        if (e.mode == EditMode::Change) {
             // A record another workstation has deleted meanwhile stays deleted.
-            const std::optional<Day> current = currentDay(dm.ADO_DB, e.recordId);
+            const std::optional<Day> current = currentDay(db, e.recordId);
             if (!current) {
                 result = SaveResult::Gone;
                 return;
@@ -162,24 +162,25 @@ SaveResult save(TDataModule6& dm, const Entry& e) {
             days.push_back(*current);
             days.push_back({e.oldKey, e.oldDate, false});
         }
-        dm.ADO_DB.exec(e.add ? insertSql(e, int(hours), price) : updateSql(e, int(hours), price));
-        recompute(dm, days);
+        db.exec(e.mode == EditMode::Change ? updateSql(e, int(hours), price)
+                                           : insertSql(e, int(hours), price));
+        recompute(db, days);
     });
     return result;
 }
 
-void remove(TDataModule6& dm, int recordId, const MaintenanceKey& k, const QDate& d) {
-    inTransaction(dm.ADO_DB, [&] {
+void remove(Database& db, int recordId, const MaintenanceKey& k, const QDate& d) {
+    inTransaction(db, [&] {
         std::vector<Day> days{{k, d, false}};
-        if (const std::optional<Day> current = currentDay(dm.ADO_DB, recordId))
+        if (const std::optional<Day> current = currentDay(db, recordId))
             days.push_back(*current);
-        dm.ADO_DB.exec(deleteSql(recordId));
-        recompute(dm, days);
+        db.exec(deleteSql(recordId));
+        recompute(db, days);
     });
 }
 
-void computeAveragePrices(TDataModule6& dm, const QDate& date) {
-    dm.ADO_DB.exec(averagePriceSql(date));
+void computeAveragePrices(Database& db, const QDate& date) {
+    db.exec(averagePriceSql(date));
 }
 
 }  // namespace korvet::fatigue

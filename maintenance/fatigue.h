@@ -4,11 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/editmode.h"
 #include "data/hours.h"
 
 namespace korvet {
 
-class TDataModule6;
+class Database;
 
 // Time-paid work (accounts_dep.fatigue): maintenance works (kind 7777) and average piece-rate
 // work (kind 7778) of a worker, day and nomenclature group, paid by the hour. The statements the
@@ -35,19 +36,19 @@ double hourPrice(double normPrice, bool dayOff, bool night);
 
 // What the entry dialog saves.
 struct Entry {
-    bool add = true;   // add, or change the record recordId
-    int recordId = 0;  // change mode
-    int group = 0;     // chosen nomenclature group, 0 = none
+    EditMode mode = EditMode::Add;  // add, or change the record recordId
+    int recordId = 0;               // change mode
+    int group = 0;                  // chosen nomenclature group, 0 = none
     int kind = kMaintenance;
-    int worker = 0;  // chosen worker, 0 = none
-    QString hours;   // as typed
+    int worker = 0;   // chosen worker, 0 = none
+    QString hours{};  // as typed
     double normPrice = 0;
     bool dayOff = false;  // the journal's "Выходной" when saving
     bool night = false;   // "Ночные"
-    QDate date;           // the journal's date
+    QDate date{};         // the journal's date
     // Change mode: the record's key and date before the change.
-    MaintenanceKey oldKey;
-    QDate oldDate;
+    MaintenanceKey oldKey{};
+    QDate oldDate{};
 };
 
 QString insertSql(const Entry& e, int hours, double price);
@@ -74,15 +75,15 @@ inline const QString kGone = QStringLiteral("Позиция уже удален�
 // was given, if another workstation had changed it) in one transaction, run again after a
 // deadlock. Refusals write nothing; a change of a record another workstation has deleted
 // meanwhile writes nothing either and answers Gone.
-SaveResult save(TDataModule6& dm, const Entry& e);
+SaveResult save(Database& db, const Entry& e);
 
 // Deletes the record of key k and date d and brings the key's day in line (also the key and day
 // the record really had, if another workstation had changed it), in one transaction.
-void remove(TDataModule6& dm, int recordId, const MaintenanceKey& k, const QDate& d);
+void remove(Database& db, int recordId, const MaintenanceKey& k, const QDate& d);
 
 // Prices every average piece-rate record of the month of `date` from its worker's piece
 // earnings per hour in that month.
-void computeAveragePrices(TDataModule6& dm, const QDate& date);
+void computeAveragePrices(Database& db, const QDate& date);
 
 }  // namespace fatigue
 }  // namespace korvet

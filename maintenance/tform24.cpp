@@ -17,9 +17,7 @@
 namespace korvet {
 
 TForm24::TForm24(Forms& forms, QWidget* parent)
-    : Form(parent),
-      type_work(&forms.DataModule6->ADO_DB, fatigue::kTypeWorkSql.join(QLatin1Char('\n'))),
-      forms_(forms) {
+    : Form(parent), type_work(&forms.DataModule6->ADO_DB, fatigue::kTypeWorkSql), forms_(forms) {
     setWindowTitle(QStringLiteral("Хоз. работы/среднесдельная (24)"));
     GroupBox1 = new QGroupBox(QStringLiteral("Закрыто мастером"), this);
     auto readOnly = [this](QLineEdit* e) {
@@ -73,6 +71,18 @@ TForm24::TForm24(Forms& forms, QWidget* parent)
     top->addWidget(GroupBox1);
     top->addLayout(buttons);
     setFixedBorder();
+    nameComponents({{GroupBox1, "GroupBox1"},
+                    {Edit1, "Edit1"},
+                    {Button3, "Button3"},
+                    {Edit2, "Edit2"},
+                    {Button4, "Button4"},
+                    {cb_type_work, "cb_type_work"},
+                    {Edit6, "Edit6"},
+                    {DBEdit1, "DBEdit1"},
+                    {DBEdit2, "DBEdit2"},
+                    {CBox1, "CBox1"},
+                    {Button1, "Button1"},
+                    {Button6, "Button6"}});
 
     onClick(Button1, this, [this] { Button1Click(); });
     onClick(Button3, this, [this] { Button3Click(); });
@@ -116,16 +126,17 @@ void TForm24::showPrice() {
     DBEdit2->setText(formatNumber(roundHalfEven(price * double(ok ? hours : 0), 4)));
 }
 
-bool TForm24::run(Form* from, int mode, const Context& context) {
-    Tag = mode;
+bool TForm24::run(Form* from, EditMode mode, const Context& context) {
+    Tag = int(mode);
     context_ = context;
     type_work.close();
     type_work.setParam(QStringLiteral("cnt"), 0);
     type_work.open();
     fillKinds();
-    const int kind = mode == kAdd ? fatigue::kMaintenance : context.record.id_o;
+    const bool adding = mode != EditMode::Change;
+    const int kind = adding ? fatigue::kMaintenance : context.record.id_o;
     cb_type_work->setCurrentIndex(cb_type_work->findData(kind));
-    if (mode == kAdd) {
+    if (adding) {
         Edit1->clear();
         Edit2->clear();
         Edit6->setText(QStringLiteral("0"));
@@ -164,7 +175,7 @@ void TForm24::Button4Click() {
 
 void TForm24::Button1Click() {
     fatigue::Entry e;
-    e.add = Tag == kAdd;
+    e.mode = editMode();
     e.recordId = context_.record.id;
     e.group = groupId_;
     e.kind = cb_type_work->currentData().toInt();
@@ -174,7 +185,7 @@ void TForm24::Button1Click() {
     e.dayOff = context_.dayOff;
     e.night = CBox1->isChecked();
     e.date = context_.date;
-    if (!e.add) {
+    if (e.mode == EditMode::Change) {
         const Record& r = context_.record;
         e.oldKey = {r.id_p, r.id_o, r.i_night != 0 ? 1 : 0, r.id_nom};
         e.oldDate = r.d_date;
@@ -182,7 +193,7 @@ void TForm24::Button1Click() {
         if (r.d_date.isValid())
             e.date = r.d_date;
     }
-    switch (fatigue::save(*forms_.DataModule6, e)) {
+    switch (fatigue::save(forms_.DataModule6->ADO_DB, e)) {
         case fatigue::SaveResult::Incomplete:
             msg::error(fatigue::kIncomplete);
             return;

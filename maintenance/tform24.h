@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "data/dataset.h"
+#include "data/editmode.h"
 #include "ui/form.h"
 #include "ui/forms.h"
 
@@ -20,10 +21,6 @@ class TForm24 : public Form {
     Q_OBJECT
 public:
     explicit TForm24(Forms& forms, QWidget* parent = nullptr);
-
-    // Tag values.
-    static constexpr int kAdd = 0;
-    static constexpr int kChange = 1;
 
     // The record being changed, as the journal lists it.
     struct Record {
@@ -44,8 +41,20 @@ public:
         Record record;
     };
 
-    // Opens the dialog from the journal; true when a record was saved.
-    bool run(Form* from, int mode, const Context& context);
+    // Opens the dialog from the journal to add a record (EditMode::Add) or to change the
+    // context's record (EditMode::Change); true when a record was saved.
+    bool run(Form* from, EditMode mode, const Context& context);
+
+private:
+    void Button1Click();
+    void Button3Click();
+    void Button4Click();
+    // The price and sum shown for the chosen kind and the hours typed.
+    void showPrice();
+    // Fills the kind list from type_work: each kind once, priced by its lowest norm price.
+    void fillKinds();
+    double chosenPrice() const;
+    EditMode editMode() const { return static_cast<EditMode>(tag()); }
 
     QGroupBox* GroupBox1 = nullptr;  // "Закрыто мастером"
     QLineEdit* Edit1 = nullptr;      // worker (read-only)
@@ -62,17 +71,6 @@ public:
 
     // The kinds with their norm prices.
     Dataset type_work;
-
-    void Button1Click();
-    void Button3Click();
-    void Button4Click();
-    // The price and sum shown for the chosen kind and the hours typed.
-    void showPrice();
-
-private:
-    // Fills the kind list from type_work: each kind once, priced by its lowest norm price.
-    void fillKinds();
-    double chosenPrice() const;
 
     Forms& forms_;
     Context context_;

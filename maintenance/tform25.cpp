@@ -14,9 +14,7 @@
 namespace korvet {
 
 TForm25::TForm25(Forms& forms, QWidget* parent)
-    : Form(parent),
-      fatigue(&forms.DataModule6->ADO_DB, fatigue::kJournalSql.join(QLatin1Char('\n'))),
-      forms_(forms) {
+    : Form(parent), fatigue(&forms.DataModule6->ADO_DB, fatigue::kJournalSql), forms_(forms) {
     setWindowTitle(QStringLiteral("Хоз. работы (25)"));
     DBGrid1 = new DbGrid(this);
     DBGrid1->setColumns(
@@ -56,6 +54,14 @@ TForm25::TForm25(Forms& forms, QWidget* parent)
     top->addWidget(DBGrid1, 1);
     top->addLayout(bar);
     setFixedBorder();
+    nameComponents({{DBGrid1, "DBGrid1"},
+                    {Button5, "Button5"},
+                    {Button6, "Button6"},
+                    {Button7, "Button7"},
+                    {Button1, "Button1"},
+                    {CBox1, "CBox1"},
+                    {DTPcker1, "DTPcker1"},
+                    {Button8, "Button8"}});
 
     onClick(Button5, this, [this] { Button5Click(); });
     onClick(Button6, this, [this] { Button6Click(); });
@@ -81,13 +87,6 @@ void TForm25::reload() {
     fatigue.close();
     fatigue.setParam(QStringLiteral("d_date"), DTPcker1->date());
     fatigue.open();
-}
-
-void TForm25::reloadKeepingRow() {
-    const int rec = fatigue.recNo();
-    reload();
-    if (!fatigue.isEmpty() && rec > 0)
-        fatigue.setRecNo(rec);
 }
 
 void TForm25::FormActivate() {
@@ -116,8 +115,8 @@ void TForm25::Button5Click() {
     TForm24::Context c;
     c.date = DTPcker1->date();
     c.dayOff = CBox1->isChecked();
-    if (forms_.Form24->run(this, TForm24::kAdd, c))
-        reloadKeepingRow();
+    if (forms_.Form24->run(this, EditMode::Add, c))
+        fatigue.reopenKeepingPosition();
 }
 
 void TForm25::Button6Click() {
@@ -136,8 +135,8 @@ void TForm25::Button6Click() {
     r.id_o = fatigue.asInt(QStringLiteral("id_o"));
     r.i_night = fatigue.asInt(QStringLiteral("i_night"));
     r.d_date = fatigue.asDate(QStringLiteral("d_date"));
-    if (forms_.Form24->run(this, TForm24::kChange, c))
-        reloadKeepingRow();
+    if (forms_.Form24->run(this, EditMode::Change, c))
+        fatigue.reopenKeepingPosition();
 }
 
 void TForm25::Button7Click() {
@@ -149,14 +148,14 @@ void TForm25::Button7Click() {
                              fatigue.asInt(QStringLiteral("id_o")),
                              fatigue.asInt(QStringLiteral("i_night")) != 0 ? 1 : 0,
                              fatigue.asInt(QStringLiteral("id_nom"))};
-    fatigue::remove(*forms_.DataModule6, fatigue.asInt(QStringLiteral("id")), key,
+    fatigue::remove(forms_.DataModule6->ADO_DB, fatigue.asInt(QStringLiteral("id")), key,
                     fatigue.asDate(QStringLiteral("d_date")));
-    reloadKeepingRow();
+    fatigue.reopenKeepingPosition();
 }
 
 void TForm25::Button1Click() {
-    fatigue::computeAveragePrices(*forms_.DataModule6, DTPcker1->date());
-    reloadKeepingRow();
+    fatigue::computeAveragePrices(forms_.DataModule6->ADO_DB, DTPcker1->date());
+    fatigue.reopenKeepingPosition();
 }
 
 }  // namespace korvet

@@ -22,6 +22,23 @@ public:
     // Opens the journal of `date` from the main window. The day-off box keeps its state.
     void run(Form* from, const QDate& date);
 
+    // The records of the day (parameter d_date).
+    Dataset fatigue;
+    // The shift number written into the records: 1 on every activation.
+    int shiftNumber = 1;
+
+    void FormActivate() override;
+
+private:
+    void DTPcker1Change();
+    void CBox1Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void Button1Click();
+    // Closes the list and opens it again on the picker's date.
+    void reload();
+
     DbGrid* DBGrid1 = nullptr;
     QPushButton* Button5 = nullptr;  // "Добавить"
     QPushButton* Button6 = nullptr;  // "Изменить"
@@ -30,25 +47,6 @@ public:
     QCheckBox* CBox1 = nullptr;      // "Выходной"
     QDateEdit* DTPcker1 = nullptr;   // the journal's date
     QPushButton* Button8 = nullptr;  // "Выход"
-
-    // The records of the day (parameter d_date).
-    Dataset fatigue;
-    // The shift number written into the records: 1 on every activation.
-    int shiftNumber = 1;
-
-    void FormActivate() override;
-    void DTPcker1Change();
-    void CBox1Click();
-    void Button5Click();
-    void Button6Click();
-    void Button7Click();
-    void Button1Click();
-
-private:
-    // Closes the list and opens it again on the picker's date.
-    void reload();
-    // The same, back on the row number the list had.
-    void reloadKeepingRow();
 
     Forms& forms_;
 };

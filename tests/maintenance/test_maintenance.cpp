@@ -1,12 +1,18 @@
 // Maintenance and average piece-rate work: prices of a record, the refusals, the hours rows kept
 // in line with the records (also after random edits), one transaction per save and delete, the
-// average piece-rate prices of a month, and the journal window's day-off box.
+// average piece-rate prices of a month, and the journal and its entry dialog as the user works
+// them: the day-off box, add, change and delete, and the list's row kept across its rereads.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <atomic>
 #include <barrier>
 #include <map>
+#include <string>
 #include <thread>
 #include <tuple>
 
@@ -15,11 +21,19 @@
 #include "maintenance/fatigue.h"
 #include "maintenance/tform24.h"
 #include "maintenance/tform25.h"
+#include "reference/tform26.h"
+#include "reference/tform5.h"
+#include "tests/support/appwindows.h"
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
+#include "tests/support/widgets.h"
 
 using namespace korvet;
+using korvet::test::child;
+using korvet::test::click;
 using korvet::test::DbTest;
+using korvet::test::setText;
+using korvet::test::text;
 
 namespace {
 
@@ -48,15 +62,16 @@ protected:
         return e;
     }
     int add(const fatigue::Entry& e) {
-        EXPECT_EQ(fatigue::save(*dm, e), fatigue::SaveResult::Saved);
+        EXPECT_EQ(fatigue::save(dm->ADO_DB, e), fatigue::SaveResult::Saved);
         return scalar(QStringLiteral("select max(id) from accounts_dep.fatigue")).toInt();
     }
     int fatigueRows() {
         return scalar(QStringLiteral("select count(*) from accounts_dep.fatigue")).toInt();
     }
     // The maintenance hours rows as they are, and as the rebuild of the month writes them from
-    // the records: key and month -> the 31 day values ("" for an empty day).
-    using Rows = std::map<QString, QString>;
+    // the records: key and month -> the 31 day values ("" for an empty day), as plain text so
+    // that a difference reads in the test's output.
+    using Rows = std::map<std::string, std::string>;
     Rows hoursRows() {
         return rows(QStringLiteral(
             "select concat_ws('/', w_id, i_type, i_night, id_nom, month, year), concat_ws(',', "
@@ -92,7 +107,7 @@ protected:
         Rows out;
         QSqlQuery q = dm->ADO_DB.query(sql);
         while (q.next())
-            out[q.value(0).toString()] = q.value(1).toString();
+            out[q.value(0).toString().toStdString()] = q.value(1).toString().toStdString();
         return out;
     }
     QVariant day(int worker, int kind, int group, const QDate& d) {
@@ -109,7 +124,7 @@ protected:
         Dataset r(&dm->ADO_DB,
                   QStringLiteral("select * from accounts_dep.fatigue where id=%1").arg(id));
         r.open();
-        fatigue::remove(*dm, id,
+        fatigue::remove(dm->ADO_DB, id,
                         {r.asInt(QStringLiteral("id_p")), r.asInt(QStringLiteral("id_o")),
                          r.asInt(QStringLiteral("i_night")), r.asInt(QStringLiteral("id_nom"))},
                         r.asDate(QStringLiteral("d_date")));
@@ -161,7 +176,7 @@ TEST_F(MaintenanceTest, IncompleteOrImpossibleHoursAreRefusedAndNothingIsWritten
     for (const auto& c : cases) {
         auto e = entry(c.worker, fatigue::kMaintenance, c.group, 1, kDay);
         e.hours = QString::fromLatin1(c.hours);
-        EXPECT_EQ(fatigue::save(*dm, e), c.result) << c.hours;
+        EXPECT_EQ(fatigue::save(dm->ADO_DB, e), c.result) << c.hours;
     }
     EXPECT_EQ(fatigueRows(), 0);
     EXPECT_TRUE(hoursRows().empty());
@@ -196,11 +211,11 @@ TEST_F(MaintenanceTest, TheHoursRowOfAKeyFollowsItsRecords) {
 TEST_F(MaintenanceTest, AChangeToAnotherKeyRecomputesTheOldKeyToo) {
     const int id = add(entry(21, fatigue::kMaintenance, 501, 3, kDay));
     auto e = entry(22, fatigue::kAveragePiece, 502, 7, kDay);
-    e.add = false;
+    e.mode = EditMode::Change;
     e.recordId = id;
     e.oldKey = {21, fatigue::kMaintenance, 0, 501};
     e.oldDate = kDay;
-    EXPECT_EQ(fatigue::save(*dm, e), fatigue::SaveResult::Saved);
+    EXPECT_EQ(fatigue::save(dm->ADO_DB, e), fatigue::SaveResult::Saved);
     EXPECT_TRUE(day(21, fatigue::kMaintenance, 501, kDay).isNull());
     EXPECT_EQ(day(22, fatigue::kAveragePiece, 502, kDay).toInt(), 7);
     EXPECT_EQ(hoursRows(), rebuiltRows());
@@ -224,13 +239,13 @@ TEST_F(MaintenanceTest, AfterRandomEditsTheHoursRowsAreWhatTheRebuildWrites) {
             Dataset r(&dm->ADO_DB,
                       QStringLiteral("select * from accounts_dep.fatigue where id=%1").arg(id));
             r.open();
-            e.add = false;
+            e.mode = EditMode::Change;
             e.recordId = id;
             e.night = r.asInt(QStringLiteral("i_night")) != 0;  // fixed in change mode
             e.oldKey = {r.asInt(QStringLiteral("id_p")), r.asInt(QStringLiteral("id_o")),
                         r.asInt(QStringLiteral("i_night")), r.asInt(QStringLiteral("id_nom"))};
             e.oldDate = e.date = r.asDate(QStringLiteral("d_date"));
-            ASSERT_EQ(fatigue::save(*dm, e), fatigue::SaveResult::Saved);
+            ASSERT_EQ(fatigue::save(dm->ADO_DB, e), fatigue::SaveResult::Saved);
         } else {
             const size_t k = size_t(rnd.bounded(int(ids.size())));
             removeRecord(ids[k]);
@@ -249,9 +264,22 @@ TEST_F(MaintenanceTest, ASaveOrDeleteWhoseHoursFailWritesNothing) {
     exec(
         QStringLiteral("create trigger refuse before insert or update or delete on "
                        "accounts_dep.h_tabel for each row execute function public.refuse()"));
-    EXPECT_THROW(fatigue::save(*dm, entry(22, fatigue::kMaintenance, 501, 4, kDay)), DbError);
+    auto cntOf = [&](int record) {
+        return scalar(
+            QStringLiteral("select cnt from accounts_dep.fatigue where id=%1").arg(record));
+    };
+    EXPECT_THROW(fatigue::save(dm->ADO_DB, entry(22, fatigue::kMaintenance, 501, 4, kDay)),
+                 DbError);
     EXPECT_EQ(fatigueRows(), 1);
+    auto change = entry(21, fatigue::kMaintenance, 501, 7, kDay);
+    change.mode = EditMode::Change;
+    change.recordId = id;
+    change.oldKey = {21, fatigue::kMaintenance, 0, 501};
+    change.oldDate = kDay;
+    EXPECT_THROW(fatigue::save(dm->ADO_DB, change), DbError);
+    EXPECT_EQ(cntOf(id).toInt(), 3);
     EXPECT_THROW(removeRecord(id), DbError);
+    EXPECT_EQ(cntOf(id).toInt(), 3);
     EXPECT_EQ(fatigueRows(), 1);
 }
 
@@ -261,9 +289,9 @@ TEST_F(MaintenanceTest, TwoWorkstationsSavingTheFirstRecordsOfAKeyAtOnceMakeOneR
     std::atomic<int> failures{0};
     auto workstation = [&](int n) {
         try {
-            TDataModule6 other(QStringLiteral("race_%1_%2").arg(db->name()).arg(n));
-            other.ADO_DB.setConnectionString(db->connectionString());
-            other.ADO_DB.open();
+            Database other(QStringLiteral("race_%1_%2").arg(db->name()).arg(n));
+            other.setConnectionString(db->connectionString());
+            other.open();
             for (int d = 0; d < kDays; ++d) {
                 sync.arrive_and_wait();
                 fatigue::save(other,
@@ -310,7 +338,7 @@ TEST_F(MaintenanceTest, TheAveragePieceRateIsTheWorkersEarningsPerHourOfTheMonth
     const int maintenance = add(entry(21, fatigue::kMaintenance, 501, 2, QDate(2026, 12, 31)));
     const int january = add(entry(21, fatigue::kAveragePiece, 501, 2, QDate(2027, 1, 4)));
 
-    fatigue::computeAveragePrices(*dm, QDate(2026, 12, 15));
+    fatigue::computeAveragePrices(dm->ADO_DB, QDate(2026, 12, 15));
     auto price = [&](int id) {
         return scalar(QStringLiteral("select price from accounts_dep.fatigue where id=%1").arg(id))
             .toDouble();
@@ -319,80 +347,253 @@ TEST_F(MaintenanceTest, TheAveragePieceRateIsTheWorkersEarningsPerHourOfTheMonth
         EXPECT_DOUBLE_EQ(price(ids[i]), cases[i].price) << i;
     EXPECT_DOUBLE_EQ(price(maintenance), 150);  // other kinds and months keep their price
     EXPECT_DOUBLE_EQ(price(january), 100);
-    EXPECT_EQ(fatigue::averagePriceSql(QDate(2026, 12, 15)).count(QStringLiteral("'01.1.2027'")),
-              1);
 }
 
 class MaintenanceWindowTest : public MaintenanceTest {
 protected:
     void SetUp() override {
         MaintenanceTest::SetUp();
-        forms.DataModule6 = dm.get();
-        f24 = std::make_unique<TForm24>(forms);
-        forms.Form24 = f24.get();
-        f25 = std::make_unique<TForm25>(forms);
-        forms.Form25 = f25.get();
+        app = std::make_unique<korvet::test::AppWindows>(*dm);
+        journal = app->forms.Form25;
     }
     void TearDown() override {
         EXPECT_TRUE(scripts.allShown());
+        app.reset();
         MaintenanceTest::TearDown();
     }
-    Forms forms;
-    std::unique_ptr<TForm24> f24;
-    std::unique_ptr<TForm25> f25;
+
+    // Presses the button of `window` that shows `caption`, as the user does.
+    static void press(QWidget& window, const QString& caption) {
+        for (QPushButton* b : window.findChildren<QPushButton*>()) {
+            if (b->isVisibleTo(&window) && b->text() == caption) {
+                b->click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << caption.toStdString();
+    }
+    // The next worker list and group list shown pick these rows.
+    void pickWorker(int id) {
+        scripts.expect<TForm5>([id](TForm5& f) {
+            ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
+            press(f, QStringLiteral("Выбрать"));
+        });
+    }
+    void pickGroup(int id) {
+        scripts.expect<TForm26>([id](TForm26& f) {
+            ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
+            press(f, QStringLiteral("Выбрать"));
+        });
+    }
+    // Shows the journal of `d` and runs `script` on it; the script leaves it open, "Выход"
+    // closes it after.
+    void inJournal(const QDate& d, const std::function<void(TForm25&)>& script) {
+        scripts.expect<TForm25>([&](TForm25& f) {
+            script(f);
+            click(f, "Button8");
+        });
+        journal->run(nullptr, d);
+    }
+    static QCheckBox* dayOff(TForm25& f) { return child<QCheckBox>(f, "CBox1"); }
+    static void pickDate(TForm25& f, const QDate& d) {
+        child<QDateEdit>(f, "DTPcker1")->setDate(d);
+    }
+
+    std::unique_ptr<korvet::test::AppWindows> app;
+    TForm25* journal = nullptr;
     korvet::test::ModalScripts scripts;
 };
 
 TEST_F(MaintenanceWindowTest, TheJournalListsTheDayAndTicksDaysOffOnlyWhenTheUserPicksThem) {
     add(entry(21, fatigue::kMaintenance, 501, 3, kDay));
     add(entry(22, fatigue::kAveragePiece, 502, 2, kDay.addDays(-1)));
-    scripts.expect<TForm25>([&](TForm25& f) {
-        EXPECT_FALSE(f.CBox1->isChecked());
+    inJournal(kDay, [&](TForm25& f) {
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Хоз. работы (25)"));
+        EXPECT_FALSE(dayOff(f)->isChecked());
         EXPECT_EQ(f.fatigue.recordCount(), 1);
         EXPECT_EQ(f.fatigue.asString(QStringLiteral("fio")), QStringLiteral("Гусев Олег"));
         EXPECT_DOUBLE_EQ(f.fatigue.asDouble(QStringLiteral("summ")), 450);
-        f.DTPcker1->setDate(kDay.addDays(-1));  // the user picks Sunday
-        EXPECT_TRUE(f.CBox1->isChecked());
-        EXPECT_TRUE(f.CBox1->font().bold());
+        pickDate(f, kDay.addDays(-1));  // the user picks Sunday
+        EXPECT_TRUE(dayOff(f)->isChecked());
+        EXPECT_TRUE(dayOff(f)->font().bold());
         EXPECT_EQ(f.fatigue.asString(QStringLiteral("vid")), QStringLiteral("СР. СДЕЛЬНАЯ"));
-        f.DTPcker1->setDate(kDay);  // and Monday again
-        EXPECT_FALSE(f.CBox1->isChecked());
-        f.Button8->click();
+        pickDate(f, kDay);  // and Monday again
+        EXPECT_FALSE(dayOff(f)->isChecked());
+        EXPECT_FALSE(dayOff(f)->font().bold());
     });
-    f25->run(nullptr, kDay);
     // Opened from the main window on a Sunday: the box keeps its state.
-    scripts.expect<TForm25>([&](TForm25& f) {
-        EXPECT_FALSE(f.CBox1->isChecked());
+    inJournal(kDay.addDays(-1), [&](TForm25& f) {
+        EXPECT_FALSE(dayOff(f)->isChecked());
         EXPECT_EQ(f.fatigue.asString(QStringLiteral("fio")), QStringLiteral("Дронова Ирина"));
-        f.Button8->click();
     });
-    f25->run(nullptr, kDay.addDays(-1));
+}
+
+TEST_F(MaintenanceWindowTest, AddingStartsFromAnEmptyDialogAndSavesWhatThePickersChose) {
+    const int first = add(entry(21, fatigue::kMaintenance, 501, 3, kDay, false, true));
+    inJournal(kDay, [&](TForm25& f) {
+        // A change first, so that the dialog holds that record's worker, group and night flag.
+        scripts.expect<TForm24>([&](TForm24& d) {
+            EXPECT_TRUE(child<QCheckBox>(d, "CBox1")->isChecked());
+            click(d, "Button6");  // "Выход"
+        });
+        click(f, "Button6");
+        dayOff(f)->setChecked(true);
+        scripts.expect<TForm24>([&](TForm24& d) {
+            // Nothing of the change stays: no worker, no group, no hours, maintenance work.
+            EXPECT_EQ(text(d, "Edit1"), QString());
+            EXPECT_EQ(text(d, "Edit2"), QString());
+            EXPECT_EQ(text(d, "Edit6"), QStringLiteral("0"));
+            EXPECT_FALSE(child<QCheckBox>(d, "CBox1")->isChecked());
+            EXPECT_TRUE(child<QCheckBox>(d, "CBox1")->isEnabled());
+            auto* kind = child<QComboBox>(d, "cb_type_work");
+            EXPECT_EQ(kind->currentData().toInt(), fatigue::kMaintenance);
+            EXPECT_EQ(text(d, "DBEdit1"), QStringLiteral("150"));
+            setText(d, "Edit6", QStringLiteral("4"));
+            click(d, "Button1");
+            EXPECT_EQ(messages.takeTexts(), std::vector<QString>{fatigue::kIncomplete});
+
+            pickWorker(22);
+            click(d, "Button3");
+            EXPECT_EQ(text(d, "Edit1"), QStringLiteral("Дронова Ирина"));
+            pickGroup(502);
+            click(d, "Button4");
+            EXPECT_EQ(text(d, "Edit2"), QStringLiteral("Ящики"));
+            kind->setCurrentIndex(kind->findData(fatigue::kAveragePiece));
+            EXPECT_EQ(text(d, "DBEdit1"), QStringLiteral("100"));
+            EXPECT_EQ(text(d, "DBEdit2"), QStringLiteral("400"));
+            click(d, "CBox1");
+            click(d, "Button1");
+            EXPECT_FALSE(d.isVisible());
+        });
+        click(f, "Button5");
+        EXPECT_EQ(f.fatigue.recordCount(), 2);
+    });
+    EXPECT_EQ(fatigueRows(), 2);
+    Dataset r(&dm->ADO_DB,
+              QStringLiteral("select * from accounts_dep.fatigue where id<>%1").arg(first));
+    r.open();
+    EXPECT_EQ(r.asInt(QStringLiteral("id_p")), 22);
+    EXPECT_EQ(r.asInt(QStringLiteral("id_nom")), 502);
+    EXPECT_EQ(r.asInt(QStringLiteral("id_o")), fatigue::kAveragePiece);
+    EXPECT_EQ(r.asInt(QStringLiteral("cnt")), 4);
+    EXPECT_DOUBLE_EQ(r.asDouble(QStringLiteral("price")), 240);  // 100 × 2 (day off) × 1.2
+    EXPECT_EQ(r.asInt(QStringLiteral("i_holiday")), 1);
+    EXPECT_EQ(r.asInt(QStringLiteral("i_night")), 1);
+    EXPECT_EQ(r.asDate(QStringLiteral("d_date")), kDay);
+    EXPECT_EQ(r.asInt(QStringLiteral("i_smena")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select cnt from accounts_dep.fatigue where id=%1").arg(first))
+                  .toInt(),
+              3);
+    EXPECT_EQ(day(22, fatigue::kAveragePiece, 502, kDay).toInt(), 4);
+    EXPECT_EQ(hoursRows(), rebuiltRows());
 }
 
 TEST_F(MaintenanceWindowTest, ChangingARecordKeepsItsNightFlagAndRepricesIt) {
     const int id = add(entry(21, fatigue::kMaintenance, 501, 3, kDay, false, true));
-    scripts.expect<TForm25>([&](TForm25& f) {
+    inJournal(kDay, [&](TForm25& f) {
         scripts.expect<TForm24>([&](TForm24& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Хоз. работы/среднесдельная (24)"));
-            EXPECT_TRUE(d.CBox1->isChecked());
-            EXPECT_FALSE(d.CBox1->isEnabled());
-            EXPECT_EQ(d.Edit1->text(), QStringLiteral("Гусев Олег"));
-            EXPECT_EQ(d.DBEdit1->text(), QStringLiteral("150"));
-            d.Edit6->setText(QStringLiteral("0"));
-            d.Button1->click();
+            EXPECT_TRUE(child<QCheckBox>(d, "CBox1")->isChecked());
+            EXPECT_FALSE(child<QCheckBox>(d, "CBox1")->isEnabled());
+            EXPECT_EQ(text(d, "Edit1"), QStringLiteral("Гусев Олег"));
+            EXPECT_EQ(text(d, "Edit2"), QStringLiteral("Тележки"));
+            EXPECT_EQ(text(d, "Edit6"), QStringLiteral("3"));
+            EXPECT_EQ(text(d, "DBEdit1"), QStringLiteral("150"));
+            setText(d, "Edit6", QStringLiteral("0"));
+            click(d, "Button1");
             EXPECT_EQ(messages.takeTexts(), std::vector<QString>{fatigue::kNoHours});
-            d.Edit6->setText(QStringLiteral("4"));
-            EXPECT_EQ(d.DBEdit2->text(), QStringLiteral("600"));
-            d.Button1->click();
+            setText(d, "Edit6", QStringLiteral("4"));
+            EXPECT_EQ(text(d, "DBEdit2"), QStringLiteral("600"));
+            click(d, "Button1");
         });
-        f.CBox1->setChecked(true);
-        f.Button6->click();
+        dayOff(f)->setChecked(true);
+        click(f, "Button6");
+        EXPECT_EQ(f.fatigue.recordCount(), 1);
         EXPECT_DOUBLE_EQ(f.fatigue.asDouble(QStringLiteral("price")), 360);
-        f.Button8->click();
     });
-    f25->run(nullptr, kDay);
+    EXPECT_EQ(fatigueRows(), 1);
     EXPECT_EQ(
         scalar(QStringLiteral("select cnt from accounts_dep.fatigue where id=%1").arg(id)).toInt(),
         4);
     EXPECT_EQ(day(21, fatigue::kMaintenance, 501, kDay).toInt(), 4);
+}
+
+TEST_F(MaintenanceWindowTest, AChangeOfARecordDeletedElsewhereWritesNothingAndTheListForgetsIt) {
+    const int id = add(entry(21, fatigue::kMaintenance, 501, 3, kDay));
+    inJournal(kDay, [&](TForm25& f) {
+        scripts.expect<TForm24>([&](TForm24& d) {
+            removeRecord(id);  // another workstation
+            setText(d, "Edit6", QStringLiteral("5"));
+            click(d, "Button1");
+            EXPECT_EQ(messages.takeTexts(), std::vector<QString>{fatigue::kGone});
+            EXPECT_FALSE(d.isVisible());
+        });
+        click(f, "Button6");
+        EXPECT_TRUE(f.fatigue.isEmpty());
+    });
+    EXPECT_EQ(fatigueRows(), 0);
+    EXPECT_TRUE(hoursRows().empty());
+}
+
+TEST_F(MaintenanceWindowTest, DeletingTakesTheCurrentRecordOnYesAndTheListStaysOnItsRow) {
+    // Listed by name: Гусев (3 h, 5 h), Дронова, Ершов.
+    add(entry(21, fatigue::kMaintenance, 501, 3, kDay));
+    const int second = add(entry(21, fatigue::kMaintenance, 501, 5, kDay));
+    add(entry(22, fatigue::kMaintenance, 501, 2, kDay));
+    add(entry(23, fatigue::kAveragePiece, 502, 6, kDay));
+    inJournal(kDay, [&](TForm25& f) {
+        f.fatigue.setRecNo(2);
+        ASSERT_EQ(f.fatigue.asInt(QStringLiteral("id")), second);
+        messages.answer(false);
+        click(f, "Button7");
+        EXPECT_EQ(messages.takeTexts(), std::vector<QString>{fatigue::kAskDelete});
+        EXPECT_EQ(fatigueRows(), 4);
+
+        messages.answer(true);
+        click(f, "Button7");
+        const auto asked = messages.take();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].caption, QStringLiteral("Удаление"));
+        EXPECT_EQ(fatigueRows(), 3);
+        EXPECT_EQ(day(21, fatigue::kMaintenance, 501, kDay).toInt(), 3);
+        // Reread, the list stays on the second row: now Дронова's record.
+        EXPECT_EQ(f.fatigue.recordCount(), 3);
+        EXPECT_EQ(f.fatigue.recNo(), 2);
+        EXPECT_EQ(f.fatigue.asInt(QStringLiteral("id_p")), 22);
+
+        // The last row goes: the list stays on what is now its last row.
+        f.fatigue.setRecNo(3);
+        messages.answer(true);
+        click(f, "Button7");
+        messages.take();
+        EXPECT_EQ(f.fatigue.recordCount(), 2);
+        EXPECT_EQ(f.fatigue.recNo(), 2);
+        EXPECT_EQ(f.fatigue.asInt(QStringLiteral("id_p")), 22);
+    });
+    EXPECT_TRUE(day(23, fatigue::kAveragePiece, 502, kDay).isNull());
+    EXPECT_EQ(hoursRows(), rebuiltRows());
+}
+
+TEST_F(MaintenanceWindowTest, TheAverageButtonPricesTheMonthOfTheJournalsDate) {
+    // Worker 22 earned 300 in 10 production hours in December.
+    exec(QStringLiteral(
+        "insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
+        "time, vvod, ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) "
+        "values (22, 7780, 7780, 10, 30, 0, '2026-12-02', 1, 0, 10, current_date, 'no', 0, 0, 0, "
+        "0, 0, 0)"));
+    add(entry(21, fatigue::kMaintenance, 501, 3, kDay));
+    add(entry(22, fatigue::kAveragePiece, 501, 2, kDay.addDays(1)));
+    add(entry(22, fatigue::kAveragePiece, 501, 2, kDay));
+    inJournal(kDay, [&](TForm25& f) {
+        f.fatigue.setRecNo(2);
+        click(f, "Button1");
+        EXPECT_EQ(f.fatigue.recNo(), 2);
+        EXPECT_DOUBLE_EQ(f.fatigue.asDouble(QStringLiteral("price")), 30);
+        EXPECT_DOUBLE_EQ(f.fatigue.asDouble(QStringLiteral("summ")), 60);
+    });
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.fatigue where id_o=7778 "
+                                    "and price=30"))
+                  .toInt(),
+              2);
+    EXPECT_TRUE(messages.shown().empty());
 }

@@ -39,6 +39,7 @@
 #include "tests/reliability/hostile_support.h"
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
+#include "tests/support/widgets.h"
 
 using namespace korvet;
 using namespace korvet::test;
@@ -377,20 +378,21 @@ TEST_F(HostileNumbers, TheMaintenanceEntryTakesPastedHoursAsMeantOrRefusesThem) 
         bool saved = false;
         scripts.expect<TForm24>([&](TForm24& e) {
             pickWorker(12);
-            e.Button3->click();
+            click(e, "Button3");
             pickGroup(501);
-            e.Button4->click();
-            e.Edit6->clear();
-            paste(e.Edit6, c.typed);
-            shown = e.Edit6->text();
-            e.Button1->click();
+            click(e, "Button4");
+            auto* hours = child<QLineEdit>(e, "Edit6");
+            hours->clear();
+            paste(hours, c.typed);
+            shown = hours->text();
+            click(e, "Button1");
             saved = !e.isVisible();
             if (!saved)
-                e.Button6->click();
+                click(e, "Button6");
         });
         TForm24::Context ctx;
         ctx.date = d;
-        EXPECT_EQ(f24->run(nullptr, TForm24::kAdd, ctx), saved) << context.toStdString();
+        EXPECT_EQ(f24->run(nullptr, EditMode::Add, ctx), saved) << context.toStdString();
         const auto texts = takeMessages(messages, refusals, context);
         expectIntact(before, tableDigests(dm->ADO_DB, dayRows(d)), context);
         EXPECT_EQ(shown, c.digits.isNull() ? QString() : c.digits) << context.toStdString();
@@ -647,20 +649,21 @@ TEST_F(HostileNumbers,
         countTried();
         const QString context = edge.toString(Qt::ISODate);
         scripts.expect<TForm25>([&](TForm25& j) {
-            j.DTPcker1->setDate(edge);
+            child<QDateEdit>(j, "DTPcker1")->setDate(edge);
             scripts.expect<TForm24>([&](TForm24& e) {
                 pickWorker(12);
-                e.Button3->click();
+                click(e, "Button3");
                 pickGroup(501);
-                e.Button4->click();
-                e.cb_type_work->setCurrentIndex(e.cb_type_work->findData(fatigue::kAveragePiece));
-                e.Edit6->setText(QStringLiteral("8"));
-                e.Button1->click();
+                click(e, "Button4");
+                auto* kind = child<QComboBox>(e, "cb_type_work");
+                kind->setCurrentIndex(kind->findData(fatigue::kAveragePiece));
+                setText(e, "Edit6", QStringLiteral("8"));
+                click(e, "Button1");
             });
-            j.Button5->click();
+            click(j, "Button5");
             EXPECT_EQ(j.fatigue.recordCount(), 1) << context.toStdString();
-            j.Button1->click();  // the average piece-rate prices of the month
-            j.Button8->click();
+            click(j, "Button1");  // the average piece-rate prices of the month
+            click(j, "Button8");
         });
         f25->run(nullptr, edge);
         takeMessages(messages, {}, context);
@@ -674,13 +677,14 @@ TEST_F(HostileNumbers,
     scripts.expect<TForm25>([&](TForm25& j) {
         for (const QString& text : kTypedDates) {
             countTried();
-            typeDate(j.DTPcker1, text);
-            EXPECT_TRUE(j.DTPcker1->date().isValid()) << text.toStdString();
-            EXPECT_EQ(j.fatigue.param(QStringLiteral("d_date")).toDate(), j.DTPcker1->date())
+            auto* picker = child<QDateEdit>(j, "DTPcker1");
+            typeDate(picker, text);
+            EXPECT_TRUE(picker->date().isValid()) << text.toStdString();
+            EXPECT_EQ(j.fatigue.param(QStringLiteral("d_date")).toDate(), picker->date())
                 << text.toStdString();
             takeMessages(messages, {}, text);
         }
-        j.Button8->click();
+        click(j, "Button8");
     });
     f25->run(nullptr, QDate(2030, 1, 15));
     int previews = 0;

@@ -327,25 +327,25 @@ TEST_F(ConcurrencyTest, ATimePaidRecordChangedOrDeletedFromAnOutdatedJournalKeep
         return e;
     };
     auto change = [&](int id, fatigue::Entry e, int oldWorker) {
-        e.add = false;
+        e.mode = EditMode::Change;
         e.recordId = id;
         e.oldKey = {oldWorker, fatigue::kMaintenance, 0, group};
         e.oldDate = e.date;
-        return fatigue::save(*dm, e);
+        return fatigue::save(dm->ADO_DB, e);
     };
     int day = 0;
     QString shown;
     for (const StaleCase& c : kStaleCases) {
         const QDate d = kJuly.addDays(day++);
-        ASSERT_EQ(fatigue::save(*dm, entry(w1, d, 4)), fatigue::SaveResult::Saved);
+        ASSERT_EQ(fatigue::save(dm->ADO_DB, entry(w1, d, 4)), fatigue::SaveResult::Saved);
         const int id = scalar(QStringLiteral("select max(id) from accounts_dep.fatigue")).toInt();
         const MaintenanceKey first{w1, fatigue::kMaintenance, 0, group};
         if (c.otherDeletes)
-            fatigue::remove(*dm, id, first, d);
+            fatigue::remove(dm->ADO_DB, id, first, d);
         else
             ASSERT_EQ(change(id, entry(w2, d, 4), w1), fatigue::SaveResult::Saved);
         if (c.thisDeletes)
-            fatigue::remove(*dm, id, first, d);
+            fatigue::remove(dm->ADO_DB, id, first, d);
         else
             EXPECT_EQ(change(id, entry(w3, d, 6), w1),
                       c.otherDeletes ? fatigue::SaveResult::Gone : fatigue::SaveResult::Saved)

@@ -354,10 +354,10 @@ TEST_F(JournalFaultTest, ATimePaidSaveAndDeleteCutOffLeaveNothingAndWorkAtTheNex
     const QString lock = MaintenanceHoursUpkeep::lockSql(key, kDay);
     {
         Interruption cut = interrupt({lock});
-        EXPECT_THROW(fatigue::save(*dm, e), ConnectionLost);
+        EXPECT_THROW(fatigue::save(dm->ADO_DB, e), ConnectionLost);
         cut.verify();
     }
-    ASSERT_EQ(fatigue::save(*dm, e), fatigue::SaveResult::Saved);
+    ASSERT_EQ(fatigue::save(dm->ADO_DB, e), fatigue::SaveResult::Saved);
     const int id = scalar(QStringLiteral("select id from accounts_dep.fatigue")).toInt();
     EXPECT_EQ(scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11 and "
                                     "smena=0 and i_type=7777 and id_nom=501"))
@@ -365,10 +365,10 @@ TEST_F(JournalFaultTest, ATimePaidSaveAndDeleteCutOffLeaveNothingAndWorkAtTheNex
               5);
     {
         Interruption cut = interrupt({lock});
-        EXPECT_THROW(fatigue::remove(*dm, id, key, kDay), ConnectionLost);
+        EXPECT_THROW(fatigue::remove(dm->ADO_DB, id, key, kDay), ConnectionLost);
         cut.verify();
     }
-    fatigue::remove(*dm, id, key, kDay);
+    fatigue::remove(dm->ADO_DB, id, key, kDay);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.fatigue")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel")).toInt(), 0);
     countSurvived();

@@ -339,7 +339,7 @@ void Station::timePaid(Counts& c, int what) {
     e.night = chance(30);
     e.date = any(plan_.days);
     if (what == 0) {
-        if (fatigue::save(dm_, e) != fatigue::SaveResult::Saved)
+        if (fatigue::save(db_, e) != fatigue::SaveResult::Saved)
             throw std::runtime_error("a time-paid entry of the workload was refused");
         ++c.timePaid;
         return;
@@ -348,13 +348,13 @@ void Station::timePaid(Counts& c, int what) {
     if (!r)
         return;
     if (what == 1) {
-        e.add = false;
+        e.mode = EditMode::Change;
         e.recordId = r->id;
         e.night = r->key.night != 0;  // the dialog keeps a record's night flag
         e.date = r->date;
         e.oldKey = r->key;
         e.oldDate = r->date;
-        const fatigue::SaveResult result = fatigue::save(dm_, e);
+        const fatigue::SaveResult result = fatigue::save(db_, e);
         if (result == fatigue::SaveResult::Gone) {
             ++c.gone;
             return;
@@ -362,7 +362,7 @@ void Station::timePaid(Counts& c, int what) {
         if (result != fatigue::SaveResult::Saved)
             throw std::runtime_error("a time-paid change of the workload was refused");
     } else {
-        fatigue::remove(dm_, r->id, r->key, r->date);
+        fatigue::remove(db_, r->id, r->key, r->date);
     }
     ++c.timePaid;
 }
