@@ -138,21 +138,21 @@ QStringList hTabel(int shift) {
 TDataModule6::TDataModule6(const QString& connectionName, QObject* parent)
     : QObject(parent),
       ADO_DB(connectionName),
-      Control(&ADO_DB),
-      Smena1(&ADO_DB, sqltext::kSmena1.join(QLatin1Char('\n'))),
-      Smena2(&ADO_DB, sqltext::kSmena2.join(QLatin1Char('\n'))),
-      Smena3(&ADO_DB, sqltext::kSmena3.join(QLatin1Char('\n'))),
-      Smena4(&ADO_DB, sqltext::kSmena4.join(QLatin1Char('\n'))),
+      Smena1(&ADO_DB, sqltext::kSmena1),
+      Smena2(&ADO_DB, sqltext::kSmena2),
+      Smena3(&ADO_DB, sqltext::kSmena3),
+      Smena4(&ADO_DB, sqltext::kSmena4),
       Workers(&ADO_DB, sqltext::kWorkers),
       Izdel(&ADO_DB, sqltext::kIzdel),
       Vid_oper(&ADO_DB, sqltext::kVidOper),
-      Oper(&ADO_DB, sqltext::kOper.join(QLatin1Char('\n'))),
+      Oper(&ADO_DB, sqltext::kOper),
       Oper_ins(&ADO_DB),
       Oper_ed(&ADO_DB),
       Oper_del(&ADO_DB, sqltext::kOperDel),
-      H_Tabel_1(&ADO_DB, sqltext::hTabel(1).join(QLatin1Char('\n'))),
-      H_Tabel_2(&ADO_DB, sqltext::hTabel(2).join(QLatin1Char('\n'))),
-      H_Tabel_3(&ADO_DB, sqltext::hTabel(3).join(QLatin1Char('\n'))) {}
+      H_Tabel_1(&ADO_DB, sqltext::hTabel(1)),
+      H_Tabel_2(&ADO_DB, sqltext::hTabel(2)),
+      H_Tabel_3(&ADO_DB, sqltext::hTabel(3)),
+      Control(&ADO_DB) {}
 
 Dataset& TDataModule6::smenaQuery(int shift) {
     switch (shift) {
@@ -168,27 +168,11 @@ Dataset& TDataModule6::smenaQuery(int shift) {
 }
 
 bool TDataModule6::rowExists(const QString& countSql) {
-    Control.close();
-    Control.clearSql();
-    Control.addSql(countSql);
+    Control.setSql(countSql);
     Control.open();
     const int cnt = Control.asInt(QStringLiteral("cnt"));
     Control.close();
     return cnt > 0;
-}
-
-QString TDataModule6::normalizeDecimal(const QString& text) {
-    int p = text.indexOf(QLatin1Char(','));
-    if (p < 0)
-        p = text.indexOf(QLatin1Char('.'));
-    if (p < 0)
-        return text;
-    QString out = text;
-    out.remove(p, 1);
-    if (decimalSeparator.isEmpty())
-        decimalSeparator = QStringLiteral(".");
-    out.insert(p, decimalSeparator);
-    return out;
 }
 
 }  // namespace korvet

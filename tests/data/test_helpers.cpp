@@ -1,5 +1,4 @@
-// Helpers that need no database: rounding, number text, SQL values, parameters, filters,
-// and the decimal separator normalisation.
+// Helpers that need no database: rounding, number text, SQL values, parameters, filters.
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -10,8 +9,6 @@
 #include <random>
 #include <vector>
 
-#include "data/datamodule.h"
-#include "data/dataset.h"
 #include "data/filter.h"
 #include "data/hours.h"
 #include "data/locks.h"
@@ -163,29 +160,6 @@ TEST(Filters, ABrokenExpressionIsRefusedWithAReadableText) {
     EXPECT_THROW(RowFilter::parse(QStringLiteral("fio like 5")), std::invalid_argument);
     EXPECT_TRUE(RowFilter::parse(QStringLiteral("  ")).isEmpty());
 }
-
-struct NormCase {
-    const char* separator;
-    const char* input;
-    const char* expected;
-};
-
-class Normalisation : public ::testing::TestWithParam<NormCase> {};
-
-TEST_P(Normalisation, ReplacesTheFirstDecimalMark) {
-    TDataModule6 dm(QStringLiteral("norm_%1").arg(reinterpret_cast<quintptr>(this)));
-    dm.decimalSeparator = QString::fromUtf8(GetParam().separator);
-    EXPECT_EQ(dm.normalizeDecimal(QString::fromUtf8(GetParam().input)),
-              QString::fromUtf8(GetParam().expected));
-    EXPECT_EQ(dm.decimalSeparator, *GetParam().separator ? QString::fromUtf8(GetParam().separator)
-                                                         : QStringLiteral("."));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, Normalisation,
-                         ::testing::Values(NormCase{".", "0,7", "0.7"},
-                                           NormCase{".", "1,234.5", "1.234.5"},
-                                           NormCase{".", "15", "15"}, NormCase{",", "12.5", "12,5"},
-                                           NormCase{"", "0,7", "0.7"}));  // empty: a point
 
 TEST(AdvisoryLocks, EachClassKeepsItsNumberAndTheStatementsReadAsBefore) {
     EXPECT_EQ(locks::sql(locks::Class::Record, -12345),

@@ -231,8 +231,8 @@ TEST_F(ImportTest, ReplacesTheSevenTablesInOrderAndTheJournalShowsTheImportedRec
         "7777|150\n7778|100");
 
     // The journal of that day lists the record with the earlier product and operation kind.
-    QSqlQuery journal = dm->ADO_DB.query(sqltext::kSmena1.join(QLatin1Char('\n')),
-                                         {{"data", QDate(2025, 2, 1)}, {"ok", "ta"}});
+    QSqlQuery journal =
+        dm->ADO_DB.query(dm->Smena1.sql(), {{"data", QDate(2025, 2, 1)}, {"ok", "ta"}});
     ASSERT_TRUE(journal.next());
     EXPECT_EQ(journal.value("marka").toString(), "Кронштейн К-1");
     EXPECT_EQ(journal.value("vid").toString(), "РЕЗКА");
@@ -319,7 +319,7 @@ TEST_F(ImportTest, AnEarlierDatabaseMadeFromTheDemoDataImportsBackWithTheJournal
     ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
 
     const QDate day = scalar("select max(data) from accounts_dep.smena where smena = 1").toDate();
-    const QString journalSql = sqltext::kSmena1.join(QLatin1Char('\n'));
+    const QString journalSql = dm->Smena1.sql();
     const SqlParams params{{"data", day}, {"ok", "ta"}};
     const QString journalBefore = rowsOf(journalSql, params);
     ASSERT_FALSE(journalBefore.isEmpty());
