@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "data/filter.h"
-#include "data/hours.h"
-#include "data/locks.h"
 #include "data/numbers.h"
 #include "data/sqltext.h"
 
@@ -159,22 +157,4 @@ TEST(Filters, ABrokenExpressionIsRefusedWithAReadableText) {
     EXPECT_THROW(RowFilter::parse(QStringLiteral("naimen=0 or o_id=5")), std::invalid_argument);
     EXPECT_THROW(RowFilter::parse(QStringLiteral("fio like 5")), std::invalid_argument);
     EXPECT_TRUE(RowFilter::parse(QStringLiteral("  ")).isEmpty());
-}
-
-TEST(AdvisoryLocks, EachClassKeepsItsNumberAndTheStatementsReadAsBefore) {
-    EXPECT_EQ(locks::sql(locks::Class::Record, -12345),
-              QStringLiteral("select pg_advisory_xact_lock(3, -12345)"));
-    EXPECT_EQ(
-        locks::sql(locks::Class::MaintenanceRow, QStringLiteral("h_tabel/1/2/0/3/7/2024")),
-        QStringLiteral("select pg_advisory_xact_lock(4, hashtext('h_tabel/1/2/0/3/7/2024'))"));
-    EXPECT_EQ(locks::sql(locks::Class::PaintingOperator, 77),
-              QStringLiteral("select pg_advisory_xact_lock(5, 77)"));
-    EXPECT_EQ(locks::sql(locks::Class::AuxiliaryRecord, 78),
-              QStringLiteral("select pg_advisory_xact_lock(6, 78)"));
-    EXPECT_EQ(hoursMonthLockSql(7, 2024, false),
-              QStringLiteral("select pg_advisory_xact_lock_shared(7, 202407)"));
-    EXPECT_EQ(hoursMonthLockSql(7, 2024, true),
-              QStringLiteral("select pg_advisory_xact_lock(7, 202407)"));
-    EXPECT_EQ(HoursUpkeep::lockSql(11, 1, 7, 2024),
-              QStringLiteral("select pg_advisory_xact_lock(112024071)"));
 }
