@@ -20,39 +20,31 @@ struct Sent {
 };
 
 // data: the hours timesheet query of shift 1; those of shifts 2 and 3 differ in the shift only.
-const QString kHoursTimesheetShift1 = QStringLiteral(
-    "select person.s_caption fio, \n"
-    "(coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+"
+// Its day terms: coalesce(dK,0) for K from 1 to 30 in three lines, each ended by a plus sign.
+const QString kDayTerms = QStringLiteral(
+    "coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+"
     "coalesce(d7,0)+coalesce(d8,0)+coalesce(d9,0)+coalesce(d10,0)+\n"
     "coalesce(d11,0)+coalesce(d12,0)+coalesce(d13,0)+coalesce(d14,0)+coalesce(d15,0)+coalesce(d16,"
     "0)+coalesce(d17,0)+coalesce(d18,0)+coalesce(d19,0)+coalesce(d20,0)+\n"
     "coalesce(d21,0)+coalesce(d22,0)+coalesce(d23,0)+coalesce(d24,0)+coalesce(d25,0)+coalesce(d26,"
-    "0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+\n"
-    "coalesce(d31,0)) as summ, \n"
-    "case when "
-    "(coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+"
-    "coalesce(d7,0)+coalesce(d8,0)+coalesce(d9,0)+coalesce(d10,0)+\n"
-    "coalesce(d11,0)+coalesce(d12,0)+coalesce(d13,0)+coalesce(d14,0)+coalesce(d15,0)+coalesce(d16,"
-    "0)+coalesce(d17,0)+coalesce(d18,0)+coalesce(d19,0)+coalesce(d20,0)+\n"
-    "coalesce(d21,0)+coalesce(d22,0)+coalesce(d23,0)+coalesce(d24,0)+coalesce(d25,0)+coalesce(d26,"
-    "0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+\n"
-    "coalesce(d31,0))=0 then 0 else\n"
-    "(sum(s.cena*(kol_vo-brak))/"
-    "(coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+"
-    "coalesce(d7,0)+coalesce(d8,0)+coalesce(d9,0)+coalesce(d10,0)+\n"
-    "coalesce(d11,0)+coalesce(d12,0)+coalesce(d13,0)+coalesce(d14,0)+coalesce(d15,0)+coalesce(d16,"
-    "0)+coalesce(d17,0)+coalesce(d18,0)+coalesce(d19,0)+coalesce(d20,0)+\n"
-    "coalesce(d21,0)+coalesce(d22,0)+coalesce(d23,0)+coalesce(d24,0)+coalesce(d25,0)+coalesce(d26,"
-    "0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+\n"
-    "coalesce(d31,0))) end ::numeric(10,2) as average_price, "
-    "sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all,\n"
-    "h_tabel.*\n"
-    "from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s where \n"
-    "h_tabel.w_id=person.s_code::integer and h_tabel.smena=1 and month=:mnth and s.w_id = "
-    "h_tabel.w_id and\n"
-    "h_tabel.year=:yea and s.data >=:date1 and s.data <:date2\n"
-    "group by person.s_caption,h_tabel.w_id,h_tabel.month,h_tabel.year,h_tabel.smena,h_tabel.id \n"
-    "order by fio\n");  // the twentieth line is empty
+    "0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+\n");
+const QString kHoursTimesheetShift1 =
+    QStringLiteral("select person.s_caption fio, \n(") + kDayTerms +
+    QStringLiteral("coalesce(d31,0)) as summ, \ncase when (") + kDayTerms +
+    QStringLiteral("coalesce(d31,0))=0 then 0 else\n(sum(s.cena*(kol_vo-brak))/(") + kDayTerms +
+    QStringLiteral(
+        "coalesce(d31,0))) end ::numeric(10,2) as average_price, "
+        "sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all,\n"
+        "h_tabel.*\n"
+        "from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s where \n"
+        "h_tabel.w_id=person.s_code::integer and h_tabel.smena=1 and month=:mnth and s.w_id = "
+        "h_tabel.w_id and\n"
+        "h_tabel.year=:yea and s.data >=:date1 and s.data <:date2\n"
+        "group by "
+        "person.s_caption,h_tabel.w_id,h_tabel.month,h_tabel.year,h_tabel.smena,h_tabel.id "
+        "\n"
+        "order by fio\n");  // the twentieth line is empty
+
 QString hoursTimesheet(int shift) {
     return QString(kHoursTimesheetShift1)
         .replace(QStringLiteral("h_tabel.smena=1 and"),
@@ -173,27 +165,20 @@ const std::vector<Sent>& statements() {
         // --- timesheets
         // --- reports
         // --- migration
-        {"import: emptying the hours timesheet",
-         [] { return migration::deleteSql(migration::tablePairs().at(0).target); },
-         QStringLiteral("delete from accounts_dep.h_tabel where id>0")},
-        {"import: emptying the products",
-         [] { return migration::deleteSql(migration::tablePairs().at(1).target); },
-         QStringLiteral("delete from accounts_dep.izdel where id>0")},
-        {"import: emptying the nomenclature",
-         [] { return migration::deleteSql(migration::tablePairs().at(2).target); },
-         QStringLiteral("delete from accounts_dep.nomenkl where id>0")},
-        {"import: emptying the operations",
-         [] { return migration::deleteSql(migration::tablePairs().at(3).target); },
-         QStringLiteral("delete from accounts_dep.oper where id>0")},
-        {"import: emptying the operation kinds",
-         [] { return migration::deleteSql(migration::tablePairs().at(4).target); },
-         QStringLiteral("delete from accounts_dep.vid_oper where id>0")},
-        {"import: emptying the workers",
-         [] { return migration::deleteSql(migration::tablePairs().at(5).target); },
-         QStringLiteral("delete from accounts_dep.workers where id>0")},
-        {"import: emptying the production records",
-         [] { return migration::deleteSql(migration::tablePairs().at(6).target); },
-         QStringLiteral("delete from accounts_dep.smena where id>0")},
+        {"import: the deletes that empty the seven targets, in the order they are copied",
+         [] {
+             QStringList deletes;
+             for (const migration::TablePair& pair : migration::tablePairs())
+                 deletes << migration::deleteSql(pair.target);
+             return deletes.join(QStringLiteral(";\n"));
+         },
+         QStringLiteral("delete from accounts_dep.h_tabel where id>0;\n"
+                        "delete from accounts_dep.izdel where id>0;\n"
+                        "delete from accounts_dep.nomenkl where id>0;\n"
+                        "delete from accounts_dep.oper where id>0;\n"
+                        "delete from accounts_dep.vid_oper where id>0;\n"
+                        "delete from accounts_dep.workers where id>0;\n"
+                        "delete from accounts_dep.smena where id>0")},
         // --- app
     };
     return all;
