@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
 
     // The day's list.
     constexpr int kRounds = 20;
-    Dataset list(&dm.ADO_DB, fatigue::kJournalSql.join(QLatin1Char('\n')));
+    Dataset list(&dm.ADO_DB, fatigue::kJournalSql);
     bench::Counts client;
     auto dataLayer = [&] {
         client = {};
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
             client.cells += n.cells;
         }
     };
-    QString listSql = fatigue::kJournalSql.join(QLatin1Char('\n'));
+    QString listSql = list.sql();
     listSql.replace(QStringLiteral(":d_date"),
                     QStringLiteral("to_date('%1', 'DD.MM.YYYY')").arg(sql::date(day)));
     QString listScript;

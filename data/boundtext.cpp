@@ -74,28 +74,12 @@ QString literal(const QVariant& v, const QString& name, const QString& statement
             text = v.toString();
             break;
     }
-    // One literal whatever the server's standard_conforming_strings says: a text with a
-    // backslash is written as an escape string (E'...') with the backslash doubled. Half of a
-    // surrogate pair on its own (which the driver would join with the quote after it) becomes
-    // U+FFFD.
-    QString out;
-    out.reserve(text.size() + 3);
-    bool escapes = false;
-    for (const QChar c : sql::wholeCharacters(text)) {
-        if (c.isNull()) {
-            throw DbError(
-                QStringLiteral("Значение \"%1\" содержит недопустимый символ (NUL).").arg(name),
-                statement);
-        } else if (c == QLatin1Char('\'')) {
-            out += QStringLiteral("''");
-        } else if (c == QLatin1Char('\\')) {
-            out += QStringLiteral("\\\\");
-            escapes = true;
-        } else {
-            out += c;
-        }
-    }
-    return (escapes ? QStringLiteral("E'") : QStringLiteral("'")) + out + QLatin1Char('\'');
+    // A NUL would be left out of the literal, which would then not hold the value given.
+    if (text.contains(QChar(0)))
+        throw DbError(
+            QStringLiteral("Значение \"%1\" содержит недопустимый символ (NUL).").arg(name),
+            statement);
+    return sql::quote(text);
 }
 
 // Length of a dollar-quote tag ($$ or $tag$) starting at i, 0 when none starts there.

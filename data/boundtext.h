@@ -11,12 +11,12 @@ namespace korvet {
 // The driver sends a prepared statement with its values in four exchanges with the server (parse,
 // describe, execute, and freeing the plan afterwards); the same statement with its values written
 // in goes in one. The values are written as the driver would have sent them: every value as an
-// untyped literal between single quotes (embedded quotes doubled), so that the server gives it
-// the type its place in the statement asks for, exactly as it types a parameter the driver sends
-// without a type (a text holding a backslash as E'...' with the backslash doubled, so that it
-// reads the same whatever the server's standard_conforming_strings says; half of a surrogate
-// pair on its own as U+FFFD); a null value as NULL. Numbers are written with every digit that tells
-// them apart (17 significant digits for floating point), dates as YYYY-MM-DD, times as HH:MM:SS.
+// untyped literal written by sql::quote (embedded quotes doubled, a text holding a backslash as an
+// escape string, E'...', so that it reads the same whatever the server's
+// standard_conforming_strings says), so that the server gives it the type its place in the
+// statement asks for, exactly as it types a parameter the driver sends without a type; a null
+// value as NULL. Numbers are written with every digit that tells them apart (17 significant
+// digits for floating point), dates as YYYY-MM-DD, times as HH:MM:SS.
 //
 // Markers are found outside literals ('...', E'...', $tag$...$tag$), quoted names ("...") and
 // comments; "::" is a cast, not a marker. A marker without a value, or a text value holding a NUL

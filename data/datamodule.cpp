@@ -4,6 +4,26 @@ namespace korvet {
 
 namespace sqltext {
 
+namespace {
+// The lines the journal queries have in common.
+const QString kJournalSelect =
+    QStringLiteral("select smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, ");
+const QString kJournalFrom = QStringLiteral(
+    "from cmn_contractor.person "
+    "person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper ");
+const QString kJournalWhere = QStringLiteral(
+    "where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or s_code::t_id=w_id) "
+    "and ");
+const QString kJournalFields = QStringLiteral(
+    "color,time,smena.ok,vvod, smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, "
+    "smena.id_gds_use, smena.id_cons_use");
+// The last line of the journal of shift 2, 3 or 4.
+QString journalOfShift(int shift) {
+    return QStringLiteral("oper.vid=vid_oper.id and smena.smena=") + QString::number(shift) +
+           QStringLiteral(" and smena.data=:data and ok<>:ok order by fio");
+}
+}  // namespace
+
 const QStringList kSmena1 = {
     QStringLiteral(
         "select smena.id, smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, "),
@@ -16,58 +36,47 @@ const QStringList kSmena1 = {
     QStringLiteral(
         "from cmn_contractor.person person, "
         "accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper "),
-    QStringLiteral("where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or "
-                   "s_code::t_id=w_id) and "),
+    kJournalWhere,
     QStringLiteral(
         "oper.vid=vid_oper.id and smena.smena=1 and smena.data=:data and ok!=:ok order by "),
     QStringLiteral("fio, izdel.marka, vid_oper.vid, oper.naimen, color"),
 };
 const QStringList kSmena2 = {
-    QStringLiteral("select smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, "),
+    kJournalSelect,
     QStringLiteral("smena.cena, s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE naimen "
                    "WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, oper.naimen, "
                    "smena.kol_vo::numeric, smena.brak, "),
-    QStringLiteral("round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, smena.id, "
-                   "color,time,smena.ok,vvod, smena.id_doc, smena.id_doc_item, "
-                   "smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use  "),
     QStringLiteral(
-        "from cmn_contractor.person "
-        "person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper "),
-    QStringLiteral("where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or "
-                   "s_code::t_id=w_id) and "),
-    QStringLiteral(
-        "oper.vid=vid_oper.id and smena.smena=2 and smena.data=:data and ok<>:ok order by fio"),
+        "round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, smena.id, ") +
+        kJournalFields + QStringLiteral("  "),
+    kJournalFrom,
+    kJournalWhere,
+    journalOfShift(2),
 };
 const QStringList kSmena3 = {
-    QStringLiteral("select smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, "),
+    kJournalSelect,
     QStringLiteral("smena.cena,s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE naimen WHEN "
                    "0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn,  oper.naimen, "
                    "smena.kol_vo::numeric, smena.brak, "),
-    QStringLiteral("round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, smena.id, "
-                   "color,time,smena.ok,vvod, smena.id_doc, smena.id_doc_item, "
-                   "smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use"),
     QStringLiteral(
-        "from cmn_contractor.person "
-        "person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper "),
-    QStringLiteral("where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or "
-                   "s_code::t_id=w_id) and "),
-    QStringLiteral(
-        "oper.vid=vid_oper.id and smena.smena=3 and smena.data=:data and ok<>:ok order by fio"),
+        "round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, smena.id, ") +
+        kJournalFields,
+    kJournalFrom,
+    kJournalWhere,
+    journalOfShift(3),
 };
 const QStringList kSmena4 = {
-    QStringLiteral("select smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, "),
+    kJournalSelect,
     QStringLiteral("smena.cena,person.s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE "
                    "naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn,  "
                    "oper.naimen, smena.kol_vo::numeric, smena.brak, "),
-    QStringLiteral("round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, smena.id , "
-                   "color,time,smena.ok,vvod, smena.id_doc, smena.id_doc_item, "
-                   "smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use "),
+    QStringLiteral(
+        "round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, smena.id , ") +
+        kJournalFields + QStringLiteral(" "),
     QStringLiteral("from cmn_contractor.person person, accounts_dep.izdel, "
                    "accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper "),
-    QStringLiteral("where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or "
-                   "s_code::t_id=w_id) and "),
-    QStringLiteral(
-        "oper.vid=vid_oper.id and smena.smena=4 and smena.data=:data and ok<>:ok order by fio"),
+    kJournalWhere,
+    journalOfShift(4),
 };
 
 const QString kWorkers = QStringLiteral("select * from accounts_dep.person order by fio");
@@ -138,21 +147,21 @@ QStringList hTabel(int shift) {
 TDataModule6::TDataModule6(const QString& connectionName, QObject* parent)
     : QObject(parent),
       ADO_DB(connectionName),
-      Control(&ADO_DB),
-      Smena1(&ADO_DB, sqltext::kSmena1.join(QLatin1Char('\n'))),
-      Smena2(&ADO_DB, sqltext::kSmena2.join(QLatin1Char('\n'))),
-      Smena3(&ADO_DB, sqltext::kSmena3.join(QLatin1Char('\n'))),
-      Smena4(&ADO_DB, sqltext::kSmena4.join(QLatin1Char('\n'))),
+      Smena1(&ADO_DB, sqltext::kSmena1),
+      Smena2(&ADO_DB, sqltext::kSmena2),
+      Smena3(&ADO_DB, sqltext::kSmena3),
+      Smena4(&ADO_DB, sqltext::kSmena4),
       Workers(&ADO_DB, sqltext::kWorkers),
       Izdel(&ADO_DB, sqltext::kIzdel),
       Vid_oper(&ADO_DB, sqltext::kVidOper),
-      Oper(&ADO_DB, sqltext::kOper.join(QLatin1Char('\n'))),
+      Oper(&ADO_DB, sqltext::kOper),
       Oper_ins(&ADO_DB),
       Oper_ed(&ADO_DB),
       Oper_del(&ADO_DB, sqltext::kOperDel),
-      H_Tabel_1(&ADO_DB, sqltext::hTabel(1).join(QLatin1Char('\n'))),
-      H_Tabel_2(&ADO_DB, sqltext::hTabel(2).join(QLatin1Char('\n'))),
-      H_Tabel_3(&ADO_DB, sqltext::hTabel(3).join(QLatin1Char('\n'))) {}
+      H_Tabel_1(&ADO_DB, sqltext::hTabel(1)),
+      H_Tabel_2(&ADO_DB, sqltext::hTabel(2)),
+      H_Tabel_3(&ADO_DB, sqltext::hTabel(3)),
+      Control(&ADO_DB) {}
 
 Dataset& TDataModule6::smenaQuery(int shift) {
     switch (shift) {
@@ -168,27 +177,11 @@ Dataset& TDataModule6::smenaQuery(int shift) {
 }
 
 bool TDataModule6::rowExists(const QString& countSql) {
-    Control.close();
-    Control.clearSql();
-    Control.addSql(countSql);
+    Control.setSql(countSql);
     Control.open();
     const int cnt = Control.asInt(QStringLiteral("cnt"));
     Control.close();
     return cnt > 0;
-}
-
-QString TDataModule6::normalizeDecimal(const QString& text) {
-    int p = text.indexOf(QLatin1Char(','));
-    if (p < 0)
-        p = text.indexOf(QLatin1Char('.'));
-    if (p < 0)
-        return text;
-    QString out = text;
-    out.remove(p, 1);
-    if (decimalSeparator.isEmpty())
-        decimalSeparator = QStringLiteral(".");
-    out.insert(p, decimalSeparator);
-    return out;
 }
 
 }  // namespace korvet

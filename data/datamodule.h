@@ -8,7 +8,7 @@
 
 namespace korvet {
 
-// The shared data module: the one connection and the queries and commands several windows use.
+// The shared data module: the one connection and the datasets and commands that windows share.
 class TDataModule6 : public QObject {
     Q_OBJECT
 public:
@@ -16,9 +16,6 @@ public:
                           QObject* parent = nullptr);
 
     Database ADO_DB;
-
-    // The query of the row-exists check (its count text is set by each check).
-    Dataset Control;
 
     // The journal of shifts 1 to 4 (parameters data, ok).
     Dataset Smena1;
@@ -41,17 +38,19 @@ public:
     Dataset H_Tabel_2;
     Dataset H_Tabel_3;
 
-    // The decimal separator written into SQL text; copied from accounts_dep.ver by the version
-    // guard, empty until its first run.
+    // The decimal separator of accounts_dep.ver, copied by every run of the version guard; empty
+    // until its first run. Numbers reach SQL text through sql::num, with a point, whatever it says.
     QString decimalSeparator;
 
     // Row-exists check: countSql returns one row with an integer column cnt. True when cnt is
     // above 0; the caller then tells the user why its save stops.
     bool rowExists(const QString& countSql);
+    // The query of the row-exists check, closed between checks.
+    const Dataset& control() const { return Control; }
 
-    // Replaces the first decimal mark of a typed or formatted number (the first comma, else the
-    // first point) with the decimal separator.
-    QString normalizeDecimal(const QString& text);
+private:
+    // Runs the row-exists check only; each check sets its count text.
+    Dataset Control;
 };
 
 // The fixed SQL texts of the shared queries.

@@ -16,8 +16,10 @@
 
 namespace korvet {
 
-// A named statement that returns no rows: replaced SQL text, optional named parameters
-// (":name" markers, bound by Qt's query class), run through Database::exec.
+// A named statement that returns no rows: replaced SQL text and optional named values for its
+// ":name" markers, run through Database::exec. The values are not bound by the driver: boundText
+// writes each into the text as an untyped literal, and the statement goes to the server in one
+// exchange.
 class Command {
 public:
     explicit Command(Database* db, const QString& sql = {});
@@ -44,7 +46,8 @@ public:
 
     Database* database() const { return db_; }
 
-    // SQL text. Lines are sent joined by line breaks.
+    // SQL text. Lines are sent joined by line breaks. Named values (setParam) are written into
+    // the text as Command's are.
     void setSql(const QString& sql);
     void setSqlLines(const QStringList& lines) { setSql(lines.join(QLatin1Char('\n'))); }
     void clearSql() { setSql(QString()); }

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "data/dataset.h"
+#include "data/database.h"
 #include "data/locks.h"
 #include "data/retry.h"
 #include "data/sqltext.h"
@@ -12,16 +12,6 @@ namespace korvet {
 namespace {
 QString n(qlonglong v) {
     return sql::num(v);
-}
-
-// Reads one whole number: the named field of the first row (0 for an empty field or no row).
-qlonglong readNumber(Database& db, const QString& sql, const QString& field,
-                     bool* hasRow = nullptr) {
-    Dataset q(&db, sql);
-    q.open();
-    if (hasRow)
-        *hasRow = !q.isEmpty();
-    return field.isEmpty() ? 0 : q.asLongLong(field);
 }
 }  // namespace
 
@@ -104,9 +94,8 @@ void HoursUpkeep::lock(int w, int s, const QDate& d) {
 void HoursUpkeep::recomputeOnSave(int w, int s, const QDate& d) {
     inTransaction(db_, [&] {
         lock(w, s, d);
-        const qlonglong cnt =
-            readNumber(db_, rowCountSql(w, s, d.month(), d.year()), QStringLiteral("cnt"));
-        const qlonglong tim = dayHours(readNumber(db_, daySumSql(w, s, d), QStringLiteral("tim")));
+        const qlonglong cnt = db_.scalar(rowCountSql(w, s, d.month(), d.year())).toLongLong();
+        const qlonglong tim = dayHours(db_.scalar(daySumSql(w, s, d)).toLongLong());
         db_.exec(cnt != 0 ? updateSql(w, s, d, tim) : insertSql(w, s, d, tim));
     });
 }
@@ -114,12 +103,12 @@ void HoursUpkeep::recomputeOnSave(int w, int s, const QDate& d) {
 void HoursUpkeep::recomputeOnDelete(int w, int s, const QDate& d) {
     inTransaction(db_, [&] {
         lock(w, s, d);
-        bool dayHasRecords = false;
-        const qlonglong tim =
-            readNumber(db_, daySumSql(w, s, d), QStringLiteral("tim"), &dayHasRecords);
-        if (dayHasRecords) {
-            db_.exec(updateSql(w, s, d, tim));
-        } else if (readNumber(db_, monthRecordCountSql(w, s, d), QStringLiteral("cnt")) == 0) {
+        // The day sum has no row when no record of the day is left; records without hours still
+        // give one, with an empty sum (0 hours).
+        const QVariant sum = db_.scalar(daySumSql(w, s, d));
+        if (sum.isValid()) {
+            db_.exec(updateSql(w, s, d, sum.toLongLong()));
+        } else if (db_.scalar(monthRecordCountSql(w, s, d)).toLongLong() == 0) {
             db_.exec(deleteRowSql(w, s, d.month(), d.year()));
         } else {
             db_.exec(clearDaySql(w, s, d));
@@ -213,16 +202,17 @@ void MaintenanceHoursUpkeep::recompute(const MaintenanceKey& k, const QDate& d, 
     inTransaction(db_, [&] {
         locks::take(db_, hoursMonthLockSql(d.month(), d.year(), false));
         locks::take(db_, lockSql(k, d));
-        bool dayHasRecords = false;
-        const qlonglong tim =
-            dayHours(readNumber(db_, daySumSql(k, d), QStringLiteral("tim"), &dayHasRecords));
-        const qlonglong rows = readNumber(db_, rowCountSql(k, d), QStringLiteral("cnt"));
-        if (dayHasRecords) {
+        // The day sum has no row when no record of the day is left; records without hours still
+        // give one, with an empty sum (0 hours).
+        const QVariant sum = db_.scalar(daySumSql(k, d));
+        const qlonglong tim = dayHours(sum.toLongLong());
+        const qlonglong rows = db_.scalar(rowCountSql(k, d)).toLongLong();
+        if (sum.isValid()) {
             db_.exec(rows == 0     ? insertSql(k, d, tim)
                      : afterDelete ? updateAfterDeleteSql(k, d, tim)
                                    : updateSql(k, d, tim));
         } else if (rows != 0) {
-            if (readNumber(db_, monthRecordCountSql(k, d), QStringLiteral("cnt")) == 0) {
+            if (db_.scalar(monthRecordCountSql(k, d)).toLongLong() == 0) {
                 db_.exec(deleteRowSql(k, d));
             } else {
                 db_.exec(clearDaySql(k, d));

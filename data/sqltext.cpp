@@ -23,27 +23,31 @@ QString wholeCharacters(const QString& text) {
     return out;
 }
 
-QString escape(const QString& text) {
-    QString out;
-    out.reserve(text.size() + 8);
+QString quote(const QString& text) {
+    QString body;
+    body.reserve(text.size() + 8);
+    bool escapes = false;
     for (const QChar c : wholeCharacters(text)) {
         if (c.isNull()) {
             continue;
         } else if (c == QLatin1Char('\'')) {
-            out += QStringLiteral("''");
+            body += QStringLiteral("''");
         } else if (c == QLatin1Char('\\')) {
-            // Outside the literal, so that it is a plain backslash whatever the server's
-            // standard_conforming_strings says.
-            out += QStringLiteral("'||chr(92)||'");
+            body += QStringLiteral("\\\\");
+            escapes = true;
         } else {
-            out += c;
+            body += c;
         }
     }
-    return out;
+    return (escapes ? QStringLiteral("E'") : QStringLiteral("'")) + body + QLatin1Char('\'');
 }
 
-QString quote(const QString& text) {
-    return QLatin1Char('\'') + escape(text) + QLatin1Char('\'');
+QString escape(const QString& text) {
+    const QString literal = quote(text);
+    // An escape string cannot stand between the caller's plain quotes: it is joined to them.
+    if (literal.startsWith(QLatin1Char('E')))
+        return QStringLiteral("'||") + literal + QStringLiteral("||'");
+    return literal.mid(1, literal.size() - 2);
 }
 
 QString num(qlonglong value) {

@@ -7,25 +7,29 @@
 // through one of these, so no input can break the statement or change its meaning.
 namespace korvet::sql {
 
-// A text literal: the text between single quotes, embedded quotes doubled.
+// A text literal: the text between single quotes, embedded quotes doubled. The one writer of
+// text literals: escape and the named values of a statement (boundText) are written by it.
 //
 // A literal always ends where its closing quote stands, whatever the text and whatever the
 // server's settings:
-// - a backslash is written outside the quotes, as 'a'||chr(92)||'b', since a server with
-//   standard_conforming_strings off would read a backslash inside them as an escape (and \'
-//   as a quote that does not end the literal);
+// - a text with a backslash is written as an escape string, E'a\\b', with the backslash
+//   doubled: inside plain quotes a server with standard_conforming_strings off reads a backslash
+//   as an escape (and \' as a quote that does not end the literal), one with it on as itself,
+//   while an escape string reads the same on both;
 // - a NUL character (which a text column cannot hold and which would end the statement early)
 //   is left out;
 // - a broken UTF-16 character (half of a surrogate pair on its own, which the driver would
 //   join with the quote after it) becomes U+FFFD.
+// Either way the literal is an untyped constant: the server gives it the type its place asks for.
 // Texts the user types are checked before (see checkText), so the last two rules only ever
 // touch data from elsewhere.
 QString quote(const QString& text);
 // The text with every half of a surrogate pair that stands on its own (which the driver would
 // join with the character after it) replaced by U+FFFD.
 QString wholeCharacters(const QString& text);
-// The body of a literal without the surrounding quotes (quotes doubled, as quote() writes it),
-// for statements whose quotes stand in the fixed text around the value.
+// The text as it goes between plain quotes that stand in the fixed text around it: the body of
+// quote()'s literal; a text that needs an escape string is joined to those quotes instead,
+// ''||E'a\\b'||''.
 QString escape(const QString& text);
 // Integers as decimal digits.
 QString num(qlonglong value);

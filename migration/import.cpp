@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "data/database.h"
+#include "data/retry.h"
 #include "data/sqltext.h"
 
 namespace korvet::migration {
@@ -317,21 +318,25 @@ ImportResult importTables(const Sources& sources, const Progress& progress) {
     target.setConnectionString(forQodbc(sources.target));
     target.open();
 
-    ImportResult result;
-    Transaction tx(target);
-    // No production record may be written between reading them and emptying their table: a
-    // record saved meanwhile would be lost. Writers wait until the import ends; readers go on.
-    target.exec(kLockRecordsSql);
-    std::vector<QStringList> rows = readSources(sources);
-    for (size_t i = 0; i < pairs.size(); ++i) {
-        copyInto(target, pairs[i], rows[i], progress);
-        result.push_back({pairs[i].target, rows[i].size()});
-        rows[i] = QStringList();
-    }
-    target.exec(kRestoreReservedSql);
-    target.exec(kSyncSequencesSql);
-    tx.commit();
-    return result;
+    // Every try starts from nothing: the sources are read again inside it and its result is
+    // built afresh, so a try the server undid (a deadlock with a workstation's save) leaves
+    // nothing behind but the progress texts, which the next try writes again.
+    return inTransaction(target, [&] {
+        ImportResult result;
+        // No production record may be written between reading them and emptying their table: a
+        // record saved meanwhile would be lost. Writers wait until the import ends; readers go
+        // on.
+        target.exec(kLockRecordsSql);
+        std::vector<QStringList> rows = readSources(sources);
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            copyInto(target, pairs[i], rows[i], progress);
+            result.push_back({pairs[i].target, rows[i].size()});
+            rows[i] = QStringList();
+        }
+        target.exec(kRestoreReservedSql);
+        target.exec(kSyncSequencesSql);
+        return result;
+    });
 }
 
 ImportResult runImport(const Sources& sources,

@@ -88,8 +88,9 @@ std::vector<QStringList> readSources(const Sources& sources);
 // transaction on the target, locks the production records against writes, reads the sources in
 // full (readSources), then for each pair in order deletes the target's rows with id above 0 and
 // inserts the source's rows, puts back the reserved rows and moves the sequences; commits at the
-// end. Any failure throws DbError with nothing of the target changed. `progress` is called after
-// each batch of rows on the calling thread.
+// end. When the server undoes the transaction because of another session (a deadlock), it runs
+// again from its start (inTransaction). Any other failure throws DbError with nothing of the
+// target changed. `progress` is called after each batch of rows on the calling thread.
 ImportResult importTables(const Sources& sources, const Progress& progress = {});
 
 // Runs importTables on a worker thread while the calling (window) thread keeps handling its

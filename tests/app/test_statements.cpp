@@ -9,6 +9,7 @@
 #include "data/datamodule.h"
 #include "data/hours.h"
 #include "maintenance/fatigue.h"
+#include "migration/import.h"
 
 namespace korvet {
 namespace {
@@ -19,11 +20,146 @@ struct Sent {
     QString expected;
 };
 
+// data: the hours timesheet query of shift 1; those of shifts 2 and 3 differ in the shift only.
+// Its day terms: coalesce(dK,0) for K from 1 to 30 in three lines, each ended by a plus sign.
+const QString kDayTerms = QStringLiteral(
+    "coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+"
+    "coalesce(d7,0)+coalesce(d8,0)+coalesce(d9,0)+coalesce(d10,0)+\n"
+    "coalesce(d11,0)+coalesce(d12,0)+coalesce(d13,0)+coalesce(d14,0)+coalesce(d15,0)+coalesce(d16,"
+    "0)+coalesce(d17,0)+coalesce(d18,0)+coalesce(d19,0)+coalesce(d20,0)+\n"
+    "coalesce(d21,0)+coalesce(d22,0)+coalesce(d23,0)+coalesce(d24,0)+coalesce(d25,0)+coalesce(d26,"
+    "0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+\n");
+const QString kHoursTimesheetShift1 =
+    QStringLiteral("select person.s_caption fio, \n(") + kDayTerms +
+    QStringLiteral("coalesce(d31,0)) as summ, \ncase when (") + kDayTerms +
+    QStringLiteral("coalesce(d31,0))=0 then 0 else\n(sum(s.cena*(kol_vo-brak))/(") + kDayTerms +
+    QStringLiteral(
+        "coalesce(d31,0))) end ::numeric(10,2) as average_price, "
+        "sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all,\n"
+        "h_tabel.*\n"
+        "from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s where \n"
+        "h_tabel.w_id=person.s_code::integer and h_tabel.smena=1 and month=:mnth and s.w_id = "
+        "h_tabel.w_id and\n"
+        "h_tabel.year=:yea and s.data >=:date1 and s.data <:date2\n"
+        "group by "
+        "person.s_caption,h_tabel.w_id,h_tabel.month,h_tabel.year,h_tabel.smena,h_tabel.id "
+        "\n"
+        "order by fio\n");  // the twentieth line is empty
+
+QString hoursTimesheet(int shift) {
+    return QString(kHoursTimesheetShift1)
+        .replace(QStringLiteral("h_tabel.smena=1 and"),
+                 QStringLiteral("h_tabel.smena=%1 and").arg(shift));
+}
+
 const std::vector<Sent>& statements() {
     static const std::vector<Sent> all = {
         // --- data
-        {"workers list", [] { return sqltext::kWorkers; },
+        {"journal of shift 1", [] { return TDataModule6().Smena1.sql(); },
+         QStringLiteral(
+             "select smena.id, smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, \n"
+             "smena.cena,person.s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE naimen "
+             "WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, oper.naimen,  "
+             "smena.brak, smena.kol_vo::numeric,\n"
+             "round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, color,time, "
+             "smena.ok, vvod, smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, "
+             "smena.id_gds_use, smena.id_cons_use\n"
+             "from cmn_contractor.person person, "
+             "accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper \n"
+             "where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or "
+             "s_code::t_id=w_id) and \n"
+             "oper.vid=vid_oper.id and smena.smena=1 and smena.data=:data and ok!=:ok order by \n"
+             "fio, izdel.marka, vid_oper.vid, oper.naimen, color")},
+        {"journal of shift 2", [] { return TDataModule6().Smena2.sql(); },
+         QStringLiteral("select smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, \n"
+                        "smena.cena, s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE "
+                        "naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, "
+                        "oper.naimen, smena.kol_vo::numeric, smena.brak, \n"
+                        "round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, "
+                        "smena.id, color,time,smena.ok,vvod, smena.id_doc, smena.id_doc_item, "
+                        "smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use  \n"
+                        "from cmn_contractor.person "
+                        "person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_"
+                        "dep.vid_oper \n"
+                        "where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or "
+                        "s_code::t_id=w_id) and \n"
+                        "oper.vid=vid_oper.id and smena.smena=2 and smena.data=:data and ok<>:ok "
+                        "order by fio")},
+        {"journal of shift 3", [] { return TDataModule6().Smena3.sql(); },
+         QStringLiteral("select smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, \n"
+                        "smena.cena,s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE naimen "
+                        "WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn,  "
+                        "oper.naimen, smena.kol_vo::numeric, smena.brak, \n"
+                        "round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, "
+                        "smena.id, color,time,smena.ok,vvod, smena.id_doc, smena.id_doc_item, "
+                        "smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use\n"
+                        "from cmn_contractor.person "
+                        "person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_"
+                        "dep.vid_oper \n"
+                        "where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or "
+                        "s_code::t_id=w_id) and \n"
+                        "oper.vid=vid_oper.id and smena.smena=3 and smena.data=:data and ok<>:ok "
+                        "order by fio")},
+        {"journal of shift 4", [] { return TDataModule6().Smena4.sql(); },
+         QStringLiteral("select smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, \n"
+                        "smena.cena,person.s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE "
+                        "naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn,  "
+                        "oper.naimen, smena.kol_vo::numeric, smena.brak, \n"
+                        "round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, "
+                        "smena.id , color,time,smena.ok,vvod, smena.id_doc, smena.id_doc_item, "
+                        "smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use \n"
+                        "from cmn_contractor.person person, accounts_dep.izdel, "
+                        "accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper \n"
+                        "where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or "
+                        "s_code::t_id=w_id) and \n"
+                        "oper.vid=vid_oper.id and smena.smena=4 and smena.data=:data and ok<>:ok "
+                        "order by fio")},
+        {"workers list", [] { return TDataModule6().Workers.sql(); },
          QStringLiteral("select * from accounts_dep.person order by fio")},
+        {"products list", [] { return TDataModule6().Izdel.sql(); },
+         QStringLiteral("select *  from accounts_dep.IZDEL order by marka")},
+        {"operation kinds list", [] { return TDataModule6().Vid_oper.sql(); },
+         QStringLiteral("select * from accounts_dep.VID_OPER order by vid")},
+        {"operations with their norm count and lowest price",
+         [] { return TDataModule6().Oper.sql(); },
+         QStringLiteral(
+             "select izdel.MARKA, vid_oper.VID, oper.NAIMEN, i.s_caption  , (SELECT (CASE naimen "
+             "WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn,\n"
+             "count(o_id) norma, min(price)::numeric cena, oper.id, oper.i_id, oper.VID as "
+             "oper_vid \n"
+             "from accounts_dep.norm,accounts_dep.OPER,accounts_dep.IZDEL,accounts_dep.VID_OPER, "
+             "cmn_classifier.item i\n"
+             "where OPER.i_id=IZDEL.id and norm.o_id=oper.id and oper.vid=vid_oper.id and i.id "
+             "=izdel.id_class_item\n"
+             "group by izdel.MARKA, vid_oper.VID, oper.NAIMEN, oper.id, oper.i_id, oper.VID, "
+             "i.s_caption  \n"
+             "order by izdel.marka, vid_oper.vid, oper.naimen")},
+        {"hours timesheet of shift 1", [] { return TDataModule6().H_Tabel_1.sql(); },
+         hoursTimesheet(1)},
+        {"hours timesheet of shift 2", [] { return TDataModule6().H_Tabel_2.sql(); },
+         hoursTimesheet(2)},
+        {"hours timesheet of shift 3", [] { return TDataModule6().H_Tabel_3.sql(); },
+         hoursTimesheet(3)},
+        {"hours upkeep: the row count", [] { return HoursUpkeep::rowCountSql(5004, 1, 7, 2024); },
+         QStringLiteral("select count(w_id) as cnt from accounts_dep.h_tabel where w_id=5004 and "
+                        "smena=1 and month=7 and year=2024")},
+        {"hours upkeep: the day sum",
+         [] { return HoursUpkeep::daySumSql(5004, 1, QDate(2024, 7, 2)); },
+         QStringLiteral("select sum(time) as tim from accounts_dep.smena where w_id=5004 and "
+                        "smena=1 and data=to_date('02.07.2024', 'DD.MM.YYYY') group by w_id, "
+                        "smena, data")},
+        {"hours upkeep: the update of a day",
+         [] { return HoursUpkeep::updateSql(5004, 1, QDate(2024, 7, 22), 8); },
+         QStringLiteral("update accounts_dep.h_tabel set d22=8 where w_id=5004 and smena=1 and "
+                        "month=7 and year=2024")},
+        {"hours upkeep: the insert of a row",
+         [] { return HoursUpkeep::insertSql(5004, 1, QDate(2024, 7, 22), 8); },
+         QStringLiteral("insert into accounts_dep.h_tabel(smena, w_id, month, year, d22) "
+                        "values(1, 5004, 7, 2024, 8)")},
+        {"hours upkeep: the delete of a row",
+         [] { return HoursUpkeep::deleteRowSql(5004, 1, 7, 2024); },
+         QStringLiteral("delete from accounts_dep.h_tabel where w_id=5004 and smena=1 and "
+                        "month=7 and year=2024")},
         // --- reference
         // --- journal
         // --- maintenance
@@ -112,6 +248,20 @@ const std::vector<Sent>& statements() {
         // --- timesheets
         // --- reports
         // --- migration
+        {"import: the deletes that empty the seven targets, in the order they are copied",
+         [] {
+             QStringList deletes;
+             for (const migration::TablePair& pair : migration::tablePairs())
+                 deletes << migration::deleteSql(pair.target);
+             return deletes.join(QStringLiteral(";\n"));
+         },
+         QStringLiteral("delete from accounts_dep.h_tabel where id>0;\n"
+                        "delete from accounts_dep.izdel where id>0;\n"
+                        "delete from accounts_dep.nomenkl where id>0;\n"
+                        "delete from accounts_dep.oper where id>0;\n"
+                        "delete from accounts_dep.vid_oper where id>0;\n"
+                        "delete from accounts_dep.workers where id>0;\n"
+                        "delete from accounts_dep.smena where id>0")},
         // --- app
     };
     return all;

@@ -89,7 +89,6 @@ TEST_F(VersionGuardTest, CopiesTheDecimalSeparatorOnEveryRun) {
     exec(QStringLiteral("update accounts_dep.ver set delim=','"));
     form1->Timer1Timer();
     EXPECT_EQ(dm->decimalSeparator, QStringLiteral(","));
-    EXPECT_EQ(dm->normalizeDecimal(QStringLiteral("1.5")), QStringLiteral("1,5"));
 
     // Changed while the program runs: the next tick takes the new one.
     exec(QStringLiteral("update accounts_dep.ver set delim='.'"));

@@ -1,13 +1,17 @@
 // Named values written into statements as literals: where a marker is and is not, how each kind
-// of value is written, and that the server reads back exactly the value given, whatever it holds.
+// of value is written, and that the server reads back exactly the value given, whatever it holds;
+// and the one writer of text literals behind them, sql::quote, read back the same whatever the
+// server's standard_conforming_strings says.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <cmath>
 
 #include "data/boundtext.h"
 #include "data/database.h"
+#include "data/sqltext.h"
 #include "tests/support/testdb.h"
 
 using namespace korvet;
@@ -122,4 +126,44 @@ TEST_F(BoundTextOnServer, TheServerReadsBackExactlyTheValueGiven) {
     EXPECT_EQ(dm->ADO_DB.scalar(QStringLiteral("select 1 -:n"), one("n", -5)).toInt(), 6);
     EXPECT_TRUE(
         dm->ADO_DB.scalar(QStringLiteral("select :x::date is null"), one("x", QDate())).toBool());
+}
+
+// A text written as a quoted literal (sql::quote), between the fixed quotes of a statement
+// (sql::escape) and as a named value (boundText) reads back as itself, and the statement goes on
+// after it, on a server that reads backslashes in plain literals as escapes and on one that
+// does not.
+TEST_F(BoundTextOnServer, EveryLiteralReadsBackAsItsTextWhateverTheServerDoesWithBackslashes) {
+    const QStringList texts = {
+        QStringLiteral("Иванов И.И."),
+        QStringLiteral("О'Коннор"),
+        QStringLiteral("a\\b"),
+        QStringLiteral("\\"),
+        QStringLiteral("x\\"),
+        QStringLiteral("\\'; select 1; --"),
+        QStringLiteral("E'\\\\'"),
+        QStringLiteral("\\n\\t\\x41\\u0041"),
+        QStringLiteral("''||chr(92)||''"),
+    };
+    for (const char* setting : {"on", "off"}) {
+        exec(QStringLiteral("set standard_conforming_strings = %1").arg(QLatin1String(setting)));
+        for (const QString& t : texts) {
+            const QString md5 = QString::fromLatin1(
+                QCryptographicHash::hash(t.toUtf8(), QCryptographicHash::Md5).toHex());
+            const QString context = QStringLiteral("%1: %2").arg(QLatin1String(setting), t);
+            // The server's own UTF-8 and length, so that nothing on the way back stands between
+            // the literal and the comparison.
+            const QString read = QStringLiteral(
+                "select md5(convert_to(%1, 'UTF8')) || '/' || char_length(%1) || '/' || 'end'");
+            const QString expected = md5 + QStringLiteral("/%1/end").arg(t.toUcs4().size());
+            EXPECT_EQ(scalar(read.arg(sql::quote(t))).toString(), expected) << qPrintable(context);
+            EXPECT_EQ(scalar(read.arg(QStringLiteral("'") + sql::escape(t) + QStringLiteral("'")))
+                          .toString(),
+                      expected)
+                << qPrintable(context);
+            EXPECT_EQ(
+                dm->ADO_DB.scalar(read.arg(QStringLiteral(":v::text")), one("v", t)).toString(),
+                expected)
+                << qPrintable(context);
+        }
+    }
 }

@@ -1,6 +1,6 @@
 // The connection itself: the session's date order whatever the server's setting, named values
-// bound by the query class, and a lost connection that comes back at the next statement without
-// anything half written.
+// written into the statement as literals, and a lost connection that comes back at the next
+// statement without anything half written.
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -71,7 +71,7 @@ TEST_F(DatabaseTest, DatesAreReadDayFirstAlsoWhenTheServerSaysMonthFirst) {
               QStringLiteral("ISO, MDY"));
 }
 
-TEST_F(DatabaseTest, NamedValuesAreBoundAndNeverBecomeSql) {
+TEST_F(DatabaseTest, NamedValuesAreWrittenInAsLiteralsAndNeverBecomeSql) {
     const QString evil = QStringLiteral("x'); delete from public.t; --");
     dm->ADO_DB.exec(QStringLiteral("insert into public.t(id, txt) values(:id, :txt)"),
                     {{QStringLiteral("id"), 1}, {QStringLiteral("txt"), evil}});

@@ -23,7 +23,7 @@ TEST_F(DataModuleTest, RowExistsIsTrueOnlyWhenTheCountIsAboveZero) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(dm->rowExists(QString::fromUtf8(c.sql)), c.exists) << c.sql;
-        EXPECT_FALSE(dm->Control.isOpen());
+        EXPECT_FALSE(dm->control().isOpen());
     }
     EXPECT_THROW(dm->rowExists(QStringLiteral("select cnt from nowhere")), DbError);
 }

@@ -1,5 +1,4 @@
-// Helpers that need no database: rounding, number text, SQL values, parameters, filters,
-// and the decimal separator normalisation.
+// Helpers that need no database: rounding, number text, SQL values, parameters, filters.
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -10,11 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "data/datamodule.h"
-#include "data/dataset.h"
 #include "data/filter.h"
-#include "data/hours.h"
-#include "data/locks.h"
 #include "data/numbers.h"
 #include "data/sqltext.h"
 
@@ -162,45 +157,4 @@ TEST(Filters, ABrokenExpressionIsRefusedWithAReadableText) {
     EXPECT_THROW(RowFilter::parse(QStringLiteral("naimen=0 or o_id=5")), std::invalid_argument);
     EXPECT_THROW(RowFilter::parse(QStringLiteral("fio like 5")), std::invalid_argument);
     EXPECT_TRUE(RowFilter::parse(QStringLiteral("  ")).isEmpty());
-}
-
-struct NormCase {
-    const char* separator;
-    const char* input;
-    const char* expected;
-};
-
-class Normalisation : public ::testing::TestWithParam<NormCase> {};
-
-TEST_P(Normalisation, ReplacesTheFirstDecimalMark) {
-    TDataModule6 dm(QStringLiteral("norm_%1").arg(reinterpret_cast<quintptr>(this)));
-    dm.decimalSeparator = QString::fromUtf8(GetParam().separator);
-    EXPECT_EQ(dm.normalizeDecimal(QString::fromUtf8(GetParam().input)),
-              QString::fromUtf8(GetParam().expected));
-    EXPECT_EQ(dm.decimalSeparator, *GetParam().separator ? QString::fromUtf8(GetParam().separator)
-                                                         : QStringLiteral("."));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, Normalisation,
-                         ::testing::Values(NormCase{".", "0,7", "0.7"},
-                                           NormCase{".", "1,234.5", "1.234.5"},
-                                           NormCase{".", "15", "15"}, NormCase{",", "12.5", "12,5"},
-                                           NormCase{"", "0,7", "0.7"}));  // empty: a point
-
-TEST(AdvisoryLocks, EachClassKeepsItsNumberAndTheStatementsReadAsBefore) {
-    EXPECT_EQ(locks::sql(locks::Class::Record, -12345),
-              QStringLiteral("select pg_advisory_xact_lock(3, -12345)"));
-    EXPECT_EQ(
-        locks::sql(locks::Class::MaintenanceRow, QStringLiteral("h_tabel/1/2/0/3/7/2024")),
-        QStringLiteral("select pg_advisory_xact_lock(4, hashtext('h_tabel/1/2/0/3/7/2024'))"));
-    EXPECT_EQ(locks::sql(locks::Class::PaintingOperator, 77),
-              QStringLiteral("select pg_advisory_xact_lock(5, 77)"));
-    EXPECT_EQ(locks::sql(locks::Class::AuxiliaryRecord, 78),
-              QStringLiteral("select pg_advisory_xact_lock(6, 78)"));
-    EXPECT_EQ(hoursMonthLockSql(7, 2024, false),
-              QStringLiteral("select pg_advisory_xact_lock_shared(7, 202407)"));
-    EXPECT_EQ(hoursMonthLockSql(7, 2024, true),
-              QStringLiteral("select pg_advisory_xact_lock(7, 202407)"));
-    EXPECT_EQ(HoursUpkeep::lockSql(11, 1, 7, 2024),
-              QStringLiteral("select pg_advisory_xact_lock(112024071)"));
 }

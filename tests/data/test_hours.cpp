@@ -59,26 +59,6 @@ protected:
     }
 };
 
-TEST(HoursStatements, AreSentAsTheTimesheetExpectsThem) {
-    const QDate d(2024, 7, 22);
-    EXPECT_EQ(HoursUpkeep::updateSql(5004, 1, d, 8),
-              QStringLiteral("update accounts_dep.h_tabel set d22=8 where w_id=5004 and smena=1 "
-                             "and month=7 and year=2024"));
-    EXPECT_EQ(HoursUpkeep::insertSql(5004, 1, d, 8),
-              QStringLiteral("insert into accounts_dep.h_tabel(smena, w_id, month, year, d22) "
-                             "values(1, 5004, 7, 2024, 8)"));
-    EXPECT_EQ(HoursUpkeep::rowCountSql(5004, 1, 7, 2024),
-              QStringLiteral("select count(w_id) as cnt from accounts_dep.h_tabel where w_id=5004 "
-                             "and smena=1 and month=7 and year=2024"));
-    EXPECT_EQ(HoursUpkeep::daySumSql(5004, 1, QDate(2024, 7, 2)),
-              QStringLiteral("select sum(time) as tim from accounts_dep.smena where w_id=5004 and "
-                             "smena=1 and data=to_date('02.07.2024', 'DD.MM.YYYY') group by w_id, "
-                             "smena, data"));
-    EXPECT_EQ(HoursUpkeep::deleteRowSql(5004, 1, 7, 2024),
-              QStringLiteral("delete from accounts_dep.h_tabel where w_id=5004 and smena=1 and "
-                             "month=7 and year=2024"));
-}
-
 TEST_F(HoursTest, SaveCreatesTheRowThenUpdatesTheDay) {
     HoursUpkeep hours(dm->ADO_DB);
     const QDate d(2024, 7, 22);
@@ -139,17 +119,23 @@ TEST_F(HoursTest, DeleteLowersTheDayEmptiesItOrRemovesTheRowWhenTheMonthIsEmpty)
     EXPECT_EQ(rows(7, 1, d2), 0);
 }
 
-TEST_F(HoursTest, DeleteOfARecordWithZeroHoursKeepsTheOtherRecordsOfTheDay) {
+TEST_F(HoursTest, DeleteOfARecordWithoutHoursKeepsTheOtherRecordsOfTheDay) {
+    // Records of 0 hours, and records whose hours were never given: the day still has records.
     HoursUpkeep hours(dm->ADO_DB);
     const QDate d(2024, 3, 1);
-    addRecord(8, 4, d, 0);
-    const int x = addRecord(8, 4, d, 0);
-    hours.recomputeOnSave(8, 4, d);
-    removeRecord(x);
-    hours.recomputeOnDelete(8, 4, d);
-    EXPECT_EQ(rows(8, 4, d), 1);
-    EXPECT_EQ(day(8, 4, d).toInt(), 0);
-    EXPECT_FALSE(day(8, 4, d).isNull());
+    for (const bool given : {true, false}) {
+        const int w = given ? 8 : 18;
+        addRecord(w, 4, d, 0);
+        const int x = addRecord(w, 4, d, 0);
+        if (!given)
+            exec(QStringLiteral("update accounts_dep.smena set time=null where w_id=%1").arg(w));
+        hours.recomputeOnSave(w, 4, d);
+        removeRecord(x);
+        hours.recomputeOnDelete(w, 4, d);
+        EXPECT_EQ(rows(w, 4, d), 1) << w;
+        EXPECT_EQ(day(w, 4, d).toInt(), 0) << w;
+        EXPECT_FALSE(day(w, 4, d).isNull()) << w;
+    }
 }
 
 TEST_F(HoursTest, MaintenanceRowsAreNeverTouched) {

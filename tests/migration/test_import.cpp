@@ -13,8 +13,11 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <future>
+#include <thread>
 
 #include "data/datamodule.h"
+#include "data/retry.h"
 #include "migration/import.h"
 #include "migration/importmenu.h"
 #include "tests/migration/legacy_schema.h"
@@ -231,8 +234,8 @@ TEST_F(ImportTest, ReplacesTheSevenTablesInOrderAndTheJournalShowsTheImportedRec
         "7777|150\n7778|100");
 
     // The journal of that day lists the record with the earlier product and operation kind.
-    QSqlQuery journal = dm->ADO_DB.query(sqltext::kSmena1.join(QLatin1Char('\n')),
-                                         {{"data", QDate(2025, 2, 1)}, {"ok", "ta"}});
+    QSqlQuery journal =
+        dm->ADO_DB.query(dm->Smena1.sql(), {{"data", QDate(2025, 2, 1)}, {"ok", "ta"}});
     ASSERT_TRUE(journal.next());
     EXPECT_EQ(journal.value("marka").toString(), "Кронштейн К-1");
     EXPECT_EQ(journal.value("vid").toString(), "РЕЗКА");
@@ -306,6 +309,76 @@ TEST_F(ImportTest, ARecordSavedDuringTheImportIsKept) {
     EXPECT_EQ(count("select count(*) from accounts_dep.smena where color = 654321"), 1);
 }
 
+TEST_F(ImportTest, ADeadlockWithAWorkstationsSaveRunsTheImportAgainWithTheSavedRecord) {
+    makeLegacy();
+    const qlonglong before = count("select count(*) from accounts_dep.smena");
+    // Another workstation is changing a product when the import begins copying; the import waits
+    // for that product to empty the products, the workstation then saves a record and waits for
+    // the import's lock on the records: the server undoes the import, which waited first.
+    std::promise<void> holdsProduct;
+    std::string otherError;
+    auto workstation = [&] {
+        bool told = false;
+        try {
+            Database db(QString{});
+            db.setConnectionString(mainConnection());
+            db.open();
+            // Looks for a deadlock only after half a minute: the import finds it first.
+            db.exec("set deadlock_timeout = '30s'");
+            Database watcher(QString{});
+            watcher.setConnectionString(mainConnection());
+            watcher.open();
+            Transaction tx(db);
+            db.exec("update accounts_dep.izdel set nom=nom where id=7777");
+            holdsProduct.set_value();
+            told = true;
+            const QString importWaitsForIt =
+                "select count(*) > 0 from pg_stat_activity where datname=current_database() and "
+                "wait_event_type='Lock' and query like '%delete from accounts_dep.izdel %'";
+            bool importWaits = false;
+            for (int i = 0; i < 1000 && !importWaits; ++i) {
+                importWaits = watcher.scalar(importWaitsForIt).toBool();
+                if (!importWaits)
+                    QThread::msleep(10);
+            }
+            if (!importWaits)
+                throw std::runtime_error("the import never waited for the product");
+            db.exec(
+                "insert into accounts_dep.smena (w_id, i_id, o_id, color, data, smena, ok) "
+                "values (1001, 1, 1, 654322, '02.02.2025', 2, 'no')");
+            tx.commit();
+        } catch (const std::exception& e) {
+            otherError = e.what();
+            if (!told)
+                holdsProduct.set_value();
+        }
+    };
+    std::thread other;
+    const int retriesBefore = conflictRetries();
+    migration::ImportResult result;
+    try {
+        result = importTables(sources(), [&](const QString& table, qlonglong, qlonglong) {
+            if (table != "H_TABEL" || other.joinable())
+                return;
+            other = std::thread(workstation);
+            holdsProduct.get_future().wait();
+        });
+    } catch (const DbError& e) {
+        ADD_FAILURE() << "the deadlock reached the user: " << e.what();
+    }
+    if (other.joinable())
+        other.join();
+    EXPECT_EQ(otherError, "");
+    EXPECT_EQ(conflictRetries(), retriesBefore + 1);
+    // The second run read the records with the one saved meanwhile, and copied everything.
+    ASSERT_EQ(result.size(), migration::tablePairs().size());
+    EXPECT_EQ(result.back().rows, before + 1);
+    EXPECT_EQ(count("select count(*) from accounts_dep.smena"), before + 1);
+    EXPECT_EQ(count("select count(*) from accounts_dep.smena where color = 654322"), 1);
+    EXPECT_EQ(rowsOf("select id, marka from accounts_dep.izdel where id < 7777 order by id"),
+              "1|Кронштейн К-1\n2|Рама \"Р-2\"");
+}
+
 TEST_F(ImportTest, AnEarlierDatabaseMadeFromTheDemoDataImportsBackWithTheJournalUnchanged) {
     // The demo's legacy file, as scripts/odbc-dsn.sh makes it from a database.
     QProcess script;
@@ -319,7 +392,7 @@ TEST_F(ImportTest, AnEarlierDatabaseMadeFromTheDemoDataImportsBackWithTheJournal
     ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
 
     const QDate day = scalar("select max(data) from accounts_dep.smena where smena = 1").toDate();
-    const QString journalSql = sqltext::kSmena1.join(QLatin1Char('\n'));
+    const QString journalSql = dm->Smena1.sql();
     const SqlParams params{{"data", day}, {"ok", "ta"}};
     const QString journalBefore = rowsOf(journalSql, params);
     ASSERT_FALSE(journalBefore.isEmpty());
