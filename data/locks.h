@@ -18,6 +18,7 @@ enum class Class : int {
     PaintingOperator = 5,  // a painting operator's working rows
     AuxiliaryRecord = 6,   // the auxiliary workers' working rows of a production record
     HoursMonth = 7,        // a month of the hours timesheet (shared by upkeeps, alone by rebuilds)
+    Operations = 8,        // a product's operations (no two with the same kind and stage)
 };
 
 enum class Mode { Exclusive, Shared };

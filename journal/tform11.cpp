@@ -273,8 +273,8 @@ void TForm11::Button3Click() {
 
 void TForm11::Button4Click() {
     const int current = (Tag != records::Add && record_) ? record_->operationId : 0;
-    const auto pick =
-        forms_.Form4->run(this, TForm4::kPickMode, {Tag, current, day_.dayOff, day_.shift});
+    const auto pick = forms_.Form4->run(this, TForm4::kPickMode,
+                                        {EditMode(Tag), current, day_.dayOff, day_.shift});
     if (pick) {
         productId = pick->productId;
         operationId = pick->operationId;

@@ -1,6 +1,6 @@
 #include "reference/nomgroups.h"
 
-#include "data/datamodule.h"
+#include "data/database.h"
 #include "data/dataset.h"
 #include "data/sqltext.h"
 
@@ -27,34 +27,17 @@ QString deleteSql(int id) {
     return QStringLiteral("DELETE FROM cmn_classifier.item WHERE id=") + sql::num(qlonglong(id));
 }
 
-SaveResult save(TDataModule6& dm, Mode mode, const QString& typedName, bool excluded, int id) {
+rowsave::Outcome save(Database& db, EditMode mode, const QString& typedName, bool excluded,
+                      int id) {
     const QString name = typedName.trimmed();
-    switch (sql::checkText(name, kNameWidth)) {
-        case sql::TextCheck::TooLong:
-            return SaveResult::TooLong;
-        case sql::TextCheck::Unprintable:
-            return SaveResult::Unprintable;
-        case sql::TextCheck::Ok:
-            break;
-    }
-    dm.ADO_DB.exec(mode == Mode::Add ? insertSql(name, excluded) : updateSql(name, excluded, id));
-    return SaveResult::Saved;
+    return rowsave::save(db, {.name = name,
+                              .nameWidth = kNameWidth,
+                              .writeSql = mode == EditMode::Add ? insertSql(name, excluded)
+                                                                : updateSql(name, excluded, id)});
 }
 
-QString refusalText(SaveResult r) {
-    switch (r) {
-        case SaveResult::Saved:
-            return {};
-        case SaveResult::TooLong:
-            return sql::textRefusal(sql::TextCheck::TooLong, kNameWidth);
-        case SaveResult::Unprintable:
-            return sql::textRefusal(sql::TextCheck::Unprintable, kNameWidth);
-    }
-    return {};
-}
-
-void remove(TDataModule6& dm, int id) {
-    dm.ADO_DB.exec(deleteSql(id));
+void remove(Database& db, int id) {
+    db.exec(deleteSql(id));
 }
 
 Dependants dependants(Dataset& itemGds, int id) {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include "data/editmode.h"
+#include "reference/rowsave.h"
 
 namespace korvet {
 
+class Database;
 class Dataset;
-class TDataModule6;
 
 // Nomenclature groups (the level-2 entries of cmn_classifier.item): the statements and checks
 // behind the groups list and its edit dialog.
@@ -15,13 +19,15 @@ namespace nomgroups {
 inline const QString kListSql = QStringLiteral(
     "select *, case when b_excluded=1  then 'V' else '' end as s_excl from cmn_classifier.item "
     "where id_level=2 order by s_caption");
-// `item_gds`: cnt_gds, cnt_f, cnt_s of one group (three lines).
-inline const QString kDependantsSql = QStringLiteral(
-    "select (select count(gds.*) cnt_gds from cmn_gds_and_srv.gds_and_srv gds where "
-    "gds.id_class_item = :id_nom3),\n"
-    "(select count(f.*) cnt_f from accounts_dep.fatigue f where f.id_nom = :id_nom1),\n"
-    "(select count(s.*) cnt_s from accounts_dep.smena s,cmn_gds_and_srv.gds_and_srv gds "
-    "where gds.id = s.i_id and gds.id_class_item = :id_nom2)");
+// `item_gds`: cnt_gds, cnt_f, cnt_s of one group, in three lines.
+inline const QStringList kDependantsSql = {
+    QStringLiteral("select (select count(gds.*) cnt_gds from cmn_gds_and_srv.gds_and_srv gds "
+                   "where gds.id_class_item = :id_nom3),"),
+    QStringLiteral(
+        "(select count(f.*) cnt_f from accounts_dep.fatigue f where f.id_nom = :id_nom1),"),
+    QStringLiteral("(select count(s.*) cnt_s from accounts_dep.smena s,cmn_gds_and_srv.gds_and_srv "
+                   "gds where gds.id = s.i_id and gds.id_class_item = :id_nom2)"),
+};
 inline const QString kInUse = QStringLiteral("b_excluded=0");
 
 inline const QString kHasProducts = QStringLiteral("В номенклатурной группе есть изделия.");
@@ -35,15 +41,12 @@ QString insertSql(const QString& name, bool excluded);
 QString updateSql(const QString& name, bool excluded, int id);
 QString deleteSql(int id);
 
-enum class Mode { Add = 1, Change = 2 };
-enum class SaveResult { Saved, TooLong, Unprintable };
-// Saves a group from the group dialog (the name trimmed; an empty name is saved as it is). A
-// name longer than the column or with control characters is refused and nothing is written.
-SaveResult save(TDataModule6& dm, Mode mode, const QString& typedName, bool excluded, int id);
-// The message a user sees for a refusal (empty for Saved).
-QString refusalText(SaveResult r);
+// Saves a group from the group dialog (a new one, or the group `id`): the name trimmed; an empty
+// name is saved as it is. A name longer than the column or with control characters is refused
+// and nothing is written.
+rowsave::Outcome save(Database& db, EditMode mode, const QString& typedName, bool excluded, int id);
 // Deletes a group.
-void remove(TDataModule6& dm, int id);
+void remove(Database& db, int id);
 
 // What depends on a group.
 struct Dependants {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "data/database.h"
+#include "data/retry.h"
 #include "data/sqltext.h"
 
 namespace korvet::norms {
@@ -79,16 +80,15 @@ int save(Database& db, int operationId, std::optional<int> id, const QVariantMap
 }
 
 bool removeRow(Database& db, int operationId, int id) {
-    Transaction t(db);
-    db.query(kLockOperationSql, {{QStringLiteral("o_id"), operationId}});
-    const qlonglong n = db.scalar(kCountSql, {{QStringLiteral("o_id"), operationId}}).toLongLong();
-    bool deleted = false;
-    if (n > 1) {
+    return inTransaction(db, [&] {
+        db.query(kLockOperationSql, {{QStringLiteral("o_id"), operationId}});
+        const qlonglong n =
+            db.scalar(kCountSql, {{QStringLiteral("o_id"), operationId}}).toLongLong();
+        if (n <= 1)
+            return false;
         db.exec(kDeleteSql, {{QStringLiteral("id"), id}});
-        deleted = true;
-    }
-    t.commit();
-    return deleted;
+        return true;
+    });
 }
 
 }  // namespace korvet::norms

@@ -59,9 +59,10 @@ Parsed parsePrize(const QString& text);
 int save(Database& db, int operationId, std::optional<int> id, const QVariantMap& values,
          const QStringList& changed);
 
-// Deletes the norm row `id` unless it is the operation's only one. Counted and deleted under a
-// lock on the operation, so that two workstations cannot together take away its last norm row.
-// True when deleted.
+// Deletes the norm row `id` unless it is the operation's only one. Counted and deleted in one
+// transaction under a lock on the operation, so that two workstations cannot together take away
+// its last norm row; the transaction runs again from its start after a deadlock. True when
+// deleted.
 bool removeRow(Database& db, int operationId, int id);
 
 }  // namespace norms

@@ -1,6 +1,6 @@
 #include "reference/opkinds.h"
 
-#include "data/datamodule.h"
+#include "data/database.h"
 #include "data/sqltext.h"
 
 namespace korvet::opkinds {
@@ -28,44 +28,17 @@ QString deleteSql(int id) {
     return QStringLiteral("delete from accounts_dep.vid_oper where id=") + sql::num(qlonglong(id));
 }
 
-SaveResult save(TDataModule6& dm, Mode mode, const QString& typed, int currentId) {
+rowsave::Outcome save(Database& db, EditMode mode, const QString& typed, int currentId) {
     const QString name = typed.trimmed();
-    if (name.isEmpty())
-        return SaveResult::Empty;
-    switch (sql::checkText(name, kNameWidth)) {
-        case sql::TextCheck::TooLong:
-            return SaveResult::TooLong;
-        case sql::TextCheck::Unprintable:
-            return SaveResult::Unprintable;
-        case sql::TextCheck::Ok:
-            break;
-    }
-    if (mode == Mode::Add) {
-        if (dm.rowExists(duplicateSql(name)))
-            return SaveResult::Duplicate;
-        dm.ADO_DB.exec(insertSql(name));
-    } else {
-        if (dm.rowExists(duplicateSql(name, currentId)))
-            return SaveResult::Duplicate;
-        dm.ADO_DB.exec(updateSql(name, currentId));
-    }
-    return SaveResult::Saved;
-}
-
-QString refusalText(SaveResult r) {
-    switch (r) {
-        case SaveResult::Saved:
-            return {};
-        case SaveResult::Empty:
-            return kEmpty;
-        case SaveResult::TooLong:
-            return sql::textRefusal(sql::TextCheck::TooLong, kNameWidth);
-        case SaveResult::Unprintable:
-            return sql::textRefusal(sql::TextCheck::Unprintable, kNameWidth);
-        case SaveResult::Duplicate:
-            return kDuplicate;
-    }
-    return {};
+    const bool add = mode == EditMode::Add;
+    return rowsave::save(db,
+                         {.filled = !name.isEmpty(),
+                          .unfilled = kEmpty,
+                          .name = name,
+                          .nameWidth = kNameWidth,
+                          .duplicateSql = add ? duplicateSql(name) : duplicateSql(name, currentId),
+                          .duplicate = kDuplicate,
+                          .writeSql = add ? insertSql(name) : updateSql(name, currentId)});
 }
 
 bool isInUse(Database& db, int id) {

@@ -2,10 +2,12 @@
 
 #include <QString>
 
+#include "data/editmode.h"
+#include "reference/rowsave.h"
+
 namespace korvet {
 
 class Database;
-class TDataModule6;
 
 // Operation kinds (accounts_dep.vid_oper): the checks and statements behind the kinds list and
 // its edit dialog.
@@ -42,15 +44,10 @@ QString insertSql(const QString& name);
 QString updateSql(const QString& name, int id);
 QString deleteSql(int id);
 
-enum class Mode { Add = 1, Change = 2 };
-enum class SaveResult { Saved, Empty, TooLong, Unprintable, Duplicate };
-
-// Saves a kind typed into the dialog: refuses an empty name, a name longer than the column or
-// with control characters, and a name another kind has, and writes nothing then; otherwise
-// writes the trimmed name.
-SaveResult save(TDataModule6& dm, Mode mode, const QString& typed, int currentId);
-// The message a user sees for a refusal (empty for Saved).
-QString refusalText(SaveResult r);
+// Saves a kind typed into the dialog (a new one, or the kind `currentId`): refuses an empty
+// name, a name longer than the column or with control characters, and a name another kind has,
+// and writes nothing then; otherwise writes the trimmed name.
+rowsave::Outcome save(Database& db, EditMode mode, const QString& typed, int currentId);
 
 // True when records use the kind (see kUsesSql).
 bool isInUse(Database& db, int id);

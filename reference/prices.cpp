@@ -1,6 +1,7 @@
 #include "reference/prices.h"
 
 #include "data/filter.h"
+#include "data/locks.h"
 #include "data/numbers.h"
 #include "data/sqltext.h"
 #include "reports/spreadsheet.h"
@@ -41,15 +42,14 @@ QString productMarkSql(int productId) {
     return QStringLiteral("select marka from accounts_dep.izdel where id=") + sql::num(productId);
 }
 
-OperationPick pickCurrent(TDataModule6& dm, bool dayOff, int shift) {
-    Dataset& oper = dm.Oper;
+OperationPick pickCurrent(Database& db, const Dataset& oper, bool dayOff, int shift) {
     OperationPick pick;
     pick.productId = oper.asInt(QStringLiteral("i_id"));
     pick.operationId = oper.asInt(QStringLiteral("id"));
     pick.stage = oper.asInt(QStringLiteral("naimen"));
     pick.finalPrice = pickedPrice(oper.asDouble(QStringLiteral("cena")), dayOff, shift);
 
-    Dataset mark(&dm.ADO_DB, productMarkSql(pick.productId));
+    Dataset mark(&db, productMarkSql(pick.productId));
     mark.open();
     pick.description = mark.asString(QStringLiteral("marka")).trimmed() + QStringLiteral("; ");
     pick.description += oper.asString(QStringLiteral("vid")).trimmed() + QStringLiteral("; ");
@@ -82,39 +82,33 @@ QString updateSql(int kindId, int stage, int productId, int operationId) {
            sql::num(productId) + QStringLiteral(" where id=") + sql::num(operationId);
 }
 
-SaveOutcome saveOperation(TDataModule6& dm, const OperationInput& in) {
-    if (in.mark.trimmed().isEmpty() || in.kind.trimmed().isEmpty())
-        return {SaveResult::Empty, 0};
-    if (in.mode == 1) {
-        if (dm.rowExists(duplicateOnAddSql(in.kindId, in.stage, in.productId)))
-            return {SaveResult::Duplicate, 0};
-        // The operation comes with its first norm row, so that it is listed (and priced in the
-        // norms window) at once; both or neither are written.
-        Transaction t(dm.ADO_DB);
-        dm.Oper_ins.setSql(insertSql(in.kindId, in.stage, in.productId));
-        dm.Oper_ins.execute();
-        const int id = int(dm.ADO_DB.lastInsertId(QStringLiteral("accounts_dep.oper")));
-        dm.ADO_DB.exec(kFirstNormSql, {{QStringLiteral("o_id"), id}});
-        t.commit();
-        return {SaveResult::Saved, id};
-    }
-    if (dm.rowExists(duplicateOnChangeSql(in.kindId, in.stage, in.productId, in.operationId)))
-        return {SaveResult::Duplicate, 0};
-    dm.Oper_ed.setSql(updateSql(in.kindId, in.stage, in.productId, in.operationId));
-    dm.Oper_ed.execute();
-    return {SaveResult::Saved, in.operationId};
+QString operationsLockSql(int productId) {
+    return locks::sql(locks::Class::Operations, productId);
 }
 
-QString refusalText(SaveResult r) {
-    switch (r) {
-        case SaveResult::Saved:
-            return {};
-        case SaveResult::Empty:
-            return kEmpty;
-        case SaveResult::Duplicate:
-            return kDuplicate;
-    }
-    return {};
+rowsave::Outcome saveOperation(Database& db, const OperationInput& in) {
+    const bool add = in.mode == EditMode::Add;
+    auto write = [&] {
+        if (!add) {
+            db.exec(updateSql(in.kindId, in.stage, in.productId, in.operationId));
+            return in.operationId;
+        }
+        // The operation comes with its first norm row, so that it is listed (and priced in the
+        // norms window) at once.
+        db.exec(insertSql(in.kindId, in.stage, in.productId));
+        const int id = int(db.lastInsertId(QStringLiteral("accounts_dep.oper")));
+        db.exec(kFirstNormSql, {{QStringLiteral("o_id"), id}});
+        return id;
+    };
+    return rowsave::save(
+        db, {.filled = !in.mark.trimmed().isEmpty() && !in.kind.trimmed().isEmpty(),
+             .unfilled = kEmpty,
+             .lockSql = operationsLockSql(in.productId),
+             .duplicateSql =
+                 add ? duplicateOnAddSql(in.kindId, in.stage, in.productId)
+                     : duplicateOnChangeSql(in.kindId, in.stage, in.productId, in.operationId),
+             .duplicate = kDuplicate,
+             .write = write});
 }
 
 bool isInUse(Database& db, int operationId) {
@@ -123,11 +117,10 @@ bool isInUse(Database& db, int operationId) {
                .toLongLong() > 0;
 }
 
-RemoveResult removeOperation(TDataModule6& dm, int operationId) {
-    if (isInUse(dm.ADO_DB, operationId))
+RemoveResult removeOperation(Database& db, int operationId) {
+    if (isInUse(db, operationId))
         return RemoveResult::InUse;
-    dm.Oper_del.setParam(QStringLiteral("id"), operationId);
-    dm.Oper_del.execute();
+    db.exec(kDeleteSql, {{QStringLiteral("id"), operationId}});
     return RemoveResult::Removed;
 }
 

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-#include "data/datamodule.h"
 #include "data/dataset.h"
+#include "data/editmode.h"
+#include "reference/rowsave.h"
 
 namespace korvet {
 
@@ -28,16 +29,16 @@ QString searchFilter(const QString& text);
 // times 1.2 in shift 3 or 1.5 in shift 4.
 double pickedPrice(double cena, bool dayOff, int shift);
 
-// What a record entry receives when an operation is picked.
-// What the operation picker of the record entry needs: the record dialog's mode (1 add), the
-// record's operation (other modes), the journal's day-off flag and shift code.
+// What the operation picker of the record entry needs: the record dialog's mode, the record's
+// operation (when changing or copying a record), the journal's day-off flag and shift code.
 struct PickContext {
-    int recordMode = 1;
+    EditMode recordMode = EditMode::Add;
     int currentOperationId = 0;
     bool dayOff = false;
     int shift = 1;
 };
 
+// What a record entry receives when an operation is picked.
 struct OperationPick {
     int productId = 0;    // i_id
     int operationId = 0;  // id
@@ -46,15 +47,19 @@ struct OperationPick {
     QString description;  // "mark; kind; stage"
 };
 
-// The pick of the current operation of the shared query Oper: the price with the factors, and
-// the description read with the data module's Control query.
-OperationPick pickCurrent(TDataModule6& dm, bool dayOff, int shift);
+// The pick of the current operation of the prices list `oper`: the price with the factors, and
+// the description with the mark of the operation's product read from `db`.
+OperationPick pickCurrent(Database& db, const Dataset& oper, bool dayOff, int shift);
 
 // The statements of the operation dialog (K kind id, S stage, P product id, I operation id).
 QString duplicateOnAddSql(int kindId, int stage, int productId);
 QString duplicateOnChangeSql(int kindId, int stage, int productId, int operationId);
 QString insertSql(int kindId, int stage, int productId);
 QString updateSql(int kindId, int stage, int productId, int operationId);
+// The deletion of the operation :id.
+inline const QString kDeleteSql = QStringLiteral("delete from accounts_dep.oper where id=:id");
+// The lock under which the operations of a product are checked for a duplicate and written.
+QString operationsLockSql(int productId);
 // The first norm row (norm 0, price 0, premium 0) of a new operation :o_id.
 inline const QString kFirstNormSql = QStringLiteral(
     "insert into accounts_dep.norm(o_id, norma, price, prize) values (:o_id, 0, 0, 0)");
@@ -68,7 +73,7 @@ QString productMarkSql(int productId);
 
 // What the operation dialog asks to save.
 struct OperationInput {
-    int mode = 1;  // 1 add, any other value change
+    EditMode mode = EditMode::Add;
     QString mark;  // Edit1: the product's mark as shown
     QString kind;  // Edit2: the kind's name as shown
     int productId = 0;
@@ -83,25 +88,18 @@ inline const QString kAskDelete = QStringLiteral("Удалить операци�
 inline const QString kInUse =
     QStringLiteral("Операцию нельзя удалить: она есть в записях выработки.");
 
-enum class SaveResult { Saved, Empty, Duplicate };
-struct SaveOutcome {
-    SaveResult result = SaveResult::Saved;
-    int id = 0;  // the operation written (Saved only)
-};
-
 // Saves an operation: refuses empty fields and an operation with the same kind, stage and
-// product, and writes nothing then; adds it with its first norm row in one transaction, or
-// changes it.
-SaveOutcome saveOperation(TDataModule6& dm, const OperationInput& in);
-// The message a user sees for a refusal (empty for Saved).
-QString refusalText(SaveResult r);
+// product, and writes nothing then; adds it with its first norm row, or changes it. The check
+// and the write hold the product's operations lock, so that two workstations cannot both add
+// (or change into) the same operation. The outcome's id is the operation written.
+rowsave::Outcome saveOperation(Database& db, const OperationInput& in);
 
 // True when records use the operation (see kUsesSql).
 bool isInUse(Database& db, int operationId);
 enum class RemoveResult { Removed, InUse };
-// Deletes an operation through the data module's Oper_del unless records use it (checked again
-// right before the delete); its norm rows are left as they are.
-RemoveResult removeOperation(TDataModule6& dm, int operationId);
+// Deletes an operation unless records use it (checked again right before the delete); its norm
+// rows are left as they are.
+RemoveResult removeOperation(Database& db, int operationId);
 
 // The export query of the price list: every operation, with or without norm rows, priced by
 // its stored cena_new (three lines).

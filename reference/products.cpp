@@ -1,6 +1,7 @@
 #include "reference/products.h"
 
-#include "data/datamodule.h"
+#include "data/database.h"
+#include "data/retry.h"
 #include "data/sqltext.h"
 
 namespace korvet::products {
@@ -59,70 +60,50 @@ QString deleteProductSql(int id) {
            sql::num(qlonglong(id));
 }
 
-void remove(TDataModule6& dm, int id, const Deletion& what) {
+void remove(Database& db, int id, const Deletion& what) {
     if (!what.operations && !what.records && !what.product)
         return;
-    Transaction t(dm.ADO_DB);
-    auto run = [&](const QString& text) { dm.ADO_DB.exec(text); };
-    if (what.operations)
-        run(deleteOperationsSql(id));
-    if (what.records)
-        run(deleteRecordsSql(id));
-    if (what.product)
-        run(deleteProductSql(id));
-    t.commit();
+    inTransaction(db, [&] {
+        if (what.operations)
+            db.exec(deleteOperationsSql(id));
+        if (what.records)
+            db.exec(deleteRecordsSql(id));
+        if (what.product)
+            db.exec(deleteProductSql(id));
+    });
 }
 
-SaveResult save(TDataModule6& dm, Mode mode, const Input& in, int id) {
+namespace {
+// The refusal of the number typed (empty when it may be stored), and the number.
+QString checkMassa(const QString& typed, double* massa) {
+    bool ok = false;
+    const double v = sql::parseNumber(typed, &ok);
+    if (!ok)
+        return sql::isDecimalText(typed) ? kTooLarge : kNotNumber;
+    if (v < 0)
+        return kNegative;
+    if (!(v < kMassaLimit))
+        return kTooLarge;
+    *massa = v;
+    return {};
+}
+}  // namespace
+
+rowsave::Outcome save(Database& db, EditMode mode, const Input& in, int id) {
     const QString mark = in.mark.trimmed();
     const QString massaText = in.massa.trimmed();
-    if (mark.isEmpty() || massaText.isEmpty() || in.group == 0)
-        return SaveResult::Empty;
-    switch (sql::checkText(mark, kMarkWidth)) {
-        case sql::TextCheck::TooLong:
-            return SaveResult::MarkTooLong;
-        case sql::TextCheck::Unprintable:
-            return SaveResult::MarkUnprintable;
-        case sql::TextCheck::Ok:
-            break;
-    }
-    bool ok = false;
-    const double massa = sql::parseNumber(massaText, &ok);
-    if (!ok)
-        return sql::isDecimalText(massaText) ? SaveResult::TooLarge : SaveResult::NotNumber;
-    if (massa < 0)
-        return SaveResult::Negative;
-    if (!(massa < kMassaLimit))
-        return SaveResult::TooLarge;
-    const bool exists =
-        mode == Mode::Add ? dm.rowExists(duplicateSql(mark)) : dm.rowExists(duplicateSql(mark, id));
-    if (exists)
-        return SaveResult::Duplicate;
-    dm.ADO_DB.exec(mode == Mode::Add ? insertSql(mark, massa, in.group)
-                                     : updateSql(mark, massa, in.group, id));
-    return SaveResult::Saved;
-}
-
-QString refusalText(SaveResult r) {
-    switch (r) {
-        case SaveResult::Saved:
-            return {};
-        case SaveResult::Empty:
-            return kEmpty;
-        case SaveResult::MarkTooLong:
-            return sql::textRefusal(sql::TextCheck::TooLong, kMarkWidth);
-        case SaveResult::MarkUnprintable:
-            return sql::textRefusal(sql::TextCheck::Unprintable, kMarkWidth);
-        case SaveResult::NotNumber:
-            return kNotNumber;
-        case SaveResult::Negative:
-            return kNegative;
-        case SaveResult::TooLarge:
-            return kTooLarge;
-        case SaveResult::Duplicate:
-            return kDuplicate;
-    }
-    return {};
+    const bool add = mode == EditMode::Add;
+    double massa = 0;
+    const QString massaRefusal = checkMassa(massaText, &massa);
+    return rowsave::save(db, {.filled = !mark.isEmpty() && !massaText.isEmpty() && in.group != 0,
+                              .unfilled = kEmpty,
+                              .name = mark,
+                              .nameWidth = kMarkWidth,
+                              .valuesRefusal = massaRefusal,
+                              .duplicateSql = add ? duplicateSql(mark) : duplicateSql(mark, id),
+                              .duplicate = kDuplicate,
+                              .writeSql = add ? insertSql(mark, massa, in.group)
+                                              : updateSql(mark, massa, in.group, id)});
 }
 
 }  // namespace korvet::products

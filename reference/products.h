@@ -3,10 +3,14 @@
 #include <QChar>
 #include <QDate>
 #include <QString>
+#include <QStringList>
+
+#include "data/editmode.h"
+#include "reference/rowsave.h"
 
 namespace korvet {
 
-class TDataModule6;
+class Database;
 
 // Products (cmn_gds_and_srv.gds_and_srv, read through accounts_dep.izdel): the statements and
 // checks behind the products list and the product dialog.
@@ -38,13 +42,16 @@ constexpr bool isReserved(int id) {
     return id == 7777 || id == 7778 || id == 7780;
 }
 
-// Izdel_Smena: cnt of the production records of :id_ii dated from :dt (an empty second line).
-inline const QString kRecordsSql = QStringLiteral(
-    "select count(*) as cnt from accounts_dep.smena s where s.i_id =:id_ii and "
-    "s.\"data\">=:dt\n");
-// ii_oper: cnt of the operations of :id_ii (an empty second line).
-inline const QString kOperationsSql =
-    QStringLiteral("select count(*) as cnt from accounts_dep.oper o where o.i_id =:id_ii\n");
+// Izdel_Smena: cnt of the production records of :id_ii dated from :dt; two lines, the second
+// empty.
+inline const QStringList kRecordsSql = {
+    QStringLiteral("select count(*) as cnt from accounts_dep.smena s where s.i_id =:id_ii and "
+                   "s.\"data\">=:dt"),
+    QString()};
+// ii_oper: cnt of the operations of :id_ii; two lines, the second empty.
+inline const QStringList kOperationsSql = {
+    QStringLiteral("select count(*) as cnt from accounts_dep.oper o where o.i_id =:id_ii"),
+    QString()};
 // The groups table of the product dialog.
 inline const QString kGroupsSql =
     QStringLiteral("select * from cmn_classifier.item order by s_caption");
@@ -74,11 +81,9 @@ struct Deletion {
     bool records = false;     // its production records
     bool product = false;     // the product itself
 };
-// Runs the agreed deletions of one product in one transaction: on any error nothing is
-// deleted.
-void remove(TDataModule6& dm, int id, const Deletion& what);
-
-enum class Mode { Add = 1, Change = 2 };
+// Runs the agreed deletions of one product in one transaction, run again from its start when
+// the server undoes it for another session (a deadlock): on any error nothing is deleted.
+void remove(Database& db, int id, const Deletion& what);
 
 // The product dialog's input.
 struct Input {
@@ -86,23 +91,11 @@ struct Input {
     QString massa;        // as typed
     qlonglong group = 0;  // the chosen group's id, 0 when none
 };
-enum class SaveResult {
-    Saved,
-    Empty,
-    MarkTooLong,
-    MarkUnprintable,
-    NotNumber,
-    Negative,
-    TooLarge,
-    Duplicate
-};
-
-// Saves a product: refuses missing fields, a mark longer than its column or with control
-// characters, a text that is not a number, a negative number or one too large for the column,
-// and a mark another product has, and writes nothing then; otherwise writes it.
-SaveResult save(TDataModule6& dm, Mode mode, const Input& in, int id);
-// The message a user sees for a refusal (empty for Saved).
-QString refusalText(SaveResult r);
+// Saves a product (a new one, or the product `id`): refuses missing fields, a mark longer than
+// its column or with control characters, a text that is not a number, a negative number or one
+// too large for the column, and a mark another product has, and writes nothing then; otherwise
+// writes it.
+rowsave::Outcome save(Database& db, EditMode mode, const Input& in, int id);
 
 }  // namespace products
 }  // namespace korvet

@@ -44,6 +44,14 @@ TForm10::TForm10(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
     grid->addWidget(ComboBox1, 2, 1);
 
     layoutEditDialog(*this, GroupBox1, Button1, Button2);
+    nameComponents({{GroupBox1, "GroupBox1"},
+                    {Edit1, "Edit1"},
+                    {Button3, "Button3"},
+                    {Edit2, "Edit2"},
+                    {Button4, "Button4"},
+                    {ComboBox1, "ComboBox1"},
+                    {Button1, "Button1"},
+                    {Button2, "Button2"}});
 
     setTabOrder(Button3, Button4);
     setTabOrder(Button4, ComboBox1);
@@ -55,10 +63,11 @@ TForm10::TForm10(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
     onClick(Button4, this, [this] { Button4Click(); });
 }
 
-int TForm10::run(Form* from, int mode, const Operation& op) {
-    Tag = mode == kAdd ? kAdd : kChange;
+int TForm10::run(Form* from, EditMode mode, const Operation& op) {
+    mode_ = mode;
+    Tag = int(mode);
     savedId_ = 0;
-    if (Tag == kAdd) {
+    if (mode_ == EditMode::Add) {
         setWindowTitle(QStringLiteral("Заведение новой цены за операцию"));
         Edit1->clear();
         Edit2->clear();
@@ -69,8 +78,8 @@ int TForm10::run(Form* from, int mode, const Operation& op) {
         Edit2->setText(op.kind);
         // Every stage other than 0 is a blank: the second item.
         ComboBox1->setCurrentIndex(op.stage == 0 ? 0 : 1);
-        productId = op.productId;
-        kindId = op.kindId;
+        productId_ = op.productId;
+        kindId_ = op.kindId;
         operationId_ = op.id;
     }
     if (showFrom(from) != QDialog::Accepted)
@@ -85,37 +94,32 @@ void TForm10::FormActivate() {
 void TForm10::Button3Click() {
     if (const auto product = forms_.Form3->run(this, TForm3::kPickMode)) {
         Edit1->setText(product->marka);
-        productId = product->id;
+        productId_ = product->id;
     }
 }
 
 void TForm10::Button4Click() {
     if (const auto kind = forms_.Form8->run(this, TForm8::kPickMode)) {
         Edit2->setText(kind->vid);
-        kindId = kind->id;
+        kindId_ = kind->id;
     }
 }
 
 void TForm10::Button1Click() {
-    TDataModule6& dm = *forms_.DataModule6;
     prices::OperationInput in;
-    in.mode = Tag == kAdd ? kAdd : kChange;
+    in.mode = mode_;
     in.mark = Edit1->text();
     in.kind = Edit2->text();
-    in.productId = productId;
-    in.kindId = kindId;
+    in.productId = productId_;
+    in.kindId = kindId_;
     in.stage = std::max(0, ComboBox1->currentIndex());
     in.operationId = operationId_;
-    const auto saved = prices::saveOperation(dm, in);
-    if (saved.result != prices::SaveResult::Saved) {
-        msg::error(prices::refusalText(saved.result));
+    const auto saved = prices::saveOperation(forms_.DataModule6->ADO_DB, in);
+    if (!saved.saved()) {
+        msg::error(saved.refusal);
         return;
     }
     savedId_ = saved.id;
-    // The list is read again and shows the operation just written.
-    dm.Oper.close();
-    dm.Oper.open();
-    dm.Oper.locate(QStringLiteral("id"), saved.id);
     accept();
 }
 

@@ -27,6 +27,8 @@ TForm132::TForm132(Forms& /*forms*/, QWidget* parent) : Form(parent) {
     grid->addWidget(new QLabel(QStringLiteral("Отработано (ч.)"), this), 1, 0);
     grid->addWidget(Edit1, 1, 1);
     layoutEditDialog(*this, grid, Button1, Button2, QStringLiteral("Запись"));
+    nameComponents(
+        {{Label1, "Label1"}, {Edit1, "Edit1"}, {Button1, "Button1"}, {Button2, "Button2"}});
 
     onClick(Button1, this, [this] { Button1Click(); });
 }

@@ -16,17 +16,19 @@ class TForm132 : public Form {
 public:
     explicit TForm132(Forms& forms, QWidget* parent = nullptr);
 
-    QLabel* Label1 = nullptr;
-    QLineEdit* Edit1 = nullptr;      // digits only
-    QPushButton* Button1 = nullptr;  // "Запись"
-    QPushButton* Button2 = nullptr;  // "Отмена"
-
     // Opens the dialog from `from` with Label1 := `name` and Edit1 emptied; the hours typed
     // come back when the dialog closed with OK, nothing when it was cancelled or refused.
     std::optional<double> run(Form* from, const QString& name);
 
-    void Button1Click();
     void FormActivate() override;
+
+private:
+    void Button1Click();  // "Запись"
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* Edit1 = nullptr;      // digits only
+    QPushButton* Button1 = nullptr;  // "Запись"
+    QPushButton* Button2 = nullptr;  // "Отмена"
 };
 
 }  // namespace korvet

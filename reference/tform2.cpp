@@ -40,6 +40,12 @@ TForm2::TForm2(Forms& forms, QWidget* parent)
     box->setMinimumWidth(420);
 
     layoutEditDialog(*this, box, Button1, Button2);
+    nameComponents({{Edit1, "Edit1"},
+                    {LCB_department, "LCB_department"},
+                    {LCB_staffpos, "LCB_staffpos"},
+                    {LCB_roles, "LCB_roles"},
+                    {Button1, "Button1"},
+                    {Button2, "Button2"}});
 
     LCB_department->setSource(&department, QStringLiteral("id"), QStringLiteral("s_caption"));
     LCB_staffpos->setSource(&staffpos, QStringLiteral("id"), QStringLiteral("s_caption"));
@@ -52,9 +58,10 @@ TForm2::TForm2(Forms& forms, QWidget* parent)
     onClick(Button1, this, [this] { Button1Click(); });
 }
 
-bool TForm2::run(Form* from, int mode, int workerId, const QString& fio) {
-    Tag = mode == kAdd ? kAdd : kChange;
-    if (Tag == kAdd) {
+bool TForm2::run(Form* from, EditMode mode, int workerId, const QString& fio) {
+    mode_ = mode;
+    Tag = int(mode);
+    if (mode_ == EditMode::Add) {
         setWindowTitle(QStringLiteral("Заведение данных нового работника"));
         Edit1->clear();
     } else {
@@ -77,11 +84,10 @@ void TForm2::reopenReferences() {
 
 void TForm2::Button1Click() {
     // The position text stored is the text of the "Подразделение" chooser.
-    const auto mode = Tag == kAdd ? workers::Mode::Add : workers::Mode::Change;
-    const auto result =
-        workers::save(db_, mode, Edit1->text(), LCB_department->shownText(), editedWorkerId_);
-    if (result != workers::SaveResult::Saved) {
-        msg::error(workers::refusalText(result));
+    const auto saved =
+        workers::save(db_, mode_, Edit1->text(), LCB_department->shownText(), editedWorkerId_);
+    if (!saved.saved()) {
+        msg::error(saved.refusal);
         return;
     }
     accept();

@@ -66,6 +66,7 @@ TForm22::TForm22(Forms& forms, QWidget* parent)
     Button2 = new QPushButton(QStringLiteral("Удалить"), this);
     for (QPushButton* b : {Button1, Button2})
         b->setMinimumWidth(90);
+    nameComponents({{DBGrid1, "DBGrid1"}, {Button1, "Button1"}, {Button2, "Button2"}});
     Button1->setDefault(true);
     Button2->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
@@ -174,12 +175,8 @@ void TForm22::Button1Click() {
     DBGrid1->commitPendingEdit();
     if (model->modified())
         postRow();
-    Dataset& oper = forms_.DataModule6->Oper;
-    const int rec = oper.recNo();
-    oper.close();
-    oper.open();
-    if (oper.recordCount() > 0 && rec >= 1)
-        oper.setRecNo(rec);
+    // The prices list shows the new count and lowest price, on the same row.
+    forms_.DataModule6->Oper.reopenKeepingPosition();
     QDialog::accept();
 }
 

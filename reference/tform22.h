@@ -20,10 +20,6 @@ class TForm22 : public Form {
 public:
     explicit TForm22(Forms& forms, QWidget* parent = nullptr);
 
-    EditGrid* DBGrid1 = nullptr;
-    QPushButton* Button1 = nullptr;  // "Сохранить"
-    QPushButton* Button2 = nullptr;  // "Удалить"
-
     // The norm rows of the operation shown, and the grid's model over them.
     Dataset norm;
     EditableModel* model = nullptr;
@@ -38,16 +34,15 @@ public:
     // The operation whose norms are shown.
     int operationId() const { return operationId_; }
 
-    // Handlers.
+    // Esc saves and closes, as "Сохранить" does.
+    void reject() override;
+
+private:
     void DBGrid1ColEnter();
     void DBGrid1ColExit();
     void Button1Click();  // "Сохранить"
     void Button2Click();  // "Удалить"
 
-    // Esc saves and closes, as "Сохранить" does.
-    void reject() override;
-
-private:
     void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     void appendRow();
     // Saves the pending cell, runs a change of the rows and enters the current row again in
@@ -57,6 +52,10 @@ private:
     void showCurrent(int column);
     // Posts the edits of the current row.
     void postRow();
+
+    EditGrid* DBGrid1 = nullptr;
+    QPushButton* Button1 = nullptr;  // "Сохранить"
+    QPushButton* Button2 = nullptr;  // "Удалить"
 
     Forms& forms_;
     int operationId_ = 0;

@@ -30,7 +30,7 @@ std::optional<TForm26::Choice> TForm26::run(Form* from, int mode) {
         return std::nullopt;
     }
     Tag = kPickMode;
-    chosen = 0;
+    chosen_ = 0;
     // Groups not in use stay out of the list, also while a search text is typed.
     setBaseFilter(nomgroups::kInUse);
     item.setFilter(nomgroups::kInUse);
@@ -47,7 +47,7 @@ std::optional<TForm26::Choice> TForm26::run(Form* from, int mode) {
     setFixedWidth(kListWidth);
     setBaseFilter(QString());
     item.setFiltered(false);
-    if (chosen != 1)
+    if (chosen_ != 1)
         return std::nullopt;
     return choice_;
 }
@@ -55,29 +55,21 @@ std::optional<TForm26::Choice> TForm26::run(Form* from, int mode) {
 void TForm26::changeClick() {
     if (item.isEmpty())
         return;
-    const int rec = item.recNo();
-    if (Tag == kListMode) {
-        if (forms_.Form29->run(this, TForm29::kChange, item.asInt(QStringLiteral("id")),
-                               item.asString(QStringLiteral("s_caption")).trimmed(),
-                               item.asInt(QStringLiteral("b_excluded")) != 0)) {
-            item.close();
-            item.open();
-        }
-    } else {
+    if (Tag != kListMode) {
         choice_ =
             Choice{item.asInt(QStringLiteral("id")), item.asString(QStringLiteral("s_caption"))};
         finishPick();
+        return;
     }
-    item.setRecNo(rec);
+    if (forms_.Form29->run(this, EditMode::Change, item.asInt(QStringLiteral("id")),
+                           item.asString(QStringLiteral("s_caption")).trimmed(),
+                           item.asInt(QStringLiteral("b_excluded")) != 0))
+        item.reopenKeepingPosition();
 }
 
 void TForm26::addClick() {
-    const int rec = item.recNo();
-    if (forms_.Form29->run(this, TForm29::kAdd)) {
-        item.close();
-        item.open();
-    }
-    item.setRecNo(rec);
+    if (forms_.Form29->run(this, EditMode::Add))
+        item.reopenKeepingPosition();
 }
 
 void TForm26::removeClick() {
@@ -90,9 +82,9 @@ void TForm26::removeClick() {
         return;
     }
     if (msg::ask(nomgroups::kAskDelete, QStringLiteral("Удаление")))
-        nomgroups::remove(*forms_.DataModule6, id);
+        nomgroups::remove(forms_.DataModule6->ADO_DB, id);
     // Back on the same row number: the row that took the deleted row's place, or the last row.
-    reopenAt(item.recNo());
+    item.reopenKeepingPosition();
 }
 
 }  // namespace korvet

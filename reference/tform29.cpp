@@ -14,7 +14,7 @@
 
 namespace korvet {
 
-TForm29::TForm29(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
+TForm29::TForm29(Forms& forms, QWidget* parent) : Form(parent), db_(forms.DataModule6->ADO_DB) {
     setWindowTitle(QStringLiteral("Ведение групп (29)"));
     setWindowIcon(QApplication::windowIcon());
     auto* box = new QGroupBox(QStringLiteral("Номенклатурная группа"), this);
@@ -29,13 +29,16 @@ TForm29::TForm29(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
 
     layoutEditDialog(*this, box, Button1, Button6, QStringLiteral("Записать"),
                      QStringLiteral("Выход"));
+    nameComponents(
+        {{Edit1, "Edit1"}, {CheckBox1, "CheckBox1"}, {Button1, "Button1"}, {Button6, "Button6"}});
 
     onClick(Button1, this, [this] { Button1Click(); });
 }
 
-bool TForm29::run(Form* from, int mode, int groupId, const QString& name, bool excluded) {
-    Tag = mode == kAdd ? kAdd : kChange;
-    if (Tag == kAdd) {
+bool TForm29::run(Form* from, EditMode mode, int groupId, const QString& name, bool excluded) {
+    mode_ = mode;
+    Tag = int(mode);
+    if (mode_ == EditMode::Add) {
         Edit1->clear();
     } else {
         groupId_ = groupId;
@@ -46,11 +49,9 @@ bool TForm29::run(Form* from, int mode, int groupId, const QString& name, bool e
 }
 
 void TForm29::Button1Click() {
-    const auto result = nomgroups::save(
-        *forms_.DataModule6, Tag == kAdd ? nomgroups::Mode::Add : nomgroups::Mode::Change,
-        Edit1->text(), CheckBox1->isChecked(), groupId_);
-    if (result != nomgroups::SaveResult::Saved) {
-        msg::error(nomgroups::refusalText(result));
+    const auto saved = nomgroups::save(db_, mode_, Edit1->text(), CheckBox1->isChecked(), groupId_);
+    if (!saved.saved()) {
+        msg::error(saved.refusal);
         return;
     }
     accept();

@@ -40,11 +40,8 @@ std::optional<TForm3::Choice> TForm3::run(Form* from, int mode) {
 }
 
 void TForm3::addClick() {
-    Dataset& q = list();
-    const int rec = q.recNo();
-    forms_.Form7->run(this, TForm7::kAdd);
-    if (q.recordCount() > 0 && rec > 0)
-        q.setRecNo(rec);
+    if (forms_.Form7->run(this, EditMode::Add))
+        list().reopenKeepingPosition();
 }
 
 void TForm3::changeClick() {
@@ -54,21 +51,19 @@ void TForm3::changeClick() {
     const int id = q.asInt(QStringLiteral("id"));
     if (products::isReserved(id))
         return;
-    const int rec = q.recNo();
-    if (Tag == kListMode) {
-        TForm7::Product p;
-        p.id = id;
-        p.mark = q.asString(QStringLiteral("marka")).trimmed();
-        if (!q.isNull(QStringLiteral("massa")))
-            p.massa = q.asDouble(QStringLiteral("massa"));
-        p.group = q.asInt(QStringLiteral("id_class_item"));
-        forms_.Form7->run(this, TForm7::kChange, p);
-    } else {
+    if (Tag != kListMode) {
         choice_ = Choice{id, q.asString(QStringLiteral("marka")).trimmed()};
         finishPick();
+        return;
     }
-    if (q.recordCount() > 0)
-        q.setRecNo(rec);
+    TForm7::Product p;
+    p.id = id;
+    p.mark = q.asString(QStringLiteral("marka")).trimmed();
+    if (!q.isNull(QStringLiteral("massa")))
+        p.massa = q.asDouble(QStringLiteral("massa"));
+    p.group = q.asInt(QStringLiteral("id_class_item"));
+    if (forms_.Form7->run(this, EditMode::Change, p))
+        q.reopenKeepingPosition();
 }
 
 void TForm3::removeClick() {
@@ -99,7 +94,7 @@ void TForm3::removeClick() {
     } else {
         what.product = msg::ask(products::kAskProduct, caption);
     }
-    products::remove(*forms_.DataModule6, id, what);
+    products::remove(forms_.DataModule6->ADO_DB, id, what);
     q.close();
     q.open();
 }

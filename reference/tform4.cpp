@@ -37,6 +37,7 @@ TForm4::TForm4(Forms& forms, QWidget* parent)
     Button5->setAutoDefault(false);
     buttonBar()->insertWidget(buttonBar()->indexOf(Edit1) + 1, CheckBox1);
     buttonBar()->insertWidget(buttonBar()->indexOf(Button3) + 1, Button5);
+    nameComponents({{CheckBox1, "CheckBox1"}, {Button5, "Button5"}});
     setFixedBorderSize(1000, 600);
 
     onClick(Button5, this, [this] { exportClick(); });
@@ -51,7 +52,7 @@ std::optional<prices::OperationPick> TForm4::run(Form* from, int mode,
     }
     Dataset& q = list();
     Tag = kPickMode;
-    chosen = 0;
+    chosen_ = 0;
     ctx_ = ctx;
     q.close();
     q.open();
@@ -60,7 +61,7 @@ std::optional<prices::OperationPick> TForm4::run(Form* from, int mode,
     setPickButtons(false, true);
     Edit1->setVisible(true);
     Edit1->clear();
-    if (ctx.recordMode == 1)
+    if (ctx.recordMode == EditMode::Add)
         q.first();
     else
         q.locate(QStringLiteral("id"), ctx.currentOperationId, true);
@@ -90,7 +91,15 @@ void TForm4::rowDoubleClick() {
 }
 
 void TForm4::addClick() {
-    forms_.Form10->run(this, TForm10::kAdd);
+    if (const int id = forms_.Form10->run(this, EditMode::Add))
+        showWritten(id);
+}
+
+void TForm4::showWritten(int id) {
+    Dataset& q = list();
+    q.close();
+    q.open();
+    q.locate(QStringLiteral("id"), id);
 }
 
 void TForm4::changeClick() {
@@ -107,10 +116,11 @@ void TForm4::changeClick() {
         op.stage = q.asInt(QStringLiteral("naimen"));
         op.productId = q.asInt(QStringLiteral("i_id"));
         op.kindId = q.asInt(QStringLiteral("oper_vid"));
-        forms_.Form10->run(this, TForm10::kChange, op);
+        if (const int written = forms_.Form10->run(this, EditMode::Change, op))
+            showWritten(written);
         return;
     }
-    pick_ = prices::pickCurrent(*forms_.DataModule6, ctx_.dayOff, ctx_.shift);
+    pick_ = prices::pickCurrent(forms_.DataModule6->ADO_DB, q, ctx_.dayOff, ctx_.shift);
     finishPick();
 }
 
@@ -121,15 +131,15 @@ void TForm4::removeClick() {
     const int id = q.asInt(QStringLiteral("id"));
     if (prices::isReservedOperation(id))
         return;
-    TDataModule6& dm = *forms_.DataModule6;
+    Database& db = forms_.DataModule6->ADO_DB;
     // An operation that records use stays: deleting it would hide those records.
-    if (prices::isInUse(dm.ADO_DB, id)) {
+    if (prices::isInUse(db, id)) {
         msg::error(prices::kInUse);
         return;
     }
     if (!msg::ask(prices::kAskDelete, QStringLiteral("Удаление")))
         return;
-    if (prices::removeOperation(dm, id) == prices::RemoveResult::InUse) {
+    if (prices::removeOperation(db, id) == prices::RemoveResult::InUse) {
         msg::error(prices::kInUse);
         return;
     }

@@ -22,15 +22,12 @@ public:
 
     static constexpr int kPickMode = 1;
 
-    QCheckBox* CheckBox1 = nullptr;  // "Цены"
-    QPushButton* Button5 = nullptr;  // "Excel"
-
     // The export query: every operation with its stored price.
     Dataset XLS_Rep;
 
     // Opens the list from `from`. List mode (kListMode): Oper is open while the list is shown,
     // and the search of the last showing stays. The operation picker of the record entry
-    // (kPickMode): the list stands on the first operation (ctx.recordMode 1, adding a record)
+    // (kPickMode): the list stands on the first operation (ctx.recordMode Add, adding a record)
     // or on the record's operation ctx.currentOperationId; the chosen operation comes back with
     // its price times the day-off and shift factors, and its description; nothing when the list
     // was closed without a choice. Afterwards the filter of Oper is off and Oper stays open on
@@ -49,6 +46,11 @@ protected:
 
 private:
     void exportClick();  // "Excel"
+    // Reads the operations again after the operation `id` was written, and stands on it.
+    void showWritten(int id);
+
+    QCheckBox* CheckBox1 = nullptr;  // "Цены"
+    QPushButton* Button5 = nullptr;  // "Excel"
 
     prices::PickContext ctx_;
     std::optional<prices::OperationPick> pick_;

@@ -30,7 +30,7 @@ std::optional<TForm5::Choice> TForm5::run(Form* from, int mode) {
 }
 
 void TForm5::addClick() {
-    forms_.Form2->run(this, TForm2::kAdd);
+    forms_.Form2->run(this, EditMode::Add);
     list().close();
     list().open();
 }
@@ -39,13 +39,12 @@ void TForm5::changeClick() {
     Dataset& q = list();
     if (q.isEmpty())
         return;
-    const int rec = q.recNo();
     const int id = q.asInt(QStringLiteral("id"));
     const QString fio = q.asString(QStringLiteral("fio"));
     switch (Tag) {
         case kListMode:
-            forms_.Form2->run(this, TForm2::kChange, id, fio.trimmed());
-            reopenAt(rec);
+            forms_.Form2->run(this, EditMode::Change, id, fio.trimmed());
+            q.reopenKeepingPosition();
             return;
         case kPickRecordWorker:
         case kPickMaintenance:
@@ -56,7 +55,7 @@ void TForm5::changeClick() {
         case kPickAuxiliary: {
             const auto hours = forms_.Form132->run(this, fio);
             if (!hours) {
-                chosen = 0;
+                chosen_ = 0;
                 return;
             }
             choice_ = Choice{id, fio.trimmed(), *hours};
@@ -64,7 +63,7 @@ void TForm5::changeClick() {
             return;
         }
         default:
-            chosen = 0;
+            chosen_ = 0;
             reject();
             return;
     }
@@ -76,9 +75,8 @@ void TForm5::removeClick() {
         return;
     if (!msg::ask(workers::kAskDelete, QStringLiteral("Удаление")))
         return;
-    const int rec = q.recNo();
     workers::remove(forms_.DataModule6->ADO_DB, q.asInt(QStringLiteral("id")));
-    reopenAt(rec);
+    q.reopenKeepingPosition();
 }
 
 }  // namespace korvet

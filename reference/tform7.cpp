@@ -16,7 +16,9 @@
 namespace korvet {
 
 TForm7::TForm7(Forms& forms, QWidget* parent)
-    : Form(parent), item(&forms.DataModule6->ADO_DB, products::kGroupsSql), forms_(forms) {
+    : Form(parent),
+      item(&forms.DataModule6->ADO_DB, products::kGroupsSql),
+      db_(forms.DataModule6->ADO_DB) {
     item.setFilter(products::kGroupsFilter);
     item.setFiltered(true);
 
@@ -36,17 +38,23 @@ TForm7::TForm7(Forms& forms, QWidget* parent)
     grid->addWidget(cb_item, 2, 1);
 
     layoutEditDialog(*this, box, Button1, Button2);
+    nameComponents({{Edit1, "Edit1"},
+                    {Edit2, "Edit2"},
+                    {cb_item, "cb_item"},
+                    {Button1, "Button1"},
+                    {Button2, "Button2"}});
 
     cb_item->setSource(&item, QStringLiteral("id"), QStringLiteral("s_caption"));
     onKeyPress(Edit2, [this](QKeyEvent* e) { return Edit2KeyPress(e); });
     onClick(Button1, this, [this] { Button1Click(); });
 }
 
-bool TForm7::run(Form* from, int mode, const Product& product) {
-    Tag = mode == kAdd ? kAdd : kChange;
+bool TForm7::run(Form* from, EditMode mode, const Product& product) {
+    mode_ = mode;
+    Tag = int(mode);
     item.open();
     cb_item->reload();
-    if (Tag == kAdd) {
+    if (mode_ == EditMode::Add) {
         setWindowTitle(QStringLiteral("Заведение нового изделия (7)"));
         Edit1->clear();
         Edit2->clear();
@@ -63,17 +71,13 @@ bool TForm7::run(Form* from, int mode, const Product& product) {
 }
 
 void TForm7::Button1Click() {
-    TDataModule6& dm = *forms_.DataModule6;
     const QVariant key = cb_item->keyValue();
     const products::Input in{Edit1->text(), Edit2->text(), key.isValid() ? key.toLongLong() : 0};
-    const auto mode = Tag == kAdd ? products::Mode::Add : products::Mode::Change;
-    const auto result = products::save(dm, mode, in, productId_);
-    if (result != products::SaveResult::Saved) {
-        msg::error(products::refusalText(result));
+    const auto saved = products::save(db_, mode_, in, productId_);
+    if (!saved.saved()) {
+        msg::error(saved.refusal);
         return;
     }
-    dm.Izdel.close();
-    dm.Izdel.open();
     accept();
 }
 

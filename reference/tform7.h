@@ -5,26 +5,18 @@
 #include <optional>
 
 #include "data/dataset.h"
+#include "data/editmode.h"
 #include "ui/form.h"
 #include "ui/forms.h"
 #include "ui/lookupcombo.h"
 
 namespace korvet {
 
-// The product dialog: adds a product (Tag kAdd) or changes one (Tag kChange).
+// The product dialog: adds a product (EditMode::Add) or changes one (EditMode::Change).
 class TForm7 : public Form {
     Q_OBJECT
 public:
     explicit TForm7(Forms& forms, QWidget* parent = nullptr);
-
-    static constexpr int kAdd = 1;
-    static constexpr int kChange = 2;
-
-    QLineEdit* Edit1 = nullptr;      // "Марка"
-    QLineEdit* Edit2 = nullptr;      // "Расценка" (the massa number)
-    LookupCombo* cb_item = nullptr;  // the nomenclature group
-    QPushButton* Button1 = nullptr;  // "Записать"
-    QPushButton* Button2 = nullptr;  // "Отмена"
 
     // The nomenclature groups in use, feeding the group chooser; open while the dialog is.
     Dataset item;
@@ -37,19 +29,27 @@ public:
         int group = 0;                // id_class_item, 0 when none
     };
 
-    // Opens the dialog from `from`: kAdd with the mark and number emptied (the group chooser
-    // keeps its last choice), or kChange filled from `product`. True when the product was
-    // written (Izdel is then read anew).
-    bool run(Form* from, int mode, const Product& product);
-    bool run(Form* from, int mode) { return run(from, mode, Product{}); }
+    // Opens the dialog from `from`: Add with the mark and number emptied (the group chooser
+    // keeps its last choice), or Change filled from `product`. True when the product was
+    // written.
+    bool run(Form* from, EditMode mode, const Product& product);
+    bool run(Form* from, EditMode mode) { return run(from, mode, Product{}); }
 
-    void Button1Click();
-    // Key filter of Edit2; true when the key was used up.
-    bool Edit2KeyPress(QKeyEvent* e);
     void FormActivate() override;
 
 private:
-    Forms& forms_;
+    void Button1Click();  // "Записать"
+    // Key filter of Edit2; true when the key was used up.
+    bool Edit2KeyPress(QKeyEvent* e);
+
+    QLineEdit* Edit1 = nullptr;      // "Марка"
+    QLineEdit* Edit2 = nullptr;      // "Расценка" (the massa number)
+    LookupCombo* cb_item = nullptr;  // the nomenclature group
+    QPushButton* Button1 = nullptr;  // "Записать"
+    QPushButton* Button2 = nullptr;  // "Отмена"
+
+    Database& db_;
+    EditMode mode_ = EditMode::Add;
     int productId_ = 0;
 };
 

@@ -32,7 +32,8 @@ std::optional<TForm8::Choice> TForm8::run(Form* from, int mode) {
 }
 
 void TForm8::addClick() {
-    forms_.Form9->run(this, TForm9::kAdd);
+    if (forms_.Form9->run(this, EditMode::Add))
+        reopenList();
 }
 
 void TForm8::changeClick() {
@@ -47,7 +48,8 @@ void TForm8::changeClick() {
         finishPick();
         return;
     }
-    forms_.Form9->run(this, TForm9::kChange, id, q.asString(QStringLiteral("vid")).trimmed());
+    if (forms_.Form9->run(this, EditMode::Change, id, q.asString(QStringLiteral("vid")).trimmed()))
+        reopenList();
 }
 
 void TForm8::removeClick() {
@@ -69,8 +71,13 @@ void TForm8::removeClick() {
         msg::error(opkinds::kInUse);
         return;
     }
-    q.close();
-    q.open();
+    reopenList();
+}
+
+void TForm8::reopenList() {
+    // The list starts again on its first row.
+    list().close();
+    list().open();
 }
 
 }  // namespace korvet

@@ -41,6 +41,9 @@ protected:
     void removeClick() override;  // "Удалить"
 
 private:
+    // Reads the kinds again after a write.
+    void reopenList();
+
     std::optional<Choice> choice_;
 };
 

@@ -13,7 +13,7 @@
 
 namespace korvet {
 
-TForm9::TForm9(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
+TForm9::TForm9(Forms& forms, QWidget* parent) : Form(parent), db_(forms.DataModule6->ADO_DB) {
     auto* box = new QGroupBox(QStringLiteral("Вид операции"), this);
     Edit1 = new QLineEdit(box);
     Edit1->setMinimumWidth(360);
@@ -23,13 +23,15 @@ TForm9::TForm9(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
     row->addWidget(Edit1, 1);
 
     layoutEditDialog(*this, box, Button1, Button2);
+    nameComponents({{Edit1, "Edit1"}, {Button1, "Button1"}, {Button2, "Button2"}});
 
     onClick(Button1, this, [this] { Button1Click(); });
 }
 
-bool TForm9::run(Form* from, int mode, int kindId, const QString& name) {
-    Tag = mode == kAdd ? kAdd : kChange;
-    if (Tag == kAdd) {
+bool TForm9::run(Form* from, EditMode mode, int kindId, const QString& name) {
+    mode_ = mode;
+    Tag = int(mode);
+    if (mode_ == EditMode::Add) {
         setWindowTitle(QStringLiteral("Заведение нового вида операций"));
         Edit1->clear();
     } else {
@@ -41,15 +43,11 @@ bool TForm9::run(Form* from, int mode, int kindId, const QString& name) {
 }
 
 void TForm9::Button1Click() {
-    TDataModule6& dm = *forms_.DataModule6;
-    const auto mode = Tag == kAdd ? opkinds::Mode::Add : opkinds::Mode::Change;
-    const auto result = opkinds::save(dm, mode, Edit1->text(), kindId_);
-    if (result != opkinds::SaveResult::Saved) {
-        msg::error(opkinds::refusalText(result));
+    const auto saved = opkinds::save(db_, mode_, Edit1->text(), kindId_);
+    if (!saved.saved()) {
+        msg::error(saved.refusal);
         return;
     }
-    dm.Vid_oper.close();
-    dm.Vid_oper.open();
     accept();
 }
 

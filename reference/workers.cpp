@@ -21,35 +21,15 @@ QString deleteSql(int id) {
     return QStringLiteral("delete from accounts_dep.person where id =") + sql::num(qlonglong(id));
 }
 
-SaveResult save(Database& db, Mode mode, const QString& typedName, const QString& position,
-                int id) {
+rowsave::Outcome save(Database& db, EditMode mode, const QString& typedName,
+                      const QString& position, int id) {
     const QString name = typedName.trimmed();
-    if (name.isEmpty())
-        return SaveResult::EmptyName;
-    switch (sql::checkText(name, kNameWidth)) {
-        case sql::TextCheck::TooLong:
-            return SaveResult::TooLong;
-        case sql::TextCheck::Unprintable:
-            return SaveResult::Unprintable;
-        case sql::TextCheck::Ok:
-            break;
-    }
-    db.exec(mode == Mode::Add ? insertSql(name, position) : updateSql(name, position, id));
-    return SaveResult::Saved;
-}
-
-QString refusalText(SaveResult r) {
-    switch (r) {
-        case SaveResult::Saved:
-            return {};
-        case SaveResult::EmptyName:
-            return kEmptyName;
-        case SaveResult::TooLong:
-            return sql::textRefusal(sql::TextCheck::TooLong, kNameWidth);
-        case SaveResult::Unprintable:
-            return sql::textRefusal(sql::TextCheck::Unprintable, kNameWidth);
-    }
-    return {};
+    return rowsave::save(db, {.filled = !name.isEmpty(),
+                              .unfilled = kEmptyName,
+                              .name = name,
+                              .nameWidth = kNameWidth,
+                              .writeSql = mode == EditMode::Add ? insertSql(name, position)
+                                                                : updateSql(name, position, id)});
 }
 
 void remove(Database& db, int id) {

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include "data/editmode.h"
+#include "reference/rowsave.h"
+
 namespace korvet {
 
 class Database;
@@ -28,15 +31,11 @@ QString insertSql(const QString& name, const QString& position);
 QString updateSql(const QString& name, const QString& position, int id);
 QString deleteSql(int id);
 
-enum class Mode { Add = 1, Change = 2 };
-enum class SaveResult { Saved, EmptyName, TooLong, Unprintable };
-
-// Saves a worker from the worker dialog: the name trimmed, the position text as given. An
-// empty name, a name longer than the column and one with control characters are refused and
-// nothing is written.
-SaveResult save(Database& db, Mode mode, const QString& typedName, const QString& position, int id);
-// The message a user sees for a refusal (empty for Saved).
-QString refusalText(SaveResult r);
+// Saves a worker from the worker dialog (a new one, or the worker `id`): the name trimmed, the
+// position text as given. An empty name, a name longer than the column and one with control
+// characters are refused and nothing is written.
+rowsave::Outcome save(Database& db, EditMode mode, const QString& typedName,
+                      const QString& position, int id);
 
 // Deletes a worker; the worker's records stay as they are.
 void remove(Database& db, int id);

@@ -45,6 +45,12 @@ void ListWindow::buildList(const QString& caption, std::vector<ColumnDef> column
     Button2 = new QPushButton(this);
     Button3 = new QPushButton(this);
     Button4 = new QPushButton(QStringLiteral("Выход"), this);
+    nameComponents({{DBGrid1, "DBGrid1"},
+                    {Edit1, "Edit1"},
+                    {Button1, "Button1"},
+                    {Button2, "Button2"},
+                    {Button3, "Button3"},
+                    {Button4, "Button4"}});
     addButton()->setText(QStringLiteral("Добавить"));
     changeButton()->setText(QStringLiteral("Изменить"));
     removeButton()->setText(QStringLiteral("Удалить"));
@@ -140,7 +146,7 @@ bool ListWindow::Edit1KeyDown(QKeyEvent* e) {
 }
 
 void ListWindow::FormActivate() {
-    chosen = 0;
+    chosen_ = 0;
     if (Edit1->isVisible())
         Edit1->setFocus();
 }
@@ -154,26 +160,19 @@ void ListWindow::openListMode(Form* from, bool addDefault) {
 
 bool ListWindow::openPickMode(int tag, Form* from, bool keepAdd) {
     Tag = tag;
-    chosen = 0;
+    chosen_ = 0;
     list_->open();
     setPickButtons(keepAdd);
     Edit1->setVisible(true);
     Edit1->clear();
     showFrom(from);
     list_->close();
-    return chosen == 1;
+    return chosen_ == 1;
 }
 
 void ListWindow::finishPick() {
-    chosen = 1;
+    chosen_ = 1;
     accept();
-}
-
-void ListWindow::reopenAt(int recNo) {
-    list_->close();
-    list_->open();
-    if (list_->recordCount() > 0 && recNo > 0)
-        list_->setRecNo(recNo);
 }
 
 bool searchBoxKeyDown(QKeyEvent* e, Dataset& list, SearchKeys keys) {

@@ -54,19 +54,25 @@ public:
     // Tag of list mode.
     static constexpr int kListMode = 0;
 
+    // The chosen flag: 1 when the last choice handed a row over to the caller, 0 otherwise.
+    // Reset to 0 each time the list is activated.
+    int chosen() const { return chosen_; }
+
+    // The dataset the list shows.
+    Dataset& list() const { return *list_; }
+
+    void FormActivate() override;
+
+protected:
+    ListWindow(Forms& forms, Dataset& list, QWidget* parent);
+
+    // The widgets every list has, named as they are here.
     DbGrid* DBGrid1 = nullptr;
     QLineEdit* Edit1 = nullptr;  // search box
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
     QPushButton* Button4 = nullptr;  // "Выход"
-
-    // The chosen flag: 1 when the last choice handed a row over to the caller, 0 otherwise.
-    // Reset to 0 each time the list is activated.
-    int chosen = 0;
-
-    // The dataset the list shows.
-    Dataset& list() const { return *list_; }
 
     // The buttons by their job.
     QPushButton* addButton() const { return button(roles_.add); }
@@ -78,10 +84,6 @@ public:
     void Edit1Change();
     // Search box keys; true when the key was used up.
     bool Edit1KeyDown(QKeyEvent* e);
-    void FormActivate() override;
-
-protected:
-    ListWindow(Forms& forms, Dataset& list, QWidget* parent);
 
     // Builds the window: the grid over the list with the given columns above a bottom bar with
     // the search box and the buttons.
@@ -123,11 +125,9 @@ protected:
     bool openPickMode(int tag, Form* from, bool keepAdd);
     // Ends a pick: the row was handed over; the list closes.
     void finishPick();
-    // Closes and opens the list again and puts the cursor on the given record number (or the
-    // last row when the list got shorter).
-    void reopenAt(int recNo);
 
     Forms& forms_;
+    int chosen_ = 0;
 
 private:
     QPushButton* button(int n) const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <string_view>
 
 #include "data/sqltext.h"
 #include "tests/reference/test_lists_fixture.h"
@@ -39,6 +40,9 @@ struct List<TForm5> {
     static constexpr bool searchInListModeAfterPick = true;
     static constexpr bool pickEmptiesSearch = true;
     static constexpr bool keysDiscarded = true;
+    static constexpr const char* addName = "Button1";
+    static constexpr const char* changeName = "Button2";
+    static constexpr const char* removeName = "Button3";
     using Dialog = TForm2;
 };
 
@@ -63,6 +67,9 @@ struct List<TForm8> {
     static constexpr bool searchInListModeAfterPick = false;  // the box serves pick mode only
     static constexpr bool pickEmptiesSearch = true;
     static constexpr bool keysDiscarded = true;
+    static constexpr const char* addName = "Button1";
+    static constexpr const char* changeName = "Button2";
+    static constexpr const char* removeName = "Button3";
     using Dialog = TForm9;
 };
 
@@ -88,6 +95,9 @@ struct List<TForm26> {
     static constexpr bool searchInListModeAfterPick = true;
     static constexpr bool pickEmptiesSearch = false;  // the text stays; pick mode lists all in use
     static constexpr bool keysDiscarded = true;
+    static constexpr const char* addName = "Button2";
+    static constexpr const char* changeName = "Button3";
+    static constexpr const char* removeName = "Button1";
     using Dialog = TForm29;
 };
 
@@ -113,6 +123,9 @@ struct List<TForm3> {
     static constexpr bool searchInListModeAfterPick = false;  // a pick hides the box for good
     static constexpr bool pickEmptiesSearch = true;
     static constexpr bool keysDiscarded = false;  // only Up and Down are taken from the box
+    static constexpr const char* addName = "Button1";
+    static constexpr const char* changeName = "Button2";
+    static constexpr const char* removeName = "Button3";
     using Dialog = TForm7;
 };
 
@@ -121,6 +134,12 @@ class ListsTest : public DemoReferenceWindows {
 protected:
     using L = List<W>;
     W& window() { return L::window(this->forms); }
+    // The components every list has.
+    static QLineEdit* searchBox(W& f) { return test::edit(f, "Edit1"); }
+    static QPushButton* addButton(W& f) { return test::button(f, L::addName); }
+    static QPushButton* changeButton(W& f) { return test::button(f, L::changeName); }
+    static QPushButton* removeButton(W& f) { return test::button(f, L::removeName); }
+    static void leave(W& f) { test::click(f, "Button4"); }
 };
 
 using AllLists = ::testing::Types<TForm5, TForm8, TForm26, TForm3>;
@@ -134,45 +153,45 @@ TYPED_TEST(ListsTest, PickModeSearchesMovesAndHandsTheRowOver) {
     int expectedId = 0;
     QString expectedName;
     this->scripts.template expect<TypeParam>([&](TypeParam& f) {
-        EXPECT_EQ(f.changeButton()->text(), QStringLiteral("Выбрать"));
-        EXPECT_TRUE(f.addButton()->isHidden());
-        EXPECT_TRUE(f.removeButton()->isHidden());
-        EXPECT_TRUE(f.Edit1->isVisible());
-        EXPECT_TRUE(f.Edit1->hasFocus() || f.focusWidget() == f.Edit1);
+        QLineEdit* box = TestFixture::searchBox(f);
+        EXPECT_EQ(TestFixture::changeButton(f)->text(), QStringLiteral("Выбрать"));
+        EXPECT_TRUE(TestFixture::addButton(f)->isHidden());
+        EXPECT_TRUE(TestFixture::removeButton(f)->isHidden());
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_TRUE(box->hasFocus() || f.focusWidget() == box);
         Dataset& q = f.list();
         const int all = q.recordCount();
 
-        test::typeText(f.Edit1, L::prefix());
-        EXPECT_EQ(f.Edit1->text(), L::prefix());
+        test::typeText(box, L::prefix());
+        EXPECT_EQ(box->text(), L::prefix());
         const QStringList names = TestFixture::column(q, L::field());
         ASSERT_GE(names.size(), 2);
         EXPECT_LT(names.size(), all);
         for (const QString& n : names)
             EXPECT_TRUE(n.startsWith(L::prefix(), Qt::CaseInsensitive)) << n.toStdString();
 
-        QTest::keyClick(f.Edit1, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Down);
         EXPECT_EQ(q.recNo(), 2);
-        QTest::keyClick(f.Edit1, Qt::Key_Up);
+        QTest::keyClick(box, Qt::Key_Up);
         EXPECT_EQ(q.recNo(), 1);
-        QTest::keyClick(f.Edit1, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Down);
         EXPECT_EQ(q.recNo(), 2);
-        EXPECT_EQ(f.Edit1->text(), L::prefix());  // the arrows do not edit the text
+        EXPECT_EQ(box->text(), L::prefix());  // the arrows do not edit the text
         expectedId = q.asInt(L::idField());
         expectedName = q.asString(L::field());
 
         if (L::enterChooses) {
-            QTest::keyClick(f.Edit1, Qt::Key_Return);
+            QTest::keyClick(box, Qt::Key_Return);
         } else {
-            QTest::keyClick(f.Edit1, Qt::Key_Return);
+            QTest::keyClick(box, Qt::Key_Return);
             EXPECT_TRUE(f.isVisible()) << "Enter must not choose in a list without a default";
-            const QRect cell = f.DBGrid1->visualRect(f.DBGrid1->model()->index(1, 0));
-            QTest::mouseDClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+            test::doubleClickRow(f, 1);
         }
         EXPECT_FALSE(f.isVisible());
     });
     const auto chosen = L::pick(w);
     ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(w.chosen, 1);
+    EXPECT_EQ(w.chosen(), 1);
     EXPECT_EQ(L::chosenId(*chosen), expectedId);
     EXPECT_EQ(L::chosenName(*chosen).trimmed(), expectedName.trimmed());
     EXPECT_FALSE(w.list().isOpen());
@@ -185,19 +204,21 @@ TYPED_TEST(ListsTest, LeavingAPickHandsNothingOverAndTheNextPickShowsTheWholeLis
     TypeParam& w = this->window();
     int all = 0;
     this->scripts.template expect<TypeParam>([&](TypeParam& f) {
+        QLineEdit* box = TestFixture::searchBox(f);
         all = f.list().recordCount();
-        test::typeText(f.Edit1, L::prefix());
-        f.Button4->click();
+        test::typeText(box, L::prefix());
+        TestFixture::leave(f);
     });
     this->scripts.template expect<TypeParam>([&](TypeParam& f) {
-        EXPECT_EQ(f.Edit1->text(), L::pickEmptiesSearch ? QString() : L::prefix());
+        QLineEdit* box = TestFixture::searchBox(f);
+        EXPECT_EQ(box->text(), L::pickEmptiesSearch ? QString() : L::prefix());
         EXPECT_EQ(f.list().recordCount(), all);
-        QTest::keyClick(f.Edit1, Qt::Key_Escape);
+        QTest::keyClick(box, Qt::Key_Escape);
     });
     EXPECT_FALSE(L::pick(w));
-    EXPECT_EQ(w.chosen, 0);
+    EXPECT_EQ(w.chosen(), 0);
     EXPECT_FALSE(L::pick(w));
-    EXPECT_EQ(w.chosen, 0);
+    EXPECT_EQ(w.chosen(), 0);
 }
 
 // Quotes and percent signs in the search text filter without an error: a quote is a character
@@ -217,19 +238,20 @@ TYPED_TEST(ListsTest, SearchTextsWithQuotesAndPercentSigns) {
         {QStringLiteral("''%"), {twoQuotes}}, {QStringLiteral("%'Н"), {oneQuote}},
     };
     this->scripts.template expect<TypeParam>([&](TypeParam& f) {
+        QLineEdit* box = TestFixture::searchBox(f);
         Dataset& q = f.list();
         const int all = q.recordCount();
         for (const auto& c : cases) {
             SCOPED_TRACE(c.text.toStdString());
-            f.Edit1->setText(c.text);
+            box->setText(c.text);
             if (c.found.isEmpty())
                 EXPECT_EQ(q.recordCount(), all);
             else
                 EXPECT_EQ(TestFixture::column(q, L::field()), c.found);
-            f.Edit1->clear();
+            box->clear();
             EXPECT_EQ(q.recordCount(), all);
         }
-        f.Button4->click();
+        TestFixture::leave(f);
     });
     L::pick(w);
 }
@@ -240,18 +262,19 @@ TYPED_TEST(ListsTest, SearchBoxKeys) {
     using L = typename TestFixture::L;
     TypeParam& w = this->window();
     this->scripts.template expect<TypeParam>([&](TypeParam& f) {
-        test::typeText(f.Edit1, QStringLiteral("аб"));
-        QTest::keyClick(f.Edit1, Qt::Key_Home);
-        QTest::keyClick(f.Edit1, Qt::Key_Delete);
-        test::typeText(f.Edit1, QStringLiteral("в"));
-        EXPECT_EQ(f.Edit1->text(), L::keysDiscarded ? QStringLiteral("абв") : QStringLiteral("вб"));
-        QTest::keyClick(f.Edit1, Qt::Key_End);
-        QTest::keyClick(f.Edit1, Qt::Key_Backspace);
-        EXPECT_EQ(f.Edit1->text(), L::keysDiscarded ? QStringLiteral("аб") : QStringLiteral("в"));
-        QTest::keyClick(f.Edit1, Qt::Key_A, Qt::ControlModifier);
-        test::typeText(f.Edit1, QStringLiteral("г"));
-        EXPECT_EQ(f.Edit1->text(), QStringLiteral("г"));
-        f.Button4->click();
+        QLineEdit* box = TestFixture::searchBox(f);
+        test::typeText(box, QStringLiteral("аб"));
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClick(box, Qt::Key_Delete);
+        test::typeText(box, QStringLiteral("в"));
+        EXPECT_EQ(box->text(), L::keysDiscarded ? QStringLiteral("абв") : QStringLiteral("вб"));
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        EXPECT_EQ(box->text(), L::keysDiscarded ? QStringLiteral("аб") : QStringLiteral("в"));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        test::typeText(box, QStringLiteral("г"));
+        EXPECT_EQ(box->text(), QStringLiteral("г"));
+        TestFixture::leave(f);
     });
     L::pick(w);
 }
@@ -263,18 +286,19 @@ TYPED_TEST(ListsTest, ListModeButtonsAndEnter) {
     using Dialog = typename L::Dialog;
     TypeParam& w = this->window();
     // After a pick, list mode shows the list-mode buttons again.
-    this->scripts.template expect<TypeParam>([](TypeParam& f) { f.Button4->click(); });
+    this->scripts.template expect<TypeParam>([](TypeParam& f) { TestFixture::leave(f); });
     this->scripts.template expect<TypeParam>([&](TypeParam& f) {
-        EXPECT_EQ(f.changeButton()->text(), QStringLiteral("Изменить"));
-        EXPECT_FALSE(f.changeButton()->isDefault());
-        EXPECT_TRUE(f.addButton()->isVisible());
-        EXPECT_TRUE(f.removeButton()->isVisible());
-        EXPECT_EQ(f.Edit1->isVisible(), L::searchInListModeAfterPick);
+        QLineEdit* box = TestFixture::searchBox(f);
+        EXPECT_EQ(TestFixture::changeButton(f)->text(), QStringLiteral("Изменить"));
+        EXPECT_FALSE(TestFixture::changeButton(f)->isDefault());
+        EXPECT_TRUE(TestFixture::addButton(f)->isVisible());
+        EXPECT_TRUE(TestFixture::removeButton(f)->isVisible());
+        EXPECT_EQ(box->isVisible(), L::searchInListModeAfterPick);
         EXPECT_GT(f.list().recordCount(), 0);
-        QTest::keyClick(L::searchInListModeAfterPick ? static_cast<QWidget*>(f.Edit1) : f.DBGrid1,
+        QTest::keyClick(L::searchInListModeAfterPick ? static_cast<QWidget*>(box) : test::grid(f),
                         Qt::Key_Return);
         EXPECT_TRUE(f.isVisible());
-        f.Button4->click();
+        TestFixture::leave(f);
     });
     if (L::enterAdds)
         this->scripts.template expect<Dialog>([](Dialog& d) { d.reject(); });
@@ -293,21 +317,25 @@ TYPED_TEST(ListsTest, EnterInAPickFollowsThePickAfterAnotherButtonWasUsed) {
     using L = typename TestFixture::L;
     TypeParam& w = this->window();
     this->scripts.template expect<TypeParam>([&](TypeParam& f) {
-        f.removeButton()->setFocus();
-        QTest::mouseClick(f.removeButton(), Qt::LeftButton);  // every question answered No
+        // Every question is answered No.
+        TestFixture::removeButton(f)->setFocus();
+        QTest::mouseClick(TestFixture::removeButton(f), Qt::LeftButton);
         this->messages.take();
-        f.Button4->click();
+        TestFixture::leave(f);
     });
     L::showList(w);
     int expectedId = 0;
     this->scripts.template expect<TypeParam>([&](TypeParam& f) {
-        for (QPushButton* b : {f.Button1, f.Button2, f.Button3, f.Button4})
-            EXPECT_EQ(b->isDefault(), L::enterChooses && b == f.changeButton());
+        QLineEdit* box = TestFixture::searchBox(f);
+        for (const char* name : {"Button1", "Button2", "Button3", "Button4"})
+            EXPECT_EQ(test::button(f, name)->isDefault(),
+                      L::enterChooses && name == std::string_view(L::changeName))
+                << name;
         expectedId = f.list().asInt(L::idField());
-        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Return);
         EXPECT_EQ(f.isVisible(), !L::enterChooses);
         if (f.isVisible())
-            f.Button4->click();
+            TestFixture::leave(f);
     });
     const auto chosen = L::pick(w);
     EXPECT_EQ(chosen.has_value(), L::enterChooses);

@@ -1,30 +1,41 @@
 #pragma once
 
-// The reference windows of the workers, operation kinds, nomenclature groups and products lists,
-// created over a fresh database as the client creates them at start-up. The prices tests add
-// the prices list and its dialogs on top.
+// Every window of the client over a fresh database, created as start-up creates them, for the
+// tests of the reference lists and their dialogs. Tests work the windows through their
+// components' names (tests/support/widgets.h).
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
 #include <memory>
 
 #include "data/datamodule.h"
+#include "reference/tform10.h"
 #include "reference/tform132.h"
 #include "reference/tform2.h"
+#include "reference/tform22.h"
 #include "reference/tform26.h"
 #include "reference/tform29.h"
 #include "reference/tform3.h"
+#include "reference/tform4.h"
 #include "reference/tform5.h"
 #include "reference/tform7.h"
 #include "reference/tform8.h"
 #include "reference/tform9.h"
+#include "tests/support/appwindows.h"
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
+#include "tests/support/widgets.h"
 #include "ui/forms.h"
+#include "ui/grid.h"
+#include "ui/lookupcombo.h"
 
 namespace korvet::test {
 
@@ -39,6 +50,26 @@ inline void typeText(QWidget* w, const QString& text) {
     }
 }
 
+// Components by name and kind.
+inline QLineEdit* edit(const QObject& w, const char* name) {
+    return child<QLineEdit>(w, name);
+}
+inline QPushButton* button(const QObject& w, const char* name) {
+    return child<QPushButton>(w, name);
+}
+inline LookupCombo* chooser(const QObject& w, const char* name) {
+    return child<LookupCombo>(w, name);
+}
+inline DbGrid* grid(const QObject& w) {
+    return child<DbGrid>(w, "DBGrid1");
+}
+// Double-clicks a row of a list's grid.
+inline void doubleClickRow(const QObject& w, int row) {
+    DbGrid* g = grid(w);
+    const QRect cell = g->visualRect(g->model()->index(row, 0));
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
 template <class Base>
 class ReferenceWindowsT : public Base {
 protected:
@@ -46,36 +77,11 @@ protected:
         Base::SetUp();
         if (::testing::Test::HasFatalFailure())
             return;
-        forms.DataModule6 = this->dm.get();
-        f2 = std::make_unique<TForm2>(forms);
-        forms.Form2 = f2.get();
-        f132 = std::make_unique<TForm132>(forms);
-        forms.Form132 = f132.get();
-        f5 = std::make_unique<TForm5>(forms);
-        forms.Form5 = f5.get();
-        f9 = std::make_unique<TForm9>(forms);
-        forms.Form9 = f9.get();
-        f8 = std::make_unique<TForm8>(forms);
-        forms.Form8 = f8.get();
-        f29 = std::make_unique<TForm29>(forms);
-        forms.Form29 = f29.get();
-        f26 = std::make_unique<TForm26>(forms);
-        forms.Form26 = f26.get();
-        f7 = std::make_unique<TForm7>(forms);
-        forms.Form7 = f7.get();
-        f3 = std::make_unique<TForm3>(forms);
-        forms.Form3 = f3.get();
+        app = std::make_unique<AppWindows>(*this->dm);
+        forms = app->forms;
     }
     void TearDown() override {
-        f3.reset();
-        f7.reset();
-        f26.reset();
-        f29.reset();
-        f8.reset();
-        f9.reset();
-        f5.reset();
-        f132.reset();
-        f2.reset();
+        app.reset();
         Base::TearDown();
     }
 
@@ -91,16 +97,8 @@ protected:
     // Number of rows of a query (first column of its only row).
     qlonglong count(const QString& sql) { return this->scalar(sql).toLongLong(); }
 
-    Forms forms;
-    std::unique_ptr<TForm2> f2;
-    std::unique_ptr<TForm132> f132;
-    std::unique_ptr<TForm5> f5;
-    std::unique_ptr<TForm9> f9;
-    std::unique_ptr<TForm8> f8;
-    std::unique_ptr<TForm29> f29;
-    std::unique_ptr<TForm26> f26;
-    std::unique_ptr<TForm7> f7;
-    std::unique_ptr<TForm3> f3;
+    std::unique_ptr<AppWindows> app;
+    Forms forms;  // the windows of `app`
     ModalScripts scripts;
 };
 

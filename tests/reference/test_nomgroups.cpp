@@ -19,7 +19,7 @@ protected:
     void inListMode(const std::function<void(TForm26&)>& body) {
         scripts.expect<TForm26>([&](TForm26& f) {
             body(f);
-            f.Button4->click();
+            test::click(f, "Button4");
         });
         forms.Form26->run(nullptr, TForm26::kListMode);
     }
@@ -44,12 +44,12 @@ TEST_F(NomGroupsTest, AddAndChangeGroups) {
         f.item.setRecNo(3);
         scripts.expect<TForm29>([](TForm29& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Ведение групп (29)"));
-            typeText(d.Edit1, QStringLiteral(" Шкафы 'Нева' "));
-            d.CheckBox1->setChecked(true);
-            QTest::keyClick(d.Edit1, Qt::Key_Return);
+            typeText(test::edit(d, "Edit1"), QStringLiteral(" Шкафы 'Нева' "));
+            test::child<QCheckBox>(d, "CheckBox1")->setChecked(true);
+            QTest::keyClick(test::edit(d, "Edit1"), Qt::Key_Return);
             EXPECT_FALSE(d.isVisible());
         });
-        f.Button2->click();
+        test::click(f, "Button2");
         EXPECT_EQ(f.item.recNo(), 3);
         ASSERT_TRUE(f.item.locate(QStringLiteral("s_caption"), QStringLiteral("Шкафы 'Нева'")));
         EXPECT_EQ(f.item.asString(QStringLiteral("s_excl")), QStringLiteral("V"));
@@ -61,21 +61,22 @@ TEST_F(NomGroupsTest, AddAndChangeGroups) {
                   21);
 
         scripts.expect<TForm29>([](TForm29& d) {
-            EXPECT_TRUE(d.CheckBox1->isChecked());  // as the last use left it
-            EXPECT_EQ(d.Edit1->text(), QString());
-            d.Button6->click();
+            EXPECT_TRUE(
+                test::child<QCheckBox>(d, "CheckBox1")->isChecked());  // as the last use left it
+            EXPECT_EQ(test::text(d, "Edit1"), QString());
+            test::click(d, "Button6");
         });
-        f.Button2->click();
+        test::click(f, "Button2");
 
         const int rec = f.item.recNo();
         scripts.expect<TForm29>([](TForm29& d) {
-            EXPECT_EQ(d.Edit1->text(), QStringLiteral("Шкафы 'Нева'"));
-            EXPECT_TRUE(d.CheckBox1->isChecked());
-            d.Edit1->setText(QStringLiteral("Шкафы \"Нева\" и 'Ладога'"));
-            d.CheckBox1->setChecked(false);
-            d.Button1->click();
+            EXPECT_EQ(test::text(d, "Edit1"), QStringLiteral("Шкафы 'Нева'"));
+            EXPECT_TRUE(test::child<QCheckBox>(d, "CheckBox1")->isChecked());
+            test::setText(d, "Edit1", QStringLiteral("Шкафы \"Нева\" и 'Ладога'"));
+            test::child<QCheckBox>(d, "CheckBox1")->setChecked(false);
+            test::click(d, "Button1");
         });
-        f.Button3->click();
+        test::click(f, "Button3");
         EXPECT_EQ(f.item.recNo(), rec);
         EXPECT_EQ(scalar(QStringLiteral(
                              "select s_caption || b_excluded from cmn_classifier.item where id=%1")
@@ -83,10 +84,10 @@ TEST_F(NomGroupsTest, AddAndChangeGroups) {
                   QStringLiteral("Шкафы \"Нева\" и 'Ладога'0"));
 
         scripts.expect<TForm29>([](TForm29& d) {
-            d.Edit1->clear();
-            d.Button1->click();
+            test::edit(d, "Edit1")->clear();
+            test::click(d, "Button1");
         });
-        f.Button3->click();
+        test::click(f, "Button3");
         EXPECT_EQ(
             scalar(QStringLiteral("select s_caption from cmn_classifier.item where id=%1").arg(id)),
             QString());
@@ -116,7 +117,7 @@ TEST_F(NomGroupsTest, GroupsWithDependantsAreNotDeleted) {
             ASSERT_TRUE(f.item.locate(QStringLiteral("id"), c.id));
             const int rec = f.item.recNo();
             messages.answer(true);
-            f.Button1->click();
+            test::click(f, "Button1");
             const auto shown = messages.take();
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0].text, c.refusal);
@@ -165,19 +166,19 @@ TEST_F(NomGroupsTest, DeleteKeepsTheCursorInPlace) {
         f.item.setRecNo(1);
         exec(QStringLiteral(
             "update cmn_classifier.item set s_caption='Аа первая!' where s_caption='Аа первая'"));
-        f.Button1->click();  // No: nothing deleted, yet the list is read again
+        test::click(f, "Button1");  // No: nothing deleted, yet the list is read again
         EXPECT_EQ(f.item.recNo(), 1);
         EXPECT_EQ(f.item.asString(QStringLiteral("s_caption")), QStringLiteral("Аа первая!"));
 
         messages.answer(true);
-        f.Button1->click();
+        test::click(f, "Button1");
         EXPECT_EQ(f.item.recNo(), 1);
         EXPECT_EQ(f.item.asString(QStringLiteral("s_caption")), QStringLiteral("Аб вторая"));
 
         f.item.last();
         const int last = f.item.recNo();
         messages.answer(true);
-        f.Button1->click();
+        test::click(f, "Button1");
         EXPECT_EQ(f.item.recNo(), last - 1);
         EXPECT_EQ(f.item.recordCount(), last - 1);
     });
@@ -197,18 +198,18 @@ TEST_F(NomGroupsTest, PickModeListsTheGroupsInUse) {
     addGroup(QStringLiteral("Ящики старые"), 1);
     scripts.expect<TForm26>([&](TForm26& f) {
         EXPECT_EQ(f.width(), TForm26::kPickWidth);
-        EXPECT_TRUE(f.DBGrid1->isColumnHidden(1));
-        EXPECT_FALSE(f.Button1->isVisible());
-        EXPECT_FALSE(f.Button2->isVisible());
-        EXPECT_EQ(f.Button3->text(), QStringLiteral("Выбрать"));
+        EXPECT_TRUE(test::grid(f)->isColumnHidden(1));
+        EXPECT_FALSE(test::button(f, "Button1")->isVisible());
+        EXPECT_FALSE(test::button(f, "Button2")->isVisible());
+        EXPECT_EQ(test::button(f, "Button3")->text(), QStringLiteral("Выбрать"));
         EXPECT_EQ(names(f).size(), 6);
         EXPECT_FALSE(names(f).contains(QStringLiteral("Ящики старые")));
-        typeText(f.Edit1, QStringLiteral("я"));
+        typeText(test::edit(f, "Edit1"), QStringLiteral("я"));
         EXPECT_EQ(names(f), QStringList{QStringLiteral("Ящики навесные  ")});
-        f.Edit1->clear();
+        test::edit(f, "Edit1")->clear();
         EXPECT_EQ(names(f).size(), 6);
-        typeText(f.Edit1, QStringLiteral("Ящ"));
-        f.Button3->click();
+        typeText(test::edit(f, "Edit1"), QStringLiteral("Ящ"));
+        test::click(f, "Button3");
         EXPECT_FALSE(f.isVisible());
     });
     const auto group = forms.Form26->run(nullptr, TForm26::kPickMode);
@@ -218,28 +219,17 @@ TEST_F(NomGroupsTest, PickModeListsTheGroupsInUse) {
 
     inListMode([&](TForm26& f) {
         EXPECT_EQ(f.width(), TForm26::kListWidth);
-        EXPECT_FALSE(f.DBGrid1->isColumnHidden(1));
-        EXPECT_TRUE(f.Button1->isVisible());
-        EXPECT_TRUE(f.Button2->isVisible());
-        EXPECT_EQ(f.Button3->text(), QStringLiteral("Изменить"));
-        EXPECT_EQ(f.Edit1->text(), QStringLiteral("Ящ"));  // the text stays, without filtering
+        EXPECT_FALSE(test::grid(f)->isColumnHidden(1));
+        EXPECT_TRUE(test::button(f, "Button1")->isVisible());
+        EXPECT_TRUE(test::button(f, "Button2")->isVisible());
+        EXPECT_EQ(test::button(f, "Button3")->text(), QStringLiteral("Изменить"));
+        // The text stays, without filtering.
+        EXPECT_EQ(test::text(f, "Edit1"), QStringLiteral("Ящ"));
         EXPECT_EQ(names(f).size(), 8);
-        scripts.expect<TForm29>([](TForm29& d) { d.Button6->click(); });
-        f.DBGrid1->setFocus();
-        const QRect cell = f.DBGrid1->visualRect(f.DBGrid1->model()->index(0, 0));
-        QTest::mouseDClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());  // change
+        scripts.expect<TForm29>([](TForm29& d) { test::click(d, "Button6"); });
+        test::grid(f)->setFocus();
+        test::doubleClickRow(f, 0);  // change
     });
-}
-
-TEST(NomGroupStatements, TextsAreAsSent) {
-    EXPECT_EQ(nomgroups::insertSql(QStringLiteral("О'Нил"), false),
-              QStringLiteral(
-                  "INSERT INTO cmn_classifier.item(s_caption, b_excluded) VALUES('О''Нил', 0)"));
-    EXPECT_EQ(nomgroups::updateSql(QStringLiteral("Лотки"), true, 1004),
-              QStringLiteral(
-                  "UPDATE cmn_classifier.item SET s_caption='Лотки', b_excluded=1 where id=1004"));
-    EXPECT_EQ(nomgroups::deleteSql(1004),
-              QStringLiteral("DELETE FROM cmn_classifier.item WHERE id=1004"));
 }
 
 }  // namespace

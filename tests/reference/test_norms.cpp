@@ -15,24 +15,19 @@
 #include "reference/norms.h"
 #include "reference/tform22.h"
 #include "reference/tform4.h"
-#include "tests/support/modal.h"
-#include "tests/support/testdb.h"
+#include "tests/reference/test_lists_fixture.h"
 #include "ui/forms.h"
 
 using namespace korvet;
-using korvet::test::ModalScripts;
 
 namespace {
 
-class NormsTest : public korvet::test::DbTest {
+class NormsTest : public korvet::test::ReferenceWindows {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        forms.DataModule6 = dm.get();
-        f22 = std::make_unique<TForm22>(forms);
-        f4 = std::make_unique<TForm4>(forms);
-        forms.Form22 = f22.get();
-        forms.Form4 = f4.get();
+        korvet::test::ReferenceWindows::SetUp();
+        if (HasFatalFailure())
+            return;
         const int k =
             scalar(QStringLiteral(
                        "insert into accounts_dep.vid_oper(vid) values ('Сборка') returning id"))
@@ -42,12 +37,6 @@ protected:
         operation(k, QStringLiteral("Шкаф"), {{10, 3.0}});
         bare = operation(k, QStringLiteral("Тумба"), {});
     }
-    void TearDown() override {
-        f4.reset();
-        f22.reset();
-        DbTest::TearDown();
-    }
-
     int operation(int kindId, const QString& mark,
                   const std::vector<std::pair<int, double>>& norms) {
         const int product =
@@ -86,9 +75,9 @@ protected:
     // Types into a cell of the grid through its editor; the cell stays open.
     static QLineEdit* typeInto(TForm22& n, int row, int column, const QString& text) {
         const QModelIndex index = n.model->index(row, column);
-        n.DBGrid1->setCurrentIndex(index);
-        n.DBGrid1->edit(index);
-        auto* editor = qobject_cast<QLineEdit*>(n.DBGrid1->indexWidget(index));
+        grid(n)->setCurrentIndex(index);
+        grid(n)->edit(index);
+        auto* editor = qobject_cast<QLineEdit*>(grid(n)->indexWidget(index));
         EXPECT_NE(editor, nullptr);
         if (!editor)
             return nullptr;
@@ -106,10 +95,9 @@ protected:
         return n.model->data(n.model->index(row, column), Qt::DisplayRole).toString();
     }
 
-    Forms forms;
-    std::unique_ptr<TForm22> f22;
-    std::unique_ptr<TForm4> f4;
-    ModalScripts scripts;
+    TForm22& window() { return *forms.Form22; }
+    static EditGrid* grid(TForm22& n) { return korvet::test::child<EditGrid>(n, "DBGrid1"); }
+
     int shark = 0, table = 0, bare = 0;
 };
 
@@ -121,7 +109,7 @@ TEST_F(NormsTest, ACellIsSavedWhenLeftAndSaveRefreshesThePricesListOnTheSameRow)
         ASSERT_TRUE(q.locate(QStringLiteral("id"), table));
         const int rec = q.recNo();
         EXPECT_GT(rec, 1);  // not the first row, so that "the same row" means something
-        f.CheckBox1->setChecked(true);
+        test::child<QCheckBox>(f, "CheckBox1")->setChecked(true);
 
         scripts.expect<TForm22>([&](TForm22& n) {
             EXPECT_EQ(n.windowTitle(), QStringLiteral("Норматив"));
@@ -138,7 +126,7 @@ TEST_F(NormsTest, ACellIsSavedWhenLeftAndSaveRefreshesThePricesListOnTheSameRow)
             EXPECT_EQ(norms(table), QStringLiteral("10/1.5/5 20/1.2/5"));
             QTest::keyClick(editor, Qt::Key_Tab);
             EXPECT_EQ(norms(table), QStringLiteral("10/1.1/5 20/1.2/5"));
-            EXPECT_EQ(n.DBGrid1->currentIndex(), n.model->index(0, 2));
+            EXPECT_EQ(grid(n)->currentIndex(), n.model->index(0, 2));
             // The premium and the norm too; rows reorder by norm and the cursor follows.
             enter(n, 0, 2, QStringLiteral("7"));
             enter(n, 0, 0, QStringLiteral("25"));
@@ -146,10 +134,10 @@ TEST_F(NormsTest, ACellIsSavedWhenLeftAndSaveRefreshesThePricesListOnTheSameRow)
             EXPECT_EQ(n.model->value(n.model->currentRow(), QStringLiteral("norma")).toInt(), 25);
             // The prices list is refreshed only by "Сохранить".
             EXPECT_DOUBLE_EQ(q.asDouble(QStringLiteral("cena")), 1.2);
-            n.Button1->click();
+            test::click(n, "Button1");
             EXPECT_FALSE(n.isVisible());
         });
-        emit f.DBGrid1->rowDoubleClicked();
+        emit test::grid(f)->rowDoubleClicked();
         EXPECT_EQ(q.recNo(), rec);
         EXPECT_EQ(q.asInt(QStringLiteral("id")), table);
         EXPECT_DOUBLE_EQ(q.asDouble(QStringLiteral("cena")), 1.1);
@@ -157,11 +145,11 @@ TEST_F(NormsTest, ACellIsSavedWhenLeftAndSaveRefreshesThePricesListOnTheSameRow)
         // A third row, started by Down on the last row, gets the operation's o_id; Esc saves
         // and closes.
         scripts.expect<TForm22>([&](TForm22& n) {
-            n.DBGrid1->setCurrentIndex(n.model->index(1, 1));
-            QTest::keyClick(n.DBGrid1, Qt::Key_Down);
+            grid(n)->setCurrentIndex(n.model->index(1, 1));
+            QTest::keyClick(grid(n), Qt::Key_Down);
             ASSERT_EQ(n.model->rowCount(), 3);
             EXPECT_TRUE(n.newRow);
-            EXPECT_EQ(n.DBGrid1->currentIndex(), n.model->index(2, 1));
+            EXPECT_EQ(grid(n)->currentIndex(), n.model->index(2, 1));
             EXPECT_EQ(n.model->headerData(2, Qt::Vertical, Qt::DisplayRole).toString(),
                       QStringLiteral("*"));
             enter(n, 2, 0, QStringLiteral("30"));
@@ -170,15 +158,15 @@ TEST_F(NormsTest, ACellIsSavedWhenLeftAndSaveRefreshesThePricesListOnTheSameRow)
             QTest::keyClick(&n, Qt::Key_Escape);
             EXPECT_FALSE(n.isVisible());
         });
-        emit f.DBGrid1->rowDoubleClicked();
+        emit test::grid(f)->rowDoubleClicked();
         EXPECT_EQ(norms(table), QStringLiteral("20/1.2/5 25/1.1/7 30/0.9/0"));
         EXPECT_EQ(normsWithoutOperation(), 0);
         EXPECT_EQ(q.recNo(), rec);
         EXPECT_EQ(q.asInt(QStringLiteral("norma")), 3);
         EXPECT_DOUBLE_EQ(q.asDouble(QStringLiteral("cena")), 0.9);
-        f.Button4->click();
+        test::click(f, "Button4");
     });
-    f4->run(nullptr, TForm4::kListMode);
+    forms.Form4->run(nullptr, TForm4::kListMode);
 }
 
 TEST_F(NormsTest, ANewRowIsSavedWithTheOperationsIdAlsoWhenSaveIsPressedInTheCell) {
@@ -190,23 +178,23 @@ TEST_F(NormsTest, ANewRowIsSavedWithTheOperationsIdAlsoWhenSaveIsPressedInTheCel
         EXPECT_TRUE(n.newRow);
         EXPECT_EQ(shown(n, 0, 1), QString());
         typeInto(n, 0, 1, QStringLiteral("2"));
-        n.Button1->click();  // "Сохранить" with the cell still open
+        test::click(n, "Button1");  // "Сохранить" with the cell still open
         EXPECT_FALSE(n.isVisible());
     });
-    f22->run(nullptr, bare);
+    window().run(nullptr, bare);
     EXPECT_EQ(norms(bare), QStringLiteral("0/2/0"));
     EXPECT_EQ(normsWithoutOperation(), 0);
     // Shown with two decimals; a new row nobody typed into goes away when it is left.
     scripts.expect<TForm22>([&](TForm22& n) {
         EXPECT_EQ(shown(n, 0, 1), QStringLiteral("2,00"));
-        QTest::keyClick(n.DBGrid1, Qt::Key_Insert);
+        QTest::keyClick(grid(n), Qt::Key_Insert);
         ASSERT_EQ(n.model->rowCount(), 2);
-        n.DBGrid1->setCurrentIndex(n.model->index(0, 0));
+        grid(n)->setCurrentIndex(n.model->index(0, 0));
         EXPECT_EQ(n.model->rowCount(), 1);
         EXPECT_FALSE(n.newRow);
-        n.Button1->click();
+        test::click(n, "Button1");
     });
-    f22->run(nullptr, bare);
+    window().run(nullptr, bare);
     EXPECT_EQ(norms(bare), QStringLiteral("0/2/0"));
     // The rows of other operations were never touched.
     EXPECT_EQ(norms(shark), QStringLiteral("10/5/5"));
@@ -216,23 +204,23 @@ TEST_F(NormsTest, TheLastNormRowCannotBeDeleted) {
     scripts.expect<TForm22>([&](TForm22& n) {
         ASSERT_EQ(n.model->rowCount(), 2);
         // A new row is only dropped.
-        n.DBGrid1->setCurrentIndex(n.model->index(1, 0));
-        QTest::keyClick(n.DBGrid1, Qt::Key_Down);
+        grid(n)->setCurrentIndex(n.model->index(1, 0));
+        QTest::keyClick(grid(n), Qt::Key_Down);
         ASSERT_EQ(n.model->rowCount(), 3);
-        n.Button2->click();
+        test::click(n, "Button2");
         EXPECT_EQ(n.model->rowCount(), 2);
         EXPECT_EQ(norms(table), QStringLiteral("10/1.5/5 20/1.2/5"));
 
-        n.DBGrid1->setCurrentIndex(n.model->index(0, 0));
-        n.Button2->click();
+        grid(n)->setCurrentIndex(n.model->index(0, 0));
+        test::click(n, "Button2");
         EXPECT_EQ(norms(table), QStringLiteral("20/1.2/5"));
         EXPECT_EQ(n.model->rowCount(), 1);
-        n.Button2->click();
+        test::click(n, "Button2");
         EXPECT_EQ(norms(table), QStringLiteral("20/1.2/5"));
         EXPECT_EQ(n.model->rowCount(), 1);
-        n.Button1->click();
+        test::click(n, "Button1");
     });
-    f22->run(nullptr, table);
+    window().run(nullptr, table);
     // Refused silently: no message (the fixture fails on any unexpected box).
 }
 
@@ -261,19 +249,19 @@ TEST_F(NormsTest, TextThatIsNotANumberOrOutOfRangeIsRefusedAndNothingIsWritten) 
             EXPECT_EQ(norms(table), QStringLiteral("10/1.5/5 20/1.2/5"));
         }
         // A new row is refused the same way and is not written.
-        QTest::keyClick(n.DBGrid1, Qt::Key_Insert);
+        QTest::keyClick(grid(n), Qt::Key_Insert);
         enter(n, n.model->rowCount() - 1, 1, QStringLiteral("-1"));
         EXPECT_EQ(messages.takeTexts(),
                   std::vector<QString>{QStringLiteral("Цена не может быть отрицательной.")});
-        n.DBGrid1->setCurrentIndex(n.model->index(0, 1));
+        grid(n)->setCurrentIndex(n.model->index(0, 1));
         EXPECT_EQ(norms(table), QStringLiteral("10/1.5/5 20/1.2/5"));
         // A point is read as the decimal mark too.
         enter(n, 1, 1, QStringLiteral("1.25"));
         EXPECT_EQ(norms(table), QStringLiteral("10/1.5/5 20/1.25/5"));
         EXPECT_EQ(shown(n, 1, 1), QStringLiteral("1,25"));
-        n.Button1->click();
+        test::click(n, "Button1");
     });
-    f22->run(nullptr, table);
+    window().run(nullptr, table);
 }
 
 TEST(NormPrice, ShownWithAtLeastTwoAndAtMostThreeDecimals) {

@@ -24,20 +24,20 @@ protected:
     void inListMode(const std::function<void(TForm8&)>& body) {
         scripts.expect<TForm8>([&](TForm8& f) {
             body(f);
-            f.Button4->click();
+            test::click(f, "Button4");
         });
         forms.Form8->run(nullptr, TForm8::kListMode);
     }
     // Opens the dialog from the list with the given button and types the name.
-    void save(QPushButton* button, const QString& name, bool staysOpen) {
+    void save(TForm8& f, const char* button, const QString& name, bool staysOpen) {
         scripts.expect<TForm9>([&](TForm9& d) {
-            d.Edit1->setText(name);
-            d.Button1->click();
+            test::setText(d, "Edit1", name);
+            test::click(d, "Button1");
             EXPECT_EQ(d.isVisible(), staysOpen) << name.toStdString();
             if (d.isVisible())
-                d.Button2->click();
+                test::click(d, "Button2");
         });
-        button->click();
+        test::click(f, button);
     }
 };
 
@@ -73,16 +73,16 @@ TEST_F(OpKindsTest, AddAndRenameWithTheDuplicateCheck) {
                 EXPECT_EQ(d.windowTitle(), s.add
                                                ? QStringLiteral("Заведение нового вида операций")
                                                : QStringLiteral("Изменение данных вида операции"));
-                EXPECT_EQ(d.Edit1->text(), s.add ? QString() : renamed);
-                d.Edit1->setText(s.typed);
-                QTest::keyClick(d.Edit1, Qt::Key_Return);
+                EXPECT_EQ(test::text(d, "Edit1"), s.add ? QString() : renamed);
+                test::setText(d, "Edit1", s.typed);
+                QTest::keyClick(test::edit(d, "Edit1"), Qt::Key_Return);
                 EXPECT_EQ(d.isVisible(), s.refused);
                 if (s.refused) {
-                    EXPECT_EQ(d.Edit1->text(), s.typed);
-                    d.Button2->click();
+                    EXPECT_EQ(test::text(d, "Edit1"), s.typed);
+                    test::click(d, "Button2");
                 }
             });
-            (s.add ? f.Button1 : f.Button2)->click();
+            test::click(f, s.add ? "Button1" : "Button2");
             const auto shown = messages.take();
             if (s.refused) {
                 ASSERT_EQ(shown.size(), 1u);
@@ -102,7 +102,7 @@ TEST_F(OpKindsTest, AddAndRenameWithTheDuplicateCheck) {
 TEST_F(OpKindsTest, AnEmptyNameIsRefused) {
     inListMode([&](TForm8& f) {
         for (const QString& typed : {QString(), QStringLiteral("   ")}) {
-            save(f.Button1, typed, true);
+            save(f, "Button1", typed, true);
             EXPECT_EQ(messages.takeTexts(),
                       std::vector<QString>{QStringLiteral("Все поля должны быть заполнены!")});
         }
@@ -121,10 +121,10 @@ TEST_F(OpKindsTest, DeleteAsksAndReturnsToTheFirstRow) {
              .arg(kind));
     inListMode([&](TForm8& f) {
         ASSERT_TRUE(f.list().locate(QStringLiteral("vid"), QStringLiteral("ШТАМПОВКА")));
-        f.Button3->click();
+        test::click(f, "Button3");
         EXPECT_EQ(kinds(QStringLiteral("ШТАМПОВКА")), 1);
         messages.answer(true);
-        f.Button3->click();
+        test::click(f, "Button3");
         EXPECT_EQ(kinds(QStringLiteral("ШТАМПОВКА")), 0);
         EXPECT_EQ(f.list().recNo(), 1);
     });
@@ -168,7 +168,7 @@ TEST_F(OpKindsTest, AKindThatRecordsUseIsNotDeleted) {
         inListMode([&](TForm8& f) {
             ASSERT_TRUE(f.list().locate(QStringLiteral("vid"), QStringLiteral("ГИБКА-2")));
             messages.answer(true);
-            f.Button3->click();
+            test::click(f, "Button3");
             const auto shown = messages.take();
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_FALSE(shown[0].question);
@@ -193,20 +193,18 @@ TEST_F(OpKindsTest, ReservedKindsAreLeftAlone) {
         SCOPED_TRACE(id);
         inListMode([&](TForm8& f) {
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
-            f.Button2->click();  // an unexpected dialog would fail the test
+            test::click(f, "Button2");  // an unexpected dialog would fail the test
             messages.answer(true);
-            f.Button3->click();
+            test::click(f, "Button3");
         });
         EXPECT_EQ(
             count(QStringLiteral("select count(*) from accounts_dep.vid_oper where id=%1").arg(id)),
             1);
         scripts.expect<TForm8>([&](TForm8& f) {
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
-            const QRect cell =
-                f.DBGrid1->visualRect(f.DBGrid1->model()->index(f.list().currentRow(), 0));
-            QTest::mouseDClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+            test::doubleClickRow(f, f.list().currentRow());
             EXPECT_TRUE(f.isVisible());
-            f.Button4->click();
+            test::click(f, "Button4");
         });
         EXPECT_FALSE(forms.Form8->run(nullptr, TForm8::kPickMode).has_value());
     }
@@ -217,26 +215,16 @@ TEST_F(OpKindsTest, ReservedKindsAreLeftAlone) {
 // left in it.
 TEST_F(OpKindsTest, ListModeShowsEveryKindAfterAPick) {
     scripts.expect<TForm8>([&](TForm8& f) {
-        typeText(f.Edit1, QStringLiteral("ПОКР"));
+        typeText(test::edit(f, "Edit1"), QStringLiteral("ПОКР"));
         EXPECT_EQ(f.list().recordCount(), 2);
-        f.Button4->click();
+        test::click(f, "Button4");
     });
     forms.Form8->run(nullptr, TForm8::kPickMode);
     inListMode([&](TForm8& f) {
-        EXPECT_FALSE(f.Edit1->isVisible());
+        EXPECT_FALSE(test::edit(f, "Edit1")->isVisible());
         EXPECT_EQ(f.list().recordCount(), 14);
-        EXPECT_TRUE(f.Button1->isDefault());
+        EXPECT_TRUE(test::button(f, "Button1")->isDefault());
     });
-}
-
-TEST(OpKindStatements, TheDuplicateChecksAreAsSent) {
-    EXPECT_EQ(opkinds::duplicateSql(QStringLiteral("Ёлка'с")),
-              QStringLiteral(
-                  "select count(*) as cnt from accounts_dep.vid_oper where upper(vid)='ЁЛКА''С'"));
-    EXPECT_EQ(opkinds::duplicateSql(QStringLiteral("резка"), 10003),
-              QStringLiteral(
-                  "select count(*) as cnt from accounts_dep.vid_oper where upper(vid)='РЕЗКА' and "
-                  "id<>10003"));
 }
 
 }  // namespace

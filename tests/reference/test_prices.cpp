@@ -7,9 +7,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "data/datamodule.h"
+#include "data/locks.h"
 #include "data/numbers.h"
 #include "data/sqltext.h"
 #include "reference/prices.h"
@@ -24,30 +28,23 @@ using namespace korvet;
 
 namespace {
 
-// The reference lists and dialogs (the products and kinds lists serve the operation dialog's
-// pickers), and the prices list with the operation dialog and the norms window.
+// The prices list with the operation dialog (whose pickers are the products and kinds lists)
+// and the norms window, among every window of the client.
 template <class Base>
 class PricesFixture : public korvet::test::ReferenceWindowsT<Base> {
-    using Windows = korvet::test::ReferenceWindowsT<Base>;
-
 protected:
-    void SetUp() override {
-        Windows::SetUp();
-        if (::testing::Test::HasFatalFailure())
-            return;
-        Forms& forms = this->forms;
-        f10 = std::make_unique<TForm10>(forms);
-        f22 = std::make_unique<TForm22>(forms);
-        f4 = std::make_unique<TForm4>(forms);
-        forms.Form10 = f10.get();
-        forms.Form22 = f22.get();
-        forms.Form4 = f4.get();
-    }
-    void TearDown() override {
-        f4.reset();
-        f22.reset();
-        f10.reset();
-        Windows::TearDown();
+    TForm4& prices() { return *this->forms.Form4; }
+
+    // A new operation as the operation dialog asks to save it.
+    static prices::OperationInput adding(int productId, int kindId, int stage) {
+        prices::OperationInput in;
+        in.mode = EditMode::Add;
+        in.mark = QStringLiteral("Стол-1");
+        in.kind = QStringLiteral("Сборка");
+        in.productId = productId;
+        in.kindId = kindId;
+        in.stage = stage;
+        return in;
     }
 
     int product(const QString& mark, const QString& group = QStringLiteral("Мебель")) {
@@ -95,16 +92,12 @@ protected:
         return -1;
     }
     QString shown(const TForm4& f, int row, const QString& field) {
-        const DatasetModel* m = f.DBGrid1->datasetModel();
+        const DatasetModel* m = test::grid(f)->datasetModel();
         for (int c = 0; c < int(m->columns().size()); ++c)
             if (m->columns()[size_t(c)].field == field)
                 return m->displayText(row, c);
         return QStringLiteral("<no column>");
     }
-
-    std::unique_ptr<TForm10> f10;
-    std::unique_ptr<TForm22> f22;
-    std::unique_ptr<TForm4> f4;
 };
 
 using PricesTest = PricesFixture<korvet::test::DbTest>;
@@ -121,17 +114,17 @@ TEST_F(PricesTest, TheListShowsTheLowestNormPriceAndTheNumberOfNorms) {
     scripts.expect<TForm4>([&](TForm4& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Цены (4)"));
         EXPECT_EQ(f.tag(), TForm4::kListMode);
-        EXPECT_EQ(f.Button2->text(), QStringLiteral("Изменить"));
-        EXPECT_FALSE(f.Button2->isDefault());
-        EXPECT_TRUE(f.Button1->isVisible());
-        EXPECT_TRUE(f.Button1->isDefault());
-        EXPECT_TRUE(f.Button3->isVisible());
-        EXPECT_EQ(f.focusWidget(), f.Edit1);  // the search box has the focus
+        EXPECT_EQ(test::button(f, "Button2")->text(), QStringLiteral("Изменить"));
+        EXPECT_FALSE(test::button(f, "Button2")->isDefault());
+        EXPECT_TRUE(test::button(f, "Button1")->isVisible());
+        EXPECT_TRUE(test::button(f, "Button1")->isDefault());
+        EXPECT_TRUE(test::button(f, "Button3")->isVisible());
+        EXPECT_EQ(f.focusWidget(), test::edit(f, "Edit1"));  // the search box has the focus
         // The visible columns, in order.
         QStringList titles;
-        const DatasetModel* m = f.DBGrid1->datasetModel();
+        const DatasetModel* m = test::grid(f)->datasetModel();
         for (int c = 0; c < m->columnCount(); ++c)
-            if (!f.DBGrid1->isColumnHidden(c))
+            if (!test::grid(f)->isColumnHidden(c))
                 titles << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         EXPECT_EQ(titles, (QStringList{QStringLiteral("Марка"), QStringLiteral("Ном. гр. "),
                                        QStringLiteral("Опреция"), QStringLiteral("Цена (min)"),
@@ -145,9 +138,9 @@ TEST_F(PricesTest, TheListShowsTheLowestNormPriceAndTheNumberOfNorms) {
         EXPECT_EQ(shown(f, r, QStringLiteral("nmn")), QStringLiteral("Готовая продукция"));
         // Without norm rows an operation is not listed.
         EXPECT_EQ(rowOf(noNorms), -1);
-        f.Button4->click();
+        test::click(f, "Button4");
     });
-    f4->run(nullptr, TForm4::kListMode);
+    prices().run(nullptr, TForm4::kListMode);
     EXPECT_FALSE(dm->Oper.isOpen());
 }
 
@@ -173,7 +166,7 @@ TEST_F(PricesTest, SearchFindsTheTextAnywhereInTheMarkAndArrowsMoveTheList) {
         Dataset& q = dm->Oper;
         for (const auto& [text, expected] : cases) {
             SCOPED_TRACE(text);
-            f.Edit1->setText(QString::fromUtf8(text));
+            test::setText(f, "Edit1", QString::fromUtf8(text));
             QStringList got;
             for (int r = 0; r < q.recordCount(); ++r)
                 got << q.cell(r, q.fieldIndex(QStringLiteral("marka"))).toString();
@@ -189,33 +182,33 @@ TEST_F(PricesTest, SearchFindsTheTextAnywhereInTheMarkAndArrowsMoveTheList) {
         }
         // Up and Down in the search box move the list; other keys that only move the caret do
         // nothing there, nor does Ctrl+A; typed characters edit.
-        f.Edit1->setText(QStringLiteral("с"));
+        test::setText(f, "Edit1", QStringLiteral("с"));
         ASSERT_GE(q.recordCount(), 2);
         q.first();
-        QTest::keyClick(f.Edit1, Qt::Key_Down);
+        QTest::keyClick(test::edit(f, "Edit1"), Qt::Key_Down);
         EXPECT_EQ(q.recNo(), 2);
-        QTest::keyClick(f.Edit1, Qt::Key_Up);
+        QTest::keyClick(test::edit(f, "Edit1"), Qt::Key_Up);
         EXPECT_EQ(q.recNo(), 1);
-        QTest::keyClick(f.Edit1, Qt::Key_Home);
-        QTest::keyClick(f.Edit1, Qt::Key_T);
-        EXPECT_EQ(f.Edit1->text(), QStringLiteral("сt"));
-        QTest::keyClick(f.Edit1, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(f.Edit1, Qt::Key_T);
-        EXPECT_EQ(f.Edit1->text(), QStringLiteral("сtt"));
-        QTest::keyClick(f.Edit1, Qt::Key_Backspace);
-        QTest::keyClick(f.Edit1, Qt::Key_Backspace);
-        EXPECT_EQ(f.Edit1->text(), QStringLiteral("с"));
-        f.Edit1->setText(QStringLiteral("шк"));
-        f.Button4->click();
+        QTest::keyClick(test::edit(f, "Edit1"), Qt::Key_Home);
+        QTest::keyClick(test::edit(f, "Edit1"), Qt::Key_T);
+        EXPECT_EQ(test::text(f, "Edit1"), QStringLiteral("сt"));
+        QTest::keyClick(test::edit(f, "Edit1"), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(test::edit(f, "Edit1"), Qt::Key_T);
+        EXPECT_EQ(test::text(f, "Edit1"), QStringLiteral("сtt"));
+        QTest::keyClick(test::edit(f, "Edit1"), Qt::Key_Backspace);
+        QTest::keyClick(test::edit(f, "Edit1"), Qt::Key_Backspace);
+        EXPECT_EQ(test::text(f, "Edit1"), QStringLiteral("с"));
+        test::setText(f, "Edit1", QStringLiteral("шк"));
+        test::click(f, "Button4");
     });
-    f4->run(nullptr, TForm4::kListMode);
+    prices().run(nullptr, TForm4::kListMode);
     // The search survives until the next showing in list mode.
     scripts.expect<TForm4>([&](TForm4& f) {
-        EXPECT_EQ(f.Edit1->text(), QStringLiteral("шк"));
+        EXPECT_EQ(test::text(f, "Edit1"), QStringLiteral("шк"));
         EXPECT_EQ(dm->Oper.recordCount(), 1);
-        f.Button4->click();
+        test::click(f, "Button4");
     });
-    f4->run(nullptr, TForm4::kListMode);
+    prices().run(nullptr, TForm4::kListMode);
 }
 
 TEST_F(PricesTest, APickedOperationCarriesTheDayOffAndShiftFactorsAndItsDescription) {
@@ -236,16 +229,17 @@ TEST_F(PricesTest, APickedOperationCarriesTheDayOffAndShiftFactorsAndItsDescript
         SCOPED_TRACE(testing::Message() << "day off " << c.dayOff << ", shift " << c.shift);
         scripts.expect<TForm4>([&](TForm4& f) {
             EXPECT_EQ(f.tag(), TForm4::kPickMode);
-            EXPECT_EQ(f.Button2->text(), QStringLiteral("Выбрать"));
-            EXPECT_TRUE(f.Button2->isDefault());
-            EXPECT_FALSE(f.Button1->isVisible());
-            EXPECT_FALSE(f.Button3->isVisible());
-            EXPECT_TRUE(f.Edit1->isVisible());
+            EXPECT_EQ(test::button(f, "Button2")->text(), QStringLiteral("Выбрать"));
+            EXPECT_TRUE(test::button(f, "Button2")->isDefault());
+            EXPECT_FALSE(test::button(f, "Button1")->isVisible());
+            EXPECT_FALSE(test::button(f, "Button3")->isVisible());
+            EXPECT_TRUE(test::edit(f, "Edit1")->isVisible());
             // Changing a record: the list stands on the record's operation.
             EXPECT_EQ(dm->Oper.asInt(QStringLiteral("id")), blank);
-            f.Button2->click();
+            test::click(f, "Button2");
         });
-        const auto pick = f4->run(nullptr, TForm4::kPickMode, {2, blank, c.dayOff, c.shift});
+        const auto pick =
+            prices().run(nullptr, TForm4::kPickMode, {EditMode::Change, blank, c.dayOff, c.shift});
         ASSERT_TRUE(pick.has_value());
         EXPECT_EQ(pick->operationId, blank);
         EXPECT_EQ(pick->productId, table);
@@ -256,26 +250,26 @@ TEST_F(PricesTest, APickedOperationCarriesTheDayOffAndShiftFactorsAndItsDescript
     // Adding a record: the list starts on its first row; a double-click chooses; the search
     // typed before is cleared and the filter is off afterwards.
     scripts.expect<TForm4>([&](TForm4& f) {
-        EXPECT_EQ(f.Edit1->text(), QString());
+        EXPECT_EQ(test::text(f, "Edit1"), QString());
         EXPECT_EQ(dm->Oper.recNo(), 1);
-        f.Edit1->setText(QStringLiteral("акул"));
-        emit f.DBGrid1->rowDoubleClicked();
+        test::setText(f, "Edit1", QStringLiteral("акул"));
+        emit test::grid(f)->rowDoubleClicked();
     });
-    auto pick = f4->run(nullptr, TForm4::kPickMode, {1, blank, false, 1});
+    auto pick = prices().run(nullptr, TForm4::kPickMode, {EditMode::Add, blank, false, 1});
     ASSERT_TRUE(pick.has_value());
     EXPECT_EQ(pick->operationId, first);
     EXPECT_EQ(pick->description, QStringLiteral("Акула; Сборка; Готовая продукция"));
     EXPECT_FALSE(dm->Oper.filtered());
-    EXPECT_FALSE(f4->Button2->isDefault());
+    EXPECT_FALSE(test::button(prices(), "Button2")->isDefault());
 
     // The reserved operations cannot be chosen; closing the list hands nothing over.
     scripts.expect<TForm4>([&](TForm4& f) {
         ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), 7777));
-        f.Button2->click();
+        test::click(f, "Button2");
         EXPECT_TRUE(f.isVisible());
-        f.Button4->click();
+        test::click(f, "Button4");
     });
-    pick = f4->run(nullptr, TForm4::kPickMode, {1, 0, false, 1});
+    pick = prices().run(nullptr, TForm4::kPickMode, {EditMode::Add, 0, false, 1});
     EXPECT_FALSE(pick.has_value());
 }
 
@@ -291,13 +285,13 @@ TEST_F(PricesTest, TheOperationDialogAddsWithAFirstNormRowAndRefusesDuplicates) 
     auto pickProduct = [&](int id) {
         scripts.expect<TForm3>([&, id](TForm3& f) {
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
-            f.Button2->click();
+            test::click(f, "Button2");
         });
     };
     auto pickKind = [&](int id) {
         scripts.expect<TForm8>([&, id](TForm8& f) {
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
-            f.Button2->click();
+            test::click(f, "Button2");
         });
     };
 
@@ -305,30 +299,24 @@ TEST_F(PricesTest, TheOperationDialogAddsWithAFirstNormRowAndRefusesDuplicates) 
         // Add: both pickers must have been used.
         scripts.expect<TForm10>([&](TForm10& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Заведение новой цены за операцию"));
-            EXPECT_EQ(d.tag(), TForm10::kAdd);
-            EXPECT_EQ(d.ComboBox1->currentIndex(), 0);
-            d.Button1->click();
+            EXPECT_EQ(d.tag(), int(EditMode::Add));
+            EXPECT_EQ(test::child<QComboBox>(d, "ComboBox1")->currentIndex(), 0);
+            test::click(d, "Button1");
             auto shownBoxes = messages.take();
             ASSERT_EQ(shownBoxes.size(), 1u);
             EXPECT_EQ(shownBoxes[0].text, QStringLiteral("Все поля должны быть заполнены!"));
             EXPECT_EQ(shownBoxes[0].caption, QStringLiteral("Ошибка"));
             pickProduct(table);
-            d.Button3->click();
-            EXPECT_EQ(d.Edit1->text(), QStringLiteral("Стол-1"));
+            test::click(d, "Button3");
+            EXPECT_EQ(test::text(d, "Edit1"), QStringLiteral("Стол-1"));
             pickKind(painting);
-            d.Button4->click();
-            EXPECT_EQ(d.Edit2->text(), QStringLiteral("Покраска"));
-            d.ComboBox1->setCurrentIndex(1);
-            d.Button1->click();
+            test::click(d, "Button4");
+            EXPECT_EQ(test::text(d, "Edit2"), QStringLiteral("Покраска"));
+            test::child<QComboBox>(d, "ComboBox1")->setCurrentIndex(1);
+            test::click(d, "Button1");
             EXPECT_FALSE(d.isVisible());
         });
-        f.Button1->click();
-        EXPECT_EQ(
-            dm->Oper_ins.sql(),
-            QStringLiteral(
-                "insert into accounts_dep.oper(vid, naimen, i_id, cena_new)values (%1, 1, %2, 0)")
-                .arg(painting)
-                .arg(table));
+        test::click(f, "Button1");
         // Listed at once with its first norm row, and the list stands on it.
         const int added = dm->Oper.asInt(QStringLiteral("id"));
         ASSERT_GT(added, 0);
@@ -354,18 +342,18 @@ TEST_F(PricesTest, TheOperationDialogAddsWithAFirstNormRowAndRefusesDuplicates) 
         // Adding the same kind, stage and product again is refused; the ids chosen before
         // are kept by the dialog.
         scripts.expect<TForm10>([&](TForm10& d) {
-            d.Edit1->setText(QStringLiteral("Стол-1"));
-            d.Edit2->setText(QStringLiteral("Покраска"));
-            d.ComboBox1->setCurrentIndex(1);
-            d.Button1->click();
+            test::setText(d, "Edit1", QStringLiteral("Стол-1"));
+            test::setText(d, "Edit2", QStringLiteral("Покраска"));
+            test::child<QComboBox>(d, "ComboBox1")->setCurrentIndex(1);
+            test::click(d, "Button1");
             auto shownBoxes = messages.take();
             ASSERT_EQ(shownBoxes.size(), 1u);
             EXPECT_EQ(shownBoxes[0].text,
                       QStringLiteral("Операция с такими параметрами уже заведена!"));
             EXPECT_TRUE(d.isVisible());
-            d.Button2->click();
+            test::click(d, "Button2");
         });
-        f.Button1->click();
+        test::click(f, "Button1");
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.oper")).toInt(),
                   opersBefore + 1);
 
@@ -373,43 +361,37 @@ TEST_F(PricesTest, TheOperationDialogAddsWithAFirstNormRowAndRefusesDuplicates) 
         ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), existing));
         scripts.expect<TForm10>([&](TForm10& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Изменение данных о цене за операцию"));
-            EXPECT_EQ(d.tag(), TForm10::kChange);
-            EXPECT_EQ(d.Edit1->text(), QStringLiteral("Кресло"));
-            EXPECT_EQ(d.Edit2->text(), QStringLiteral("Сборка"));
-            EXPECT_EQ(d.productId, chair);
-            EXPECT_EQ(d.kindId, assembly);
-            d.Button1->click();
+            EXPECT_EQ(d.tag(), int(EditMode::Change));
+            EXPECT_EQ(test::text(d, "Edit1"), QStringLiteral("Кресло"));
+            EXPECT_EQ(test::text(d, "Edit2"), QStringLiteral("Сборка"));
+            EXPECT_EQ(d.productId(), chair);
+            EXPECT_EQ(d.kindId(), assembly);
+            test::click(d, "Button1");
             EXPECT_FALSE(d.isVisible());
         });
-        f.Button2->click();
-        EXPECT_EQ(
-            dm->Oper_ed.sql(),
-            QStringLiteral("update accounts_dep.oper set vid=%1, naimen=0,  i_id=%2 where id=%3")
-                .arg(assembly)
-                .arg(chair)
-                .arg(existing));
+        test::click(f, "Button2");
+        EXPECT_EQ(dm->Oper.asInt(QStringLiteral("id")), existing);
         // Changing it into the operation added above is refused.
-        ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), existing));
         scripts.expect<TForm10>([&](TForm10& d) {
-            d.Edit1->setText(QStringLiteral("Стол-1"));
-            d.productId = table;
-            d.Edit2->setText(QStringLiteral("Покраска"));
-            d.kindId = painting;
-            d.ComboBox1->setCurrentIndex(1);
-            d.Button1->click();
+            pickProduct(table);
+            test::click(d, "Button3");
+            pickKind(painting);
+            test::click(d, "Button4");
+            test::child<QComboBox>(d, "ComboBox1")->setCurrentIndex(1);
+            test::click(d, "Button1");
             EXPECT_EQ(messages.takeTexts(), std::vector<QString>{QStringLiteral(
                                                 "Операция с такими параметрами уже заведена!")});
-            d.Button2->click();
+            test::click(d, "Button2");
         });
-        f.Button2->click();
+        test::click(f, "Button2");
         EXPECT_EQ(scalar(QStringLiteral("select vid::text||'/'||naimen::text||'/'||i_id::text from "
                                         "accounts_dep.oper where id=%1")
                              .arg(existing))
                       .toString(),
                   QStringLiteral("%1/0/%2").arg(assembly).arg(chair));
-        f.Button4->click();
+        test::click(f, "Button4");
     });
-    f4->run(nullptr, TForm4::kListMode);
+    prices().run(nullptr, TForm4::kListMode);
 }
 
 // A new operation and its first norm row are written together: when the norm row cannot be
@@ -419,18 +401,108 @@ TEST_F(PricesTest, ANewOperationIsNotLeftWithoutItsFirstNormRow) {
     const int k = kind(QStringLiteral("Сборка"));
     exec(QStringLiteral(
         "alter table accounts_dep.norm add constraint no_zero_norm check (norma <> 0)"));
-    prices::OperationInput in;
-    in.mode = 1;
-    in.mark = QStringLiteral("Стол-1");
-    in.kind = QStringLiteral("Сборка");
-    in.productId = table;
-    in.kindId = k;
-    EXPECT_THROW(prices::saveOperation(*dm, in), DbError);
+    EXPECT_THROW(prices::saveOperation(dm->ADO_DB, adding(table, k, 0)), DbError);
     EXPECT_EQ(
         scalar(QStringLiteral("select count(*) from accounts_dep.oper where i_id=%1").arg(table))
             .toInt(),
         0);
     EXPECT_EQ(dm->ADO_DB.transactionDepth(), 0);
+}
+
+// Two workstations saving the same operation (kind, stage, product) at the same time: the other
+// workstation adds it, or changes another operation into it, and is held in its write by a
+// trigger until this workstation waits for the product's lock (or, were there no lock held to
+// the end of the other's transaction, until this one is held in its own write too). This one's
+// check then counts after the other's write is committed and refuses, so that the operation is
+// not there twice.
+TEST_F(PricesTest, TwoWorkstationsCannotBothSaveTheSameOperation) {
+    const int table = product(QStringLiteral("Стол-1"));
+    const int chair = product(QStringLiteral("Кресло"));
+    const int k = kind(QStringLiteral("Сборка"));
+    const int onChair = operation(k, 0, chair, {1.0});
+    const prices::OperationInput add = adding(table, k, 1);
+    prices::OperationInput change = add;
+    change.mode = EditMode::Change;
+    change.operationId = onChair;
+
+    // Every write of an operation waits at the gate while the gate's session holds it.
+    const QString gate = QStringLiteral("4242");
+    exec(QStringLiteral("create function public.oper_gate() returns trigger language plpgsql as "
+                        "$$ begin perform pg_advisory_xact_lock_shared(%1); return new; end $$")
+             .arg(gate));
+    exec(
+        QStringLiteral("create trigger oper_gate before insert or update on accounts_dep.oper "
+                       "for each row execute function public.oper_gate()"));
+    // The sessions of this database waiting for the gate, or for a lock of the operations.
+    auto waiting = [](Database& conn, const QString& lock) {
+        return conn
+            .scalar(QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and "
+                                   "not granted and database = (select oid from pg_database "
+                                   "where datname = current_database()) and ") +
+                    lock)
+            .toInt();
+    };
+    const QString atGate = QStringLiteral("objsubid = 1 and objid = ") + gate;
+    const QString atOperations =
+        QStringLiteral("objsubid = 2 and classid = %1").arg(int(locks::Class::Operations));
+    const QString same =
+        QStringLiteral(
+            "select count(*) from accounts_dep.oper where vid=%1 and naimen=1 and i_id=%2")
+            .arg(k)
+            .arg(table);
+
+    const struct {
+        const char* there;
+        prices::OperationInput in;
+    } cases[] = {{"adds it", add}, {"changes another operation into it", change}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.there);
+        exec(QStringLiteral("delete from accounts_dep.oper where i_id=%1").arg(table));
+        exec(QStringLiteral("update accounts_dep.oper set naimen=0, i_id=%1 where id=%2")
+                 .arg(chair)
+                 .arg(onChair));
+        std::atomic<bool> gateHeld{false}, doneThere{false}, doneHere{false};
+        std::atomic<bool> savedThere{false};
+        std::thread gatekeeper([&] {
+            try {
+                const std::unique_ptr<Database> conn = otherConnection();
+                conn->scalar(QStringLiteral("select pg_advisory_lock(%1)").arg(gate));
+                gateHeld = true;
+                while (!doneHere && waiting(*conn, atOperations) == 0 && waiting(*conn, atGate) < 2)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                conn->scalar(QStringLiteral("select pg_advisory_unlock(%1)").arg(gate));
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+            gateHeld = true;
+        });
+        std::thread other([&] {
+            while (!gateHeld)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            try {
+                const std::unique_ptr<Database> conn = otherConnection();
+                savedThere = prices::saveOperation(*conn, c.in).saved();
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+            doneThere = true;
+        });
+        // The other workstation is in its write.
+        while (!doneThere && waiting(dm->ADO_DB, atGate) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        rowsave::Outcome here;
+        try {
+            here = prices::saveOperation(dm->ADO_DB, add);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        doneHere = true;
+        other.join();
+        gatekeeper.join();
+        EXPECT_TRUE(savedThere);
+        EXPECT_EQ(here.refusal.toStdString(), prices::kDuplicate.toStdString());
+        EXPECT_EQ(scalar(same).toInt(), 1);
+    }
 }
 
 TEST_F(PricesTest, DeletingAsksFirstAndTheReservedOperationsAreLeftAlone) {
@@ -441,8 +513,8 @@ TEST_F(PricesTest, DeletingAsksFirstAndTheReservedOperationsAreLeftAlone) {
         // Reserved: no question, no dialog, nothing deleted.
         for (int reserved : {7777, 7778}) {
             ASSERT_TRUE(q.locate(QStringLiteral("id"), reserved));
-            f.Button3->click();
-            f.Button2->click();
+            test::click(f, "Button3");
+            test::click(f, "Button2");
         }
         EXPECT_TRUE(messages.take().empty());
         EXPECT_EQ(scalar(QStringLiteral(
@@ -452,7 +524,7 @@ TEST_F(PricesTest, DeletingAsksFirstAndTheReservedOperationsAreLeftAlone) {
 
         ASSERT_TRUE(q.locate(QStringLiteral("id"), op));
         messages.answer(false);
-        f.Button3->click();
+        test::click(f, "Button3");
         auto asked = messages.take();
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_TRUE(asked[0].question);
@@ -461,7 +533,7 @@ TEST_F(PricesTest, DeletingAsksFirstAndTheReservedOperationsAreLeftAlone) {
         EXPECT_GE(rowOf(op), 0);
 
         messages.answer(true);
-        f.Button3->click();
+        test::click(f, "Button3");
         messages.take();
         EXPECT_EQ(rowOf(op), -1);
         EXPECT_EQ(
@@ -473,9 +545,9 @@ TEST_F(PricesTest, DeletingAsksFirstAndTheReservedOperationsAreLeftAlone) {
             scalar(QStringLiteral("select count(*) from accounts_dep.norm where o_id=%1").arg(op))
                 .toInt(),
             2);
-        f.Button4->click();
+        test::click(f, "Button4");
     });
-    f4->run(nullptr, TForm4::kListMode);
+    prices().run(nullptr, TForm4::kListMode);
 }
 
 // An operation that records use is not deleted: the user is told why, nothing is asked and
@@ -507,26 +579,26 @@ TEST_F(PricesTest, AnOperationThatRecordsUseIsNotDeleted) {
         scripts.expect<TForm4>([&](TForm4& f) {
             ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), op));
             messages.answer(true);
-            f.Button3->click();
+            test::click(f, "Button3");
             const auto shown = messages.take();
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_FALSE(shown[0].question);
             EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
             EXPECT_EQ(shown[0].text, prices::kInUse);
             EXPECT_GE(rowOf(op), 0);
-            f.Button4->click();
+            test::click(f, "Button4");
         });
-        f4->run(nullptr, TForm4::kListMode);
+        prices().run(nullptr, TForm4::kListMode);
         EXPECT_EQ(
             scalar(QStringLiteral("select count(*) from accounts_dep.oper where id=%1").arg(op))
                 .toInt(),
             1);
     }
     // The logic refuses on its own too.
-    EXPECT_EQ(prices::removeOperation(*dm, op), prices::RemoveResult::InUse);
+    EXPECT_EQ(prices::removeOperation(dm->ADO_DB, op), prices::RemoveResult::InUse);
     // Without records it goes.
     exec(QStringLiteral("delete from accounts_dep.painting_temp"));
-    EXPECT_EQ(prices::removeOperation(*dm, op), prices::RemoveResult::Removed);
+    EXPECT_EQ(prices::removeOperation(dm->ADO_DB, op), prices::RemoveResult::Removed);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.oper where id=%1").arg(op))
                   .toInt(),
               0);
@@ -540,32 +612,33 @@ TEST_F(PricesTest, EnterFollowsTheModeAfterTheExportWasUsed) {
     const int op =
         operation(kind(QStringLiteral("Сборка")), 0, product(QStringLiteral("Стол-1")), {1.5});
     scripts.expect<TForm4>([&](TForm4& f) {
-        f.Button5->setFocus();
-        QTest::mouseClick(f.Button5, Qt::LeftButton);
+        test::button(f, "Button5")->setFocus();
+        QTest::mouseClick(test::button(f, "Button5"), Qt::LeftButton);
         EXPECT_EQ(opened.paths.size(), 1u);
-        EXPECT_FALSE(f.Button5->isDefault());
-        f.Button4->click();
+        EXPECT_FALSE(test::button(f, "Button5")->isDefault());
+        test::click(f, "Button4");
     });
-    f4->run(nullptr, TForm4::kListMode);
+    prices().run(nullptr, TForm4::kListMode);
     scripts.expect<TForm4>([&](TForm4& f) {
-        EXPECT_TRUE(f.Button2->isDefault());
-        EXPECT_FALSE(f.Button5->isDefault());
-        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        EXPECT_TRUE(test::button(f, "Button2")->isDefault());
+        EXPECT_FALSE(test::button(f, "Button5")->isDefault());
+        QTest::keyClick(test::edit(f, "Edit1"), Qt::Key_Return);
         EXPECT_FALSE(f.isVisible());
     });
-    const auto pick = f4->run(nullptr, TForm4::kPickMode, {2, op, false, 1});
+    const auto pick = prices().run(nullptr, TForm4::kPickMode, {EditMode::Change, op, false, 1});
     ASSERT_TRUE(pick.has_value());
     EXPECT_EQ(pick->operationId, op);
     EXPECT_EQ(opened.paths.size(), 1u);  // no second export
     scripts.expect<TForm4>([&](TForm4& f) {
-        EXPECT_TRUE(f.Button1->isDefault());
-        for (QPushButton* b : {f.Button2, f.Button3, f.Button4, f.Button5})
+        EXPECT_TRUE(test::button(f, "Button1")->isDefault());
+        for (QPushButton* b : {test::button(f, "Button2"), test::button(f, "Button3"),
+                               test::button(f, "Button4"), test::button(f, "Button5")})
             EXPECT_FALSE(b->isDefault());
-        scripts.expect<TForm10>([](TForm10& d) { d.Button2->click(); });
-        QTest::keyClick(f.Edit1, Qt::Key_Return);
-        f.Button4->click();
+        scripts.expect<TForm10>([](TForm10& d) { test::click(d, "Button2"); });
+        QTest::keyClick(test::edit(f, "Edit1"), Qt::Key_Return);
+        test::click(f, "Button4");
     });
-    f4->run(nullptr, TForm4::kListMode);
+    prices().run(nullptr, TForm4::kListMode);
     EXPECT_TRUE(scripts.allShown());
 }
 
@@ -575,20 +648,20 @@ TEST_F(PricesTest, ADoubleClickOpensTheChangeDialogOrWithPricesCheckedTheNorms) 
     scripts.expect<TForm4>([&](TForm4& f) {
         ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), op));
         scripts.expect<TForm10>([&](TForm10& d) {
-            EXPECT_EQ(d.tag(), TForm10::kChange);
-            d.Button2->click();
+            EXPECT_EQ(d.tag(), int(EditMode::Change));
+            test::click(d, "Button2");
         });
-        emit f.DBGrid1->rowDoubleClicked();
-        f.CheckBox1->setChecked(true);
+        emit test::grid(f)->rowDoubleClicked();
+        test::child<QCheckBox>(f, "CheckBox1")->setChecked(true);
         scripts.expect<TForm22>([&](TForm22& n) {
             EXPECT_EQ(n.operationId(), op);
             EXPECT_EQ(n.model->rowCount(), 2);
-            n.Button1->click();
+            test::click(n, "Button1");
         });
-        emit f.DBGrid1->rowDoubleClicked();
-        f.Button4->click();
+        emit test::grid(f)->rowDoubleClicked();
+        test::click(f, "Button4");
     });
-    f4->run(nullptr, TForm4::kListMode);
+    prices().run(nullptr, TForm4::kListMode);
 }
 
 TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
@@ -597,12 +670,12 @@ TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
     operation(k, 0, product(QStringLiteral("007")), {1.5}, 12.5);
     operation(k, 1, product(QStringLiteral("Стол-1")), {}, 0);  // no norm rows: still exported
     scripts.expect<TForm4>([&](TForm4& f) {
-        f.Button5->click();
-        f.Button4->click();
+        test::click(f, "Button5");
+        test::click(f, "Button4");
     });
-    f4->run(nullptr, TForm4::kListMode);
+    prices().run(nullptr, TForm4::kListMode);
     ASSERT_EQ(opened.paths.size(), 1u);
-    EXPECT_FALSE(f4->XLS_Rep.isOpen());
+    EXPECT_FALSE(prices().XLS_Rep.isOpen());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     const auto book = korvet::test::readWorkbook(opened.paths[0]);
     ASSERT_EQ(book.error, QString());
@@ -653,7 +726,7 @@ TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
     // could not be opened and where the file is.
     opened.available = false;
     scripts.expect<TForm4>([&](TForm4& f) {
-        f.Button5->click();
+        test::click(f, "Button5");
         const auto texts = messages.takeTexts();
         ASSERT_EQ(texts.size(), 3u);
         EXPECT_EQ(texts[0], QStringLiteral("Невозможно открыть Microsoft Excel."));
@@ -661,24 +734,22 @@ TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
         EXPECT_EQ(texts[2],
                   QStringLiteral("Файл сохранён: ") +
                       QDir::toNativeSeparators(sharedSpreadsheetWriter().lastSavedFile()));
-        f.Button4->click();
+        test::click(f, "Button4");
     });
-    f4->run(nullptr, TForm4::kListMode);
+    prices().run(nullptr, TForm4::kListMode);
     EXPECT_EQ(opened.paths.size(), 1u);  // not handed to any program
     EXPECT_EQ(opened.files().size(), 2);
     EXPECT_EQ(korvet::test::readWorkbook(sharedSpreadsheetWriter().lastSavedFile())
                   .at(QStringLiteral("A2"))
                   .value.toString(),
               QStringLiteral("007"));
-    EXPECT_FALSE(f4->XLS_Rep.isOpen());
+    EXPECT_FALSE(prices().XLS_Rep.isOpen());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST(PriceRules, PickedPriceAndStageAndSearchFilter) {
+TEST(PriceRules, StageTextAndReservedOperations) {
     EXPECT_EQ(prices::stageText(0), QStringLiteral("Готовая продукция"));
     EXPECT_EQ(prices::stageText(2), QStringLiteral("Заготовки"));
-    EXPECT_EQ(prices::searchFilter(QStringLiteral(" ")), QString());
-    EXPECT_EQ(prices::searchFilter(QStringLiteral("О'Х")), QStringLiteral("marka like '%О''Х%'"));
     EXPECT_TRUE(prices::isReservedOperation(7777));
     EXPECT_TRUE(prices::isReservedOperation(7778));
     EXPECT_FALSE(prices::isReservedOperation(7779));
@@ -700,28 +771,29 @@ TEST_F(DemoPricesTest, AnAdministratorSetsANormPriceSeesTheLowestPriceAndExports
         rec = q.recNo();
         lowest = roundHalfEven(q.asDouble(QStringLiteral("cena")) - 0.25, 2);
         ASSERT_GT(lowest, 0);
-        f.CheckBox1->setChecked(true);
+        test::child<QCheckBox>(f, "CheckBox1")->setChecked(true);
         scripts.expect<TForm22>([&](TForm22& n) {
             ASSERT_GE(n.model->rowCount(), 2);
             const QModelIndex price = n.model->index(n.model->rowCount() - 1, 1);
-            n.DBGrid1->setCurrentIndex(price);
-            n.DBGrid1->edit(price);
-            auto* editor = qobject_cast<QLineEdit*>(n.DBGrid1->indexWidget(price));
+            test::child<EditGrid>(n, "DBGrid1")->setCurrentIndex(price);
+            test::child<EditGrid>(n, "DBGrid1")->edit(price);
+            auto* editor =
+                qobject_cast<QLineEdit*>(test::child<EditGrid>(n, "DBGrid1")->indexWidget(price));
             ASSERT_NE(editor, nullptr);
             editor->setText(formatNumber(lowest));
             QTest::keyClick(editor, Qt::Key_Tab);
             QTest::keyClick(&n, Qt::Key_Return);  // "Сохранить"
             EXPECT_FALSE(n.isVisible());
         });
-        emit f.DBGrid1->rowDoubleClicked();
+        emit test::grid(f)->rowDoubleClicked();
         EXPECT_EQ(q.recNo(), rec);
         EXPECT_EQ(q.asInt(QStringLiteral("id")), op);
         EXPECT_DOUBLE_EQ(q.asDouble(QStringLiteral("cena")), lowest);
         EXPECT_EQ(shown(f, q.currentRow(), QStringLiteral("cena")), formatNumber(lowest));
-        f.Button5->click();
-        f.Button4->click();
+        test::click(f, "Button5");
+        test::click(f, "Button4");
     });
-    f4->run(nullptr, TForm4::kListMode);
+    prices().run(nullptr, TForm4::kListMode);
 
     ASSERT_EQ(opened.paths.size(), 1u);
     const auto book = korvet::test::readWorkbook(opened.paths[0]);

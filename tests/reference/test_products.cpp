@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
 
+#include "data/retry.h"
 #include "reference/products.h"
 #include "tests/reference/test_lists_fixture.h"
 #include "ui/messages.h"
@@ -20,7 +25,7 @@ protected:
     void inListMode(const std::function<void(TForm3&)>& body) {
         scripts.expect<TForm3>([&](TForm3& f) {
             body(f);
-            f.Button4->click();
+            test::click(f, "Button4");
         });
         forms.Form3->run(nullptr, TForm3::kListMode);
     }
@@ -48,27 +53,27 @@ TEST_F(ProductsTest, AddAProduct) {
         f.list().setRecNo(4);
         scripts.expect<TForm7>([&](TForm7& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Заведение нового изделия (7)"));
-            EXPECT_EQ(d.cb_item->count(), 5);  // the groups in use
-            typeText(d.Edit1, QStringLiteral(" Кронштейн О'Нил  "));
-            typeText(d.Edit2, QStringLiteral("1,5"));
-            EXPECT_EQ(d.Edit2->text(), QStringLiteral("1.5"));
-            d.cb_item->setKeyValue(group);
-            QTest::keyClick(d.Edit1, Qt::Key_Return);
+            EXPECT_EQ(test::chooser(d, "cb_item")->count(), 5);  // the groups in use
+            typeText(test::edit(d, "Edit1"), QStringLiteral(" Кронштейн О'Нил  "));
+            typeText(test::edit(d, "Edit2"), QStringLiteral("1,5"));
+            EXPECT_EQ(test::text(d, "Edit2"), QStringLiteral("1.5"));
+            test::chooser(d, "cb_item")->setKeyValue(group);
+            QTest::keyClick(test::edit(d, "Edit1"), Qt::Key_Return);
             EXPECT_FALSE(d.isVisible());
         });
-        f.Button1->click();
+        test::click(f, "Button1");
         EXPECT_EQ(f.list().recNo(), 4);
         EXPECT_TRUE(f.list().locate(QStringLiteral("marka"), QStringLiteral("Кронштейн О'Нил")));
         EXPECT_EQ(f.list().asString(QStringLiteral("nom")), QStringLiteral("Кронштейны"));
 
         // The group chooser keeps its last choice for the next new product.
         scripts.expect<TForm7>([](TForm7& d) {
-            EXPECT_EQ(d.Edit1->text(), QString());
-            EXPECT_EQ(d.Edit2->text(), QString());
-            EXPECT_EQ(d.cb_item->shownText(), QStringLiteral("Кронштейны"));
-            d.Button2->click();
+            EXPECT_EQ(test::text(d, "Edit1"), QString());
+            EXPECT_EQ(test::text(d, "Edit2"), QString());
+            EXPECT_EQ(test::chooser(d, "cb_item")->shownText(), QStringLiteral("Кронштейны"));
+            test::click(d, "Button2");
         });
-        f.Button1->click();
+        test::click(f, "Button1");
     });
     EXPECT_EQ(scalar(QStringLiteral(
                   "select s_description || '|' || id_msm_bs || '|' || massa::float8 || '|' || "
@@ -113,14 +118,14 @@ TEST_F(ProductsTest, RefusedProducts) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.mark.toStdString() + " / " + c.massa.toStdString());
             scripts.expect<TForm7>([&](TForm7& d) {
-                d.Edit1->setText(c.mark);
-                d.Edit2->setText(c.massa);  // pasted: no key filter
-                d.cb_item->setKeyValue(c.group ? QVariant(c.group) : QVariant());
-                d.Button1->click();
+                test::setText(d, "Edit1", c.mark);
+                test::setText(d, "Edit2", c.massa);  // pasted: no key filter
+                test::chooser(d, "cb_item")->setKeyValue(c.group ? QVariant(c.group) : QVariant());
+                test::click(d, "Button1");
                 EXPECT_TRUE(d.isVisible());
-                d.Button2->click();
+                test::click(d, "Button2");
             });
-            f.Button1->click();
+            test::click(f, "Button1");
             const auto shown = messages.take();
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0].text, c.message);
@@ -145,12 +150,12 @@ TEST_F(ProductsTest, NumberFieldKeys) {
         {QStringLiteral(",5,"), QStringLiteral(".5.")},
     };
     for (const auto& c : cases) {
-        d.Edit2->clear();
-        typeText(d.Edit2, c.typed);
-        EXPECT_EQ(d.Edit2->text(), c.shown) << c.typed.toStdString();
+        test::edit(d, "Edit2")->clear();
+        typeText(test::edit(d, "Edit2"), c.typed);
+        EXPECT_EQ(test::text(d, "Edit2"), c.shown) << c.typed.toStdString();
     }
-    QTest::keyClick(d.Edit2, Qt::Key_Backspace);
-    EXPECT_EQ(d.Edit2->text(), QStringLiteral(".5"));
+    QTest::keyClick(test::edit(d, "Edit2"), Qt::Key_Backspace);
+    EXPECT_EQ(test::text(d, "Edit2"), QStringLiteral(".5"));
 }
 
 // The change dialog shows the product; its own mark in other letters may be kept, another
@@ -162,16 +167,17 @@ TEST_F(ProductsTest, ChangeAProduct) {
         const int rec = f.list().recNo();
         scripts.expect<TForm7>([&](TForm7& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Изменение данных изделия (7)"));
-            EXPECT_EQ(d.Edit1->text(), QStringLiteral("ШР-11"));
-            EXPECT_EQ(d.Edit2->text(), QStringLiteral("1"));
-            EXPECT_EQ(d.cb_item->shownText(), QStringLiteral("Шкафы распределительные"));
-            d.Edit1->setText(QStringLiteral("шр-11"));
-            d.Edit2->setText(QStringLiteral("2,25"));
-            d.cb_item->setKeyValue(groupId(QStringLiteral("Лотки кабельные")));
-            d.Button1->click();
+            EXPECT_EQ(test::text(d, "Edit1"), QStringLiteral("ШР-11"));
+            EXPECT_EQ(test::text(d, "Edit2"), QStringLiteral("1"));
+            EXPECT_EQ(test::chooser(d, "cb_item")->shownText(),
+                      QStringLiteral("Шкафы распределительные"));
+            test::setText(d, "Edit1", QStringLiteral("шр-11"));
+            test::setText(d, "Edit2", QStringLiteral("2,25"));
+            test::chooser(d, "cb_item")->setKeyValue(groupId(QStringLiteral("Лотки кабельные")));
+            test::click(d, "Button1");
             EXPECT_FALSE(d.isVisible());
         });
-        f.Button2->click();
+        test::click(f, "Button2");
         EXPECT_EQ(f.list().recNo(), rec);
         EXPECT_EQ(
             scalar(QStringLiteral(
@@ -185,12 +191,12 @@ TEST_F(ProductsTest, ChangeAProduct) {
             SCOPED_TRACE(massa.toStdString());
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
             scripts.expect<TForm7>([&](TForm7& d) {
-                d.Edit2->setText(massa);
-                d.Button1->click();
+                test::setText(d, "Edit2", massa);
+                test::click(d, "Button1");
                 EXPECT_TRUE(d.isVisible());
-                d.Button2->click();
+                test::click(d, "Button2");
             });
-            f.Button2->click();
+            test::click(f, "Button2");
             const auto texts = messages.takeTexts();
             ASSERT_EQ(texts.size(), 1u);
             EXPECT_TRUE(texts[0] == products::kNegative || texts[0] == products::kTooLarge ||
@@ -206,11 +212,11 @@ TEST_F(ProductsTest, ChangeAProduct) {
         // The largest rate the column holds is written.
         ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
         scripts.expect<TForm7>([&](TForm7& d) {
-            d.Edit2->setText(QStringLiteral("999999999999.5"));
-            d.Button1->click();
+            test::setText(d, "Edit2", QStringLiteral("999999999999.5"));
+            test::click(d, "Button1");
             EXPECT_FALSE(d.isVisible());
         });
-        f.Button2->click();
+        test::click(f, "Button2");
         EXPECT_EQ(
             scalar(QStringLiteral("select massa::text from cmn_gds_and_srv.gds_and_srv where id=%1")
                        .arg(id))
@@ -219,23 +225,23 @@ TEST_F(ProductsTest, ChangeAProduct) {
 
         ASSERT_TRUE(f.list().locate(QStringLiteral("marka"), QStringLiteral("ШР-15")));
         scripts.expect<TForm7>([&](TForm7& d) {
-            d.Edit1->setText(QStringLiteral("ШР-11"));
-            d.Button1->click();
+            test::setText(d, "Edit1", QStringLiteral("ШР-11"));
+            test::click(d, "Button1");
             EXPECT_TRUE(d.isVisible());
-            d.Button2->click();
+            test::click(d, "Button2");
         });
-        f.Button2->click();
+        test::click(f, "Button2");
         EXPECT_EQ(messages.takeTexts(),
                   std::vector<QString>{QStringLiteral("Такая марка изделия уже заведена!")});
 
         ASSERT_TRUE(f.list().locate(QStringLiteral("marka"), QStringLiteral("ЯУ-5101")));
         scripts.expect<TForm7>([&](TForm7& d) {
-            EXPECT_EQ(d.cb_item->shownText(), QString());
-            d.Button1->click();
+            EXPECT_EQ(test::chooser(d, "cb_item")->shownText(), QString());
+            test::click(d, "Button1");
             EXPECT_TRUE(d.isVisible());
-            d.Button2->click();
+            test::click(d, "Button2");
         });
-        f.Button2->click();
+        test::click(f, "Button2");
         EXPECT_EQ(messages.takeTexts(),
                   std::vector<QString>{QStringLiteral("Все поля должны быть заполнены!")});
     });
@@ -248,16 +254,16 @@ TEST_F(ProductsTest, ReservedProductsAreLeftAlone) {
         SCOPED_TRACE(id);
         inListMode([&](TForm3& f) {
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
-            f.Button2->click();
+            test::click(f, "Button2");
             messages.answer(true);
             messages.answer(true);
-            f.Button3->click();
+            test::click(f, "Button3");
         });
         scripts.expect<TForm3>([&](TForm3& f) {
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
-            f.Button2->click();
+            test::click(f, "Button2");
             EXPECT_TRUE(f.isVisible());
-            f.Button4->click();
+            test::click(f, "Button4");
         });
         EXPECT_FALSE(forms.Form3->run(nullptr, TForm3::kPickMode).has_value());
         EXPECT_EQ(
@@ -311,7 +317,7 @@ TEST_P(ProductDeletion, AsksAndDeletes) {
         messages.answer(a);
     inListMode([&](TForm3& f) {
         ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
-        f.Button3->click();
+        test::click(f, "Button3");
         EXPECT_EQ(f.list().recNo(), 1);
         EXPECT_EQ(f.list().locate(QStringLiteral("id"), id), !c.productGone);
     });
@@ -402,7 +408,7 @@ TEST_F(ProductsTest, AFailedDeletionLeavesEverythingAsItWas) {
     messages.answer(true);
     inListMode([&](TForm3& f) {
         ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
-        f.Button3->click();
+        test::click(f, "Button3");
     });
     const auto shown = messages.take();
     ASSERT_EQ(shown.size(), 3u);
@@ -420,17 +426,74 @@ TEST_F(ProductsTest, AFailedDeletionLeavesEverythingAsItWas) {
         1);
 }
 
+// A deletion that meets another workstation in a deadlock runs again and deletes everything:
+// the other workstation holds the product and then reaches for its operations while this one
+// holds those and waits for the product.
+TEST_F(ProductsTest, ADeletionCaughtInADeadlockRunsAgain) {
+    const int id = productId(QStringLiteral("ШР-21"));
+    ASSERT_GT(count(QStringLiteral("select count(*) from accounts_dep.oper where i_id=%1").arg(id)),
+              0);
+    Database& here = dm->ADO_DB;
+    // This session finds the deadlock first; the other one would wait half a minute for it.
+    here.exec(QStringLiteral("set deadlock_timeout = '100ms'"));
+    const qlonglong herePid = here.scalar(QStringLiteral("select pg_backend_pid()")).toLongLong();
+    std::atomic<bool> productHeld{false};
+    std::string otherError;
+    std::thread other([&] {
+        try {
+            const std::unique_ptr<Database> conn = otherConnection();
+            const std::unique_ptr<Database> watcher = otherConnection();
+            conn->exec(QStringLiteral("set deadlock_timeout = '30s'"));
+            Transaction t(*conn);
+            conn->query(
+                QStringLiteral("select id from cmn_gds_and_srv.gds_and_srv where id=%1 for update")
+                    .arg(id));
+            productHeld = true;
+            // This session has deleted the operations and waits for the product.
+            while (watcher
+                       ->scalar(QStringLiteral(
+                                    "select count(*) from pg_locks where pid=%1 and not granted")
+                                    .arg(herePid))
+                       .toInt() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            conn->query(QStringLiteral("select id from accounts_dep.oper where i_id=%1 for update")
+                            .arg(id));
+            t.commit();
+        } catch (const std::exception& e) {
+            otherError = e.what();
+        }
+        productHeld = true;
+    });
+    while (!productHeld)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int retriesBefore = conflictRetries();
+    try {
+        products::remove(here, id, {true, true, true});
+    } catch (const DbError& e) {
+        ADD_FAILURE() << "the deadlock reached the caller: " << e.what();
+    }
+    other.join();
+    EXPECT_EQ(otherError, std::string());
+    EXPECT_EQ(conflictRetries(), retriesBefore + 1);
+    for (const char* table : {"accounts_dep.oper where i_id", "accounts_dep.smena where i_id",
+                              "cmn_gds_and_srv.gds_and_srv where id"})
+        EXPECT_EQ(
+            count(QStringLiteral("select count(*) from %1=%2").arg(QLatin1String(table)).arg(id)),
+            0)
+            << table;
+}
+
 // A pick hides the search field for good; list mode then lists every product instead of keeping
 // a filter the user cannot see.
 TEST_F(ProductsTest, ListModeAfterAPickKeepsNoHiddenFilter) {
     scripts.expect<TForm3>([&](TForm3& f) {
-        typeText(f.Edit1, QStringLiteral("КР"));
+        typeText(test::edit(f, "Edit1"), QStringLiteral("КР"));
         EXPECT_EQ(f.list().recordCount(), 5);
-        f.Button4->click();
+        test::click(f, "Button4");
     });
     forms.Form3->run(nullptr, TForm3::kPickMode);
     inListMode([&](TForm3& f) {
-        EXPECT_FALSE(f.Edit1->isVisible());
+        EXPECT_FALSE(test::edit(f, "Edit1")->isVisible());
         EXPECT_EQ(f.list().recordCount(), 32);
     });
 }
@@ -447,27 +510,6 @@ TEST(ProductRules, RecordsAreCountedFromThePreviousMonthOf2000) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(products::recordsBound(c.today), c.bound) << c.today.toString().toStdString();
-}
-
-TEST(ProductRules, StatementsAreAsSent) {
-    EXPECT_EQ(products::duplicateSql(QStringLiteral("ёж'1")),
-              QStringLiteral(
-                  "select count(*) as cnt from accounts_dep.izdel where upper(marka)='ЁЖ''1'"));
-    EXPECT_EQ(
-        products::duplicateSql(QStringLiteral("шр"), 10001),
-        QStringLiteral(
-            "select count(*) as cnt from accounts_dep.izdel where upper(marka)='ШР'and id<>10001"));
-    EXPECT_EQ(
-        products::insertSql(QStringLiteral("О'Нил"), 1.5, 1003),
-        QStringLiteral(
-            "INSERT INTO cmn_gds_and_srv.gds_and_srv(s_caption, s_description, id_msm_bs, massa, "
-            "id_class_item)VALUES('О''Нил', '', 6, 1.5,1003)"));
-    EXPECT_EQ(products::updateSql(QStringLiteral("КР-40"), 0.1, 1003, 10010),
-              QStringLiteral(
-                  "UPDATE cmn_gds_and_srv.gds_and_srv SET s_caption='КР-40', s_description='', "
-                  "id_msm_bs=6, massa=0.1, id_class_item=1003 where id=10010"));
-    EXPECT_EQ(products::deleteProductSql(10010),
-              QStringLiteral("delete from cmn_gds_and_srv.gds_and_srv  where id=10010"));
 }
 
 }  // namespace

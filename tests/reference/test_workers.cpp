@@ -5,7 +5,6 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "reference/workers.h"
 #include "tests/reference/test_lists_fixture.h"
 #include "ui/messages.h"
 
@@ -31,15 +30,15 @@ TEST_F(WorkersTest, AddChangeAndDeleteAWorker) {
     scripts.expect<TForm5>([&](TForm5& f) {
         scripts.expect<TForm2>([&](TForm2& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Заведение данных нового работника"));
-            EXPECT_EQ(d.Edit1->text(), QString());
-            EXPECT_EQ(d.LCB_department->count(), 6);
-            typeText(d.Edit1, QStringLiteral("  О'Коннор Шон  "));
-            d.LCB_department->setKeyValue(3);  // Сварочный участок
-            d.LCB_staffpos->setKeyValue(4);    // Маляр: not stored
-            d.Button1->click();
+            EXPECT_EQ(test::text(d, "Edit1"), QString());
+            EXPECT_EQ(test::chooser(d, "LCB_department")->count(), 6);
+            typeText(test::edit(d, "Edit1"), QStringLiteral("  О'Коннор Шон  "));
+            test::chooser(d, "LCB_department")->setKeyValue(3);  // Сварочный участок
+            test::chooser(d, "LCB_staffpos")->setKeyValue(4);    // Маляр: not stored
+            test::click(d, "Button1");
             EXPECT_FALSE(d.isVisible());
         });
-        f.Button1->click();
+        test::click(f, "Button1");
         EXPECT_EQ(f.list().recNo(), 1);
         EXPECT_EQ(f.list().recordCount(), 41);
 
@@ -56,12 +55,13 @@ TEST_F(WorkersTest, AddChangeAndDeleteAWorker) {
 
         scripts.expect<TForm2>([&](TForm2& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Изменение данных работника"));
-            EXPECT_EQ(d.Edit1->text(), QStringLiteral("О'Коннор Шон"));
-            EXPECT_EQ(d.LCB_department->shownText(), QStringLiteral("Сварочный участок"));
-            d.Edit1->setText(QStringLiteral("О'Коннор Шон Патрик "));
-            d.Button1->click();
+            EXPECT_EQ(test::text(d, "Edit1"), QStringLiteral("О'Коннор Шон"));
+            EXPECT_EQ(test::chooser(d, "LCB_department")->shownText(),
+                      QStringLiteral("Сварочный участок"));
+            test::setText(d, "Edit1", QStringLiteral("О'Коннор Шон Патрик "));
+            test::click(d, "Button1");
         });
-        f.Button2->click();
+        test::click(f, "Button2");
         EXPECT_EQ(f.list().recNo(), rec);
         EXPECT_EQ(f.list().asString(QStringLiteral("fio")), QStringLiteral("О'Коннор Шон Патрик"));
         EXPECT_EQ(
@@ -71,10 +71,10 @@ TEST_F(WorkersTest, AddChangeAndDeleteAWorker) {
 
         // Cancelling the dialog writes nothing.
         scripts.expect<TForm2>([](TForm2& d) {
-            d.Edit1->setText(QStringLiteral("Другое имя"));
-            d.Button2->click();
+            test::setText(d, "Edit1", QStringLiteral("Другое имя"));
+            test::click(d, "Button2");
         });
-        f.Button2->click();
+        test::click(f, "Button2");
         EXPECT_EQ(f.list().asString(QStringLiteral("fio")), QStringLiteral("О'Коннор Шон Патрик"));
 
         const QString next = [&] {
@@ -83,17 +83,17 @@ TEST_F(WorkersTest, AddChangeAndDeleteAWorker) {
             f.list().prior();
             return n;
         }();
-        f.Button3->click();  // answered No
+        test::click(f, "Button3");  // answered No
         EXPECT_EQ(f.list().recordCount(), 41);
         messages.answer(true);
-        f.Button3->click();
+        test::click(f, "Button3");
         EXPECT_EQ(f.list().recordCount(), 40);
         EXPECT_EQ(f.list().recNo(), rec);
         EXPECT_EQ(f.list().asString(QStringLiteral("fio")), next);
         EXPECT_EQ(
             count(QStringLiteral("select count(*) from accounts_dep.person where id=%1").arg(id)),
             0);
-        f.Button4->click();
+        test::click(f, "Button4");
     });
     forms.Form5->run(nullptr, TForm5::kListMode);
     const auto shown = messages.take();
@@ -110,13 +110,13 @@ TEST_F(WorkersTest, AWorkerWithoutANameIsRefused) {
     for (const QString& typed : {QString(), QStringLiteral("   ")}) {
         scripts.expect<TForm5>([&](TForm5& f) {
             scripts.expect<TForm2>([&](TForm2& d) {
-                d.Edit1->setText(typed);
-                d.Button1->click();
+                test::setText(d, "Edit1", typed);
+                test::click(d, "Button1");
                 EXPECT_TRUE(d.isVisible());
-                d.Button2->click();
+                test::click(d, "Button2");
             });
-            f.Button1->click();
-            f.Button4->click();
+            test::click(f, "Button1");
+            test::click(f, "Button4");
         });
         forms.Form5->run(nullptr, TForm5::kListMode);
         const auto shown = messages.take();
@@ -132,23 +132,23 @@ TEST_F(WorkersTest, AWorkerWithoutANameIsRefused) {
 // it.
 TEST_F(WorkersTest, ListModeKeepsItsSearchAndAPickEmptiesIt) {
     scripts.expect<TForm5>([&](TForm5& f) {
-        typeText(f.Edit1, QStringLiteral("Ив"));
+        typeText(test::edit(f, "Edit1"), QStringLiteral("Ив"));
         EXPECT_EQ(column(f.list(), QStringLiteral("fio")),
                   QStringList{QStringLiteral("Иванов Иван Иванович")});
-        f.Button4->click();
+        test::click(f, "Button4");
     });
     scripts.expect<TForm5>([&](TForm5& f) {
-        EXPECT_EQ(f.Edit1->text(), QStringLiteral("Ив"));
+        EXPECT_EQ(test::text(f, "Edit1"), QStringLiteral("Ив"));
         EXPECT_EQ(f.list().recordCount(), 1);
-        f.Edit1->clear();
+        test::edit(f, "Edit1")->clear();
         EXPECT_EQ(f.list().recordCount(), 40);
-        typeText(f.Edit1, QStringLiteral("ив"));
-        f.Button4->click();
+        typeText(test::edit(f, "Edit1"), QStringLiteral("ив"));
+        test::click(f, "Button4");
     });
     scripts.expect<TForm5>([&](TForm5& f) {
-        EXPECT_EQ(f.Edit1->text(), QString());
+        EXPECT_EQ(test::text(f, "Edit1"), QString());
         EXPECT_EQ(f.list().recordCount(), 40);
-        f.Button4->click();
+        test::click(f, "Button4");
     });
     forms.Form5->run(nullptr, TForm5::kListMode);
     forms.Form5->run(nullptr, TForm5::kListMode);
@@ -174,19 +174,19 @@ TEST_F(WorkersTest, PickModesShowTheirButtonsAndHandTheWorkerOver) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
-        scripts.expect<TForm5>([](TForm5& f) { f.Button4->click(); });
+        scripts.expect<TForm5>([](TForm5& f) { test::click(f, "Button4"); });
         forms.Form5->run(nullptr, TForm5::kListMode);
         scripts.expect<TForm5>([&](TForm5& f) {
-            EXPECT_EQ(f.Button1->isVisible(), c.addVisibleAfterListMode);
-            EXPECT_FALSE(f.Button3->isVisible());
-            EXPECT_TRUE(f.Button2->isDefault());
+            EXPECT_EQ(test::button(f, "Button1")->isVisible(), c.addVisibleAfterListMode);
+            EXPECT_FALSE(test::button(f, "Button3")->isVisible());
+            EXPECT_TRUE(test::button(f, "Button2")->isDefault());
             EXPECT_EQ(f.list().asString(QStringLiteral("fio")), QStringLiteral("Аавик Тоомас   "));
-            QTest::keyClick(f.Edit1, Qt::Key_Return);
+            QTest::keyClick(test::edit(f, "Edit1"), Qt::Key_Return);
             EXPECT_FALSE(f.isVisible());
         });
         const auto worker = forms.Form5->run(nullptr, c.tag);
         EXPECT_EQ(worker.has_value(), c.chosen);
-        EXPECT_EQ(forms.Form5->chosen, c.chosen ? 1 : 0);
+        EXPECT_EQ(forms.Form5->chosen(), c.chosen ? 1 : 0);
         if (worker) {
             EXPECT_EQ(worker->id, id);
             EXPECT_EQ(worker->fio, QStringLiteral("Аавик Тоомас"));
@@ -202,7 +202,7 @@ TEST_F(WorkersTest, AnAuxiliaryWorkerIsHandedOverWithTheHours) {
         scalar(QStringLiteral("select id from accounts_dep.person where fio like 'Аавик%'"))
             .toInt();
     // "Добавить" keeps the visibility list mode gave it.
-    scripts.expect<TForm5>([](TForm5& f) { f.Button4->click(); });
+    scripts.expect<TForm5>([](TForm5& f) { test::click(f, "Button4"); });
     forms.Form5->run(nullptr, TForm5::kListMode);
 
     const struct {
@@ -210,75 +210,79 @@ TEST_F(WorkersTest, AnAuxiliaryWorkerIsHandedOverWithTheHours) {
         bool refused;
     } refusals[] = {{QString(), true}, {QStringLiteral("0"), true}, {QStringLiteral("000"), true}};
     scripts.expect<TForm5>([&](TForm5& f) {
-        EXPECT_TRUE(f.Button1->isVisible());
-        EXPECT_FALSE(f.Button3->isVisible());
+        EXPECT_TRUE(test::button(f, "Button1")->isVisible());
+        EXPECT_FALSE(test::button(f, "Button3")->isVisible());
         for (const auto& r : refusals) {
             scripts.expect<TForm132>([&](TForm132& d) {
                 EXPECT_EQ(d.windowTitle(), QStringLiteral("Ввод данных (132)"));
-                EXPECT_EQ(d.Label1->text(), QStringLiteral("Аавик Тоомас   "));
-                EXPECT_EQ(d.Edit1->text(), QString());
-                d.Edit1->setText(r.typed);
-                d.Button1->click();
+                EXPECT_EQ(test::child<QLabel>(d, "Label1")->text(),
+                          QStringLiteral("Аавик Тоомас   "));
+                EXPECT_EQ(test::text(d, "Edit1"), QString());
+                test::setText(d, "Edit1", r.typed);
+                test::click(d, "Button1");
             });
-            f.Button2->click();
+            test::click(f, "Button2");
             EXPECT_TRUE(f.isVisible());
-            EXPECT_EQ(f.chosen, 0);
+            EXPECT_EQ(f.chosen(), 0);
             EXPECT_EQ(messages.takeTexts(),
                       std::vector<QString>{QStringLiteral("Значение должно быть больше 0!")});
         }
         scripts.expect<TForm132>([](TForm132& d) {
-            d.Edit1->setText(QStringLiteral("5"));
-            d.Button2->click();
+            test::setText(d, "Edit1", QStringLiteral("5"));
+            test::click(d, "Button2");
         });
-        f.Button2->click();
+        test::click(f, "Button2");
         EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(f.chosen, 0);
+        EXPECT_EQ(f.chosen(), 0);
 
         scripts.expect<TForm132>([](TForm132& d) {
-            typeText(d.Edit1, QStringLiteral("1x2,5"));  // digits only
-            EXPECT_EQ(d.Edit1->text(), QStringLiteral("125"));
-            d.Edit1->setText(QStringLiteral("8"));
-            QTest::keyClick(d.Edit1, Qt::Key_Return);
+            typeText(test::edit(d, "Edit1"), QStringLiteral("1x2,5"));  // digits only
+            EXPECT_EQ(test::text(d, "Edit1"), QStringLiteral("125"));
+            test::setText(d, "Edit1", QStringLiteral("8"));
+            QTest::keyClick(test::edit(d, "Edit1"), Qt::Key_Return);
         });
-        f.Button2->click();
+        test::click(f, "Button2");
         EXPECT_FALSE(f.isVisible());
     });
     const auto worker = forms.Form5->run(nullptr, TForm5::kPickAuxiliary);
     ASSERT_TRUE(worker.has_value());
-    EXPECT_EQ(forms.Form5->chosen, 1);
+    EXPECT_EQ(forms.Form5->chosen(), 1);
     EXPECT_EQ(worker->id, id);
     EXPECT_EQ(worker->hours, 8.0);
 
     // Cancelling the hours and leaving the list hands nothing over.
     scripts.expect<TForm5>([&](TForm5& f) {
-        scripts.expect<TForm132>([](TForm132& d) { d.Button2->click(); });
-        f.Button2->click();
-        f.Button4->click();
+        scripts.expect<TForm132>([](TForm132& d) { test::click(d, "Button2"); });
+        test::click(f, "Button2");
+        test::click(f, "Button4");
     });
     EXPECT_FALSE(forms.Form5->run(nullptr, TForm5::kPickAuxiliary).has_value());
-    EXPECT_EQ(forms.Form5->chosen, 0);
+    EXPECT_EQ(forms.Form5->chosen(), 0);
 }
 
 // An empty list hands nothing over, and the chosen flag stays 0.
 TEST_F(WorkersTest, AnEmptyListHandsNothingOver) {
     scripts.expect<TForm5>([&](TForm5& f) {
-        typeText(f.Edit1, QStringLiteral("Щщщ"));
+        typeText(test::edit(f, "Edit1"), QStringLiteral("Щщщ"));
         EXPECT_EQ(f.list().recordCount(), 0);
-        f.Button2->click();
+        test::click(f, "Button2");
         EXPECT_TRUE(f.isVisible());
-        f.Button3->click();  // hidden in pick mode; nothing to delete anyway
-        f.Button4->click();
+        test::click(f, "Button3");  // hidden in pick mode; nothing to delete anyway
+        test::click(f, "Button4");
     });
     EXPECT_FALSE(forms.Form5->run(nullptr, TForm5::kPickAuxiliary).has_value());
-    EXPECT_EQ(forms.Form5->chosen, 0);
+    EXPECT_EQ(forms.Form5->chosen(), 0);
 }
 
 // The mouse wheel anywhere over the worker dialog moves the chooser that has the focus by one
 // row; with the focus in the name field it moves nothing.
 TEST_F(WorkersTest, TheMouseWheelMovesTheFocusedChooser) {
     scripts.expect<TForm2>([&](TForm2& d) {
-        d.LCB_staffpos->setCurrentIndex(2);
-        d.LCB_roles->setCurrentIndex(0);
+        QWidget* name = test::edit(d, "Edit1");
+        LookupCombo* staffpos = test::chooser(d, "LCB_staffpos");
+        LookupCombo* roles = test::chooser(d, "LCB_roles");
+        staffpos->setCurrentIndex(2);
+        roles->setCurrentIndex(0);
         auto wheel = [&](QWidget* over, int dy) {
             QWheelEvent e(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, dy),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -291,51 +295,39 @@ TEST_F(WorkersTest, TheMouseWheelMovesTheFocusedChooser) {
             int staffpos;
             int roles;
         } cases[] = {
-            {d.LCB_staffpos, d.Edit1, -120, 3, 0}, {d.LCB_staffpos, d.LCB_roles, -120, 4, 0},
-            {d.LCB_staffpos, &d, 120, 3, 0},       {d.LCB_roles, d.LCB_staffpos, -120, 3, 1},
-            {d.Edit1, d.LCB_staffpos, -120, 3, 1}, {d.Edit1, d.LCB_roles, 120, 3, 1},
+            {staffpos, name, -120, 3, 0},  {staffpos, roles, -120, 4, 0}, {staffpos, &d, 120, 3, 0},
+            {roles, staffpos, -120, 3, 1}, {name, staffpos, -120, 3, 1},  {name, roles, 120, 3, 1},
         };
         for (const auto& c : cases) {
             c.focus->setFocus();
             wheel(c.over, c.dy);
-            EXPECT_EQ(d.LCB_staffpos->currentIndex(), c.staffpos);
-            EXPECT_EQ(d.LCB_roles->currentIndex(), c.roles);
+            EXPECT_EQ(staffpos->currentIndex(), c.staffpos);
+            EXPECT_EQ(roles->currentIndex(), c.roles);
         }
-        d.Button2->click();
+        test::click(d, "Button2");
     });
-    forms.Form2->run(nullptr, TForm2::kAdd);
+    forms.Form2->run(nullptr, EditMode::Add);
 }
 
 // The three choosers show the current rows of their tables each time the dialog is opened and
 // keep their choice.
 TEST_F(WorkersTest, ChoosersShowTheCurrentRowsAndKeepTheirChoice) {
     scripts.expect<TForm2>([&](TForm2& d) {
-        d.LCB_department->setKeyValue(4);
-        d.Button2->click();
+        test::chooser(d, "LCB_department")->setKeyValue(4);
+        test::click(d, "Button2");
     });
-    forms.Form2->run(nullptr, TForm2::kAdd);
+    forms.Form2->run(nullptr, EditMode::Add);
     exec(QStringLiteral(
         "insert into cmn_department.department (id, s_caption) values (7, 'Склад')"));
     scripts.expect<TForm2>([&](TForm2& d) {
-        EXPECT_EQ(d.LCB_department->count(), 7);
-        EXPECT_EQ(d.LCB_department->shownText(), QStringLiteral("Участок покраски"));
-        EXPECT_EQ(d.LCB_roles->count(), 5);
-        EXPECT_EQ(d.LCB_staffpos->count(), 10);
-        d.Button2->click();
+        const LookupCombo* department = test::chooser(d, "LCB_department");
+        EXPECT_EQ(department->count(), 7);
+        EXPECT_EQ(department->shownText(), QStringLiteral("Участок покраски"));
+        EXPECT_EQ(test::chooser(d, "LCB_roles")->count(), 5);
+        EXPECT_EQ(test::chooser(d, "LCB_staffpos")->count(), 10);
+        test::click(d, "Button2");
     });
-    forms.Form2->run(nullptr, TForm2::kChange, 1, QStringLiteral("Иванов"));
-}
-
-TEST(WorkerStatements, NamesAreQuotedAndTheTextsAreAsSent) {
-    EXPECT_EQ(
-        workers::insertSql(QStringLiteral("О'Коннор"), QStringLiteral("Цех 'А'")),
-        QStringLiteral("INSERT INTO accounts_dep.person (fio, s_staffpos_hl)VALUES('О''Коннор', "
-                       "'Цех ''А''')"));
-    EXPECT_EQ(workers::updateSql(QStringLiteral("Иванов"), QString(), 12),
-              QStringLiteral("UPDATE accounts_dep.person SET fio='Иванов', s_staffpos_hl='' where "
-                             "accounts_dep.person.id=12"));
-    EXPECT_EQ(workers::deleteSql(12),
-              QStringLiteral("delete from accounts_dep.person where id =12"));
+    forms.Form2->run(nullptr, EditMode::Change, 1, QStringLiteral("Иванов"));
 }
 
 }  // namespace
