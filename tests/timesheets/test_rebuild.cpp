@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 #include "data/datamodule.h"
 #include "data/hours.h"
@@ -350,6 +353,52 @@ TEST_F(RebuildTest, ARebuildReportsEachStepUpToTheLast) {
     EXPECT_EQ(steps.back().first, steps.back().second);
     for (size_t i = 1; i < steps.size(); ++i)
         EXPECT_GT(steps[i].first, steps[i - 1].first);
+}
+
+TEST_F(RebuildTest, ASaveOfTheMonthWaitsUntilARebuildOnAnotherWorkstationIsDone) {
+    // Records of the month without any hours rows yet: the rebuild writes the worker's row.
+    record(11, 1, QStringLiteral("01.06.2026"), 3);
+    record(11, 1, QStringLiteral("02.06.2026"), 5);
+    const qlonglong pid = scalar(QStringLiteral("select pg_backend_pid()")).toLongLong();
+    const QString connection = db->connectionString();
+
+    // The other workstation rebuilds the month and keeps its transaction open until the save
+    // here either waits for it or is done.
+    std::atomic<bool> rebuilt = false, failed = false, saved = false, sawWait = false;
+    std::thread other([&] {
+        try {
+            Database odb{QString()};
+            odb.setConnectionString(connection);
+            odb.open();
+            Transaction tx(odb);
+            timesheets::rebuildShiftHours(odb, kJune);
+            rebuilt = true;
+            while (!sawWait && !saved) {
+                sawWait = odb.scalar(QStringLiteral("select count(*) from pg_stat_activity "
+                                                    "where pid=%1 and wait_event_type='Lock'")
+                                         .arg(pid))
+                              .toInt() > 0;
+                if (!sawWait)
+                    QThread::msleep(5);
+            }
+            tx.commit();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            failed = true;
+        }
+    });
+    while (!rebuilt && !failed)
+        QThread::msleep(5);
+    // The worker's next record, saved while the rebuild's row is not committed yet: its upkeep
+    // must not write a row of its own beside the rebuild's.
+    record(11, 1, QStringLiteral("03.06.2026"), 7);
+    HoursUpkeep(dm->ADO_DB).recomputeOnSave(11, 1, {2026, 6, 3});
+    saved = true;
+    other.join();
+
+    EXPECT_TRUE(sawWait);
+    EXPECT_EQ(test::hoursRowsDiffer(dm->ADO_DB, kJune.first()), QString());
+    EXPECT_EQ(rows().size(), 1);
 }
 
 }  // namespace
