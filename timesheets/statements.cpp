@@ -31,13 +31,37 @@ VariantInfo variantInfo(Variant v) {
 
 namespace {
 
-// "sum(<tab>h.<tab>dN<tab>)<tab>as<tab>dN," for the days 1 ... 31, no comma after d31.
-QStringList dayLines() {
+// "sum(<tab>h.<tab>dN<tab>)<tab>as<tab>dN," for the days 1 ... 31; the line of d31 ends with
+// `afterLast` in place of the comma.
+QStringList dayLines(const QString& afterLast = QString()) {
     QStringList out;
     for (int d = 1; d <= 31; ++d)
         out << QStringLiteral("sum(\th.\td%1\t)\tas\td%1").arg(d) +
-                   (d < 31 ? QStringLiteral(",") : QString());
+                   (d < 31 ? QStringLiteral(",") : afterLast);
     return out;
+}
+
+// A worker's hours, money and money per hour of time-paid work of kind k in the month, day or
+// night work as the hours row's; `ofGroup` keeps the hours and the money to the row's group.
+QStringList timePaidColumns(int kind, bool ofGroup) {
+    const QString k = sql::num(kind);
+    const QString group = ofGroup ? QStringLiteral(" and f.id_nom=h.id_nom") : QString();
+    return {
+        QStringLiteral("(select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 "
+                       "and f.d_date>=:d_date2 and f.id_p=p.id and f.id_o=%1 and "
+                       "f.i_night=h.i_night%2) i_time,")
+            .arg(k, group),
+        QStringLiteral("(select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue f "
+                       "where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=p.id and "
+                       "f.id_o=%1 and f.i_night=h.i_night%2) f_price,")
+            .arg(k, group),
+        QStringLiteral("(select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else "
+                       "coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end "),
+        QStringLiteral("from accounts_dep.fatigue f where f.d_date<:d_date5 and "
+                       "f.d_date>=:d_date6 and f.id_p=p.id and f.id_o=%1 and "
+                       "f.i_night=h.i_night) average_price,")
+            .arg(k),
+    };
 }
 
 }  // namespace
@@ -67,21 +91,8 @@ QStringList timePaidSql(int kind) {
     QStringList s = {
         QStringLiteral("select p.s_caption fio, p.id,h.i_type, case when h.i_night=0 then 'дн.' "
                        "else 'ноч.' end as s_night, h.i_night,"),
-        QStringLiteral("(select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 "
-                       "and f.d_date>=:d_date2 and f.id_p=p.id and f.id_o=%1 and "
-                       "f.i_night=h.i_night) i_time,")
-            .arg(k),
-        QStringLiteral("(select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue f "
-                       "where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=p.id and "
-                       "f.id_o=%1 and f.i_night=h.i_night) f_price,")
-            .arg(k),
-        QStringLiteral("(select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else "
-                       "coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end "),
-        QStringLiteral("from accounts_dep.fatigue f where f.d_date<:d_date5 and "
-                       "f.d_date>=:d_date6 and f.id_p=p.id and f.id_o=%1 and "
-                       "f.i_night=h.i_night) average_price,")
-            .arg(k),
     };
+    s << timePaidColumns(kind, false);
     s << dayLines();
     s << QStringLiteral("from  cmn_contractor.person p, accounts_dep.h_tabel h")
       << QStringLiteral(
@@ -189,28 +200,14 @@ QStringList nomenclatureSql(int kind) {
         QStringLiteral("select distinct Trim(i.s_caption) as s_nom, Trim(p.s_caption) as fio, "
                        "h.id_nom, "),
         QStringLiteral("case when h.i_night=0 then 'дн.' else 'ноч.' end as s_night, h.i_night,"),
-        QStringLiteral("(select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 "
-                       "and f.d_date>=:d_date2 and f.id_p=p.id and f.id_o=%1 and "
-                       "f.i_night=h.i_night and f.id_nom=h.id_nom) i_time,")
-            .arg(k),
-        QStringLiteral("(select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue f "
-                       "where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=p.id and "
-                       "f.id_o=%1 and f.i_night=h.i_night and f.id_nom=h.id_nom) f_price,")
-            .arg(k),
-        QStringLiteral("(select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else "
-                       "coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end "),
-        QStringLiteral("from accounts_dep.fatigue f where f.d_date<:d_date5 and "
-                       "f.d_date>=:d_date6 and f.id_p=p.id and f.id_o=%1 and "
-                       "f.i_night=h.i_night) average_price,")
-            .arg(k),
-        QStringLiteral("(select sum(coalesce(f3.cnt*f3.price,0))::numeric(10,2) from "
-                       "accounts_dep.fatigue f3 where f3.d_date<:d_date7 and f3.d_date>=:d_date8 "
-                       "and f3.id_nom=h.id_nom and f3.id_o=%1) f_price_nom,")
-            .arg(k),
     };
-    for (int d = 1; d <= 31; ++d)
-        s << QStringLiteral("sum(\th.\td%1\t)\tas\td%1,").arg(d) +
-                 (d == 31 ? QStringLiteral(" ") : QString());
+    s << timePaidColumns(kind, true);
+    s << QStringLiteral(
+             "(select sum(coalesce(f3.cnt*f3.price,0))::numeric(10,2) from "
+             "accounts_dep.fatigue f3 where f3.d_date<:d_date7 and f3.d_date>=:d_date8 "
+             "and f3.id_nom=h.id_nom and f3.id_o=%1) f_price_nom,")
+             .arg(k);
+    s << dayLines(QStringLiteral(", "));
     s << QStringLiteral("p.id, h.i_type\t")
       << QStringLiteral(
              "from  cmn_contractor.person p, accounts_dep.h_tabel h, "

@@ -33,28 +33,34 @@ QStringList dayLines(const QString& last) {
     return out;
 }
 
-// The timesheet by people of time-paid work of a kind (7777 or 7778).
+// The hours, money and money per hour of time-paid work of a kind (7777 or 7778) in the
+// timesheets of that work, with `group` added to the conditions of the hours and the money.
+QStringList timePaidColumns(const QString& k, const QString& group) {
+    return {
+        QStringLiteral("(select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 "
+                       "and f.d_date>=:d_date2 and f.id_p=p.id and f.id_o=%1 and "
+                       "f.i_night=h.i_night%2) i_time,")
+            .arg(k, group),
+        QStringLiteral("(select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue f "
+                       "where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=p.id and "
+                       "f.id_o=%1 and f.i_night=h.i_night%2) f_price,")
+            .arg(k, group),
+        QStringLiteral("(select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else "
+                       "coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end "),
+        QStringLiteral("from accounts_dep.fatigue f where f.d_date<:d_date5 and "
+                       "f.d_date>=:d_date6 and f.id_p=p.id and f.id_o=%1 and "
+                       "f.i_night=h.i_night) average_price,")
+            .arg(k),
+    };
+}
+
+// The timesheet by people of time-paid work of a kind.
 QString timePaidByPeople(const QString& k) {
     return sentText(
-        QStringList{
-            QStringLiteral("select p.s_caption fio, p.id,h.i_type, case when h.i_night=0 then "
-                           "'дн.' else 'ноч.' end as s_night, h.i_night,"),
-            QStringLiteral("(select sum(f.cnt) from accounts_dep.fatigue f where "
-                           "f.d_date<:d_date1 and f.d_date>=:d_date2 and f.id_p=p.id and "
-                           "f.id_o=%1 and f.i_night=h.i_night) i_time,")
-                .arg(k),
-            QStringLiteral("(select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue "
-                           "f where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=p.id and "
-                           "f.id_o=%1 and f.i_night=h.i_night) f_price,")
-                .arg(k),
-            QStringLiteral("(select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else "
-                           "coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end "),
-            QStringLiteral("from accounts_dep.fatigue f where f.d_date<:d_date5 and "
-                           "f.d_date>=:d_date6 and f.id_p=p.id and f.id_o=%1 and "
-                           "f.i_night=h.i_night) average_price,")
-                .arg(k),
-        } +
-        dayLines(QString()) +
+        QStringList{QStringLiteral("select p.s_caption fio, p.id,h.i_type, case when "
+                                   "h.i_night=0 then 'дн.' else 'ноч.' end as s_night, "
+                                   "h.i_night,")} +
+        timePaidColumns(k, QString()) + dayLines(QString()) +
         QStringList{
             QStringLiteral("from  cmn_contractor.person p, accounts_dep.h_tabel h"),
             QStringLiteral("where h.year=:i_year and h.month=:i_month and h.w_id=p.id and "
@@ -65,7 +71,7 @@ QString timePaidByPeople(const QString& k) {
         });
 }
 
-// The timesheet by nomenclature groups of time-paid work of a kind (7777 or 7778).
+// The timesheet by nomenclature groups of time-paid work of a kind.
 QString timePaidByGroups(const QString& k) {
     return sentText(
         QStringList{
@@ -74,26 +80,13 @@ QString timePaidByGroups(const QString& k) {
                            "fio, h.id_nom, "),
             QStringLiteral("case when h.i_night=0 then 'дн.' else 'ноч.' end as s_night, "
                            "h.i_night,"),
-            QStringLiteral("(select sum(f.cnt) from accounts_dep.fatigue f where "
-                           "f.d_date<:d_date1 and f.d_date>=:d_date2 and f.id_p=p.id and "
-                           "f.id_o=%1 and f.i_night=h.i_night and f.id_nom=h.id_nom) i_time,")
-                .arg(k),
-            QStringLiteral("(select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue "
-                           "f where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=p.id and "
-                           "f.id_o=%1 and f.i_night=h.i_night and f.id_nom=h.id_nom) f_price,")
-                .arg(k),
-            QStringLiteral("(select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else "
-                           "coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end "),
-            QStringLiteral("from accounts_dep.fatigue f where f.d_date<:d_date5 and "
-                           "f.d_date>=:d_date6 and f.id_p=p.id and f.id_o=%1 and "
-                           "f.i_night=h.i_night) average_price,")
-                .arg(k),
-            QStringLiteral("(select sum(coalesce(f3.cnt*f3.price,0))::numeric(10,2) from "
-                           "accounts_dep.fatigue f3 where f3.d_date<:d_date7 and "
-                           "f3.d_date>=:d_date8 and f3.id_nom=h.id_nom and f3.id_o=%1) "
-                           "f_price_nom,")
-                .arg(k),
         } +
+        timePaidColumns(k, QStringLiteral(" and f.id_nom=h.id_nom")) +
+        QStringList{QStringLiteral("(select sum(coalesce(f3.cnt*f3.price,0))::numeric(10,2) from "
+                                   "accounts_dep.fatigue f3 where f3.d_date<:d_date7 and "
+                                   "f3.d_date>=:d_date8 and f3.id_nom=h.id_nom and f3.id_o=%1) "
+                                   "f_price_nom,")
+                        .arg(k)} +
         dayLines(QStringLiteral(", ")) +
         QStringList{
             QStringLiteral("p.id, h.i_type\t"),
