@@ -5,6 +5,7 @@
 // process is printed, with its peak.
 #include <QApplication>
 #include <QFile>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
             forms.Form19->run(forms.Form1, day);
         } else if (&f == forms.Form19) {
             for (int shift = 1; shift <= 3; ++shift) {
-                forms.Form19->PageControl1->setCurrentIndex(shift - 1);
+                forms.Form19->findChild<QTabWidget*>(QStringLiteral("PageControl1"))
+                    ->setCurrentIndex(shift - 1);
                 forms.Form19->repaint();
             }
             for (Dataset* q : {&forms.DataModule6->H_Tabel_1, &forms.DataModule6->H_Tabel_2,

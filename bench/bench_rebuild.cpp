@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i <= kRuns; ++i) {  // the first run of each warms up
             QElapsedTimer t;
             t.start();
-            timesheets::rebuildShiftHours(dm, m);
-            timesheets::rebuildTimePaidHours(dm, m);
+            timesheets::rebuildShiftHours(dm.ADO_DB, m);
+            timesheets::rebuildTimePaidHours(dm.ADO_DB, m);
             const double c = t.nsecsElapsed() / 1e9;
             t.restart();
             psql.run(script);

@@ -110,10 +110,7 @@ int main(int argc, char** argv) {
             XLS_Rep.close();
             XLS_Rep.open();
             client = bench::readAll(XLS_Rep);
-            if (!prices::writePriceList(XLS_Rep, writer)) {
-                std::fprintf(stderr, "bench: no workbook could be opened\n");
-                std::exit(2);
-            }
+            prices::writePriceList(XLS_Rep, writer);
         };
 
         bench::Psql psqlProcess;

@@ -124,10 +124,12 @@ RemoveResult removeOperation(Database& db, int operationId) {
     return RemoveResult::Removed;
 }
 
-bool writePriceList(Dataset& XLS_Rep, SpreadsheetWriter& writer) {
-    if (writer.OpenWorkbook(QString()) == -1)
-        return false;
+void writePriceList(Dataset& XLS_Rep, SpreadsheetWriter& writer, const ExportProgress& progress) {
+    writer.OpenWorkbook(QString());
     writer.setTitle(QStringLiteral("Цены"));
+    const int total = XLS_Rep.recordCount();
+    if (progress)
+        progress(0, total);
     writer.WriteCell(1, 1, 1, QStringLiteral("Марка"));
     writer.WriteCell(1, 2, 1, QStringLiteral("Операция"));
     writer.WriteCell(1, 3, 1, QStringLiteral("Цена"));
@@ -144,9 +146,10 @@ bool writePriceList(Dataset& XLS_Rep, SpreadsheetWriter& writer) {
         writer.WriteCell(1, 4, r, stageText(XLS_Rep.asInt(QStringLiteral("naimen"))));
         XLS_Rep.next();
         ++r;
+        if (progress)
+            progress(r - 2, total);
     }
     writer.SetVisible(true);
-    return true;
 }
 
 }  // namespace korvet::prices

@@ -111,9 +111,11 @@ inline const QString kXlsRep = QStringLiteral(
     "and oper.vid=vid_oper.id order by izdel.marka, vid_oper.vid, oper.naimen");
 
 // Writes the price list of the open export query into a new workbook and shows it: a heading
-// row, then one row per operation (mark, kind, price, stage). Returns false when no workbook
-// could be opened (the writer has told the user).
-bool writePriceList(Dataset& XLS_Rep, SpreadsheetWriter& writer);
+// row, then one row per operation (mark, kind, price, stage); progress(written, total) once the
+// workbook is open and after every row. Throws SpreadsheetError when the workbook cannot be
+// started, saved or shown.
+void writePriceList(Dataset& XLS_Rep, SpreadsheetWriter& writer,
+                    const std::function<void(int written, int total)>& progress = {});
 
 }  // namespace prices
 }  // namespace korvet

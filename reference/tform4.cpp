@@ -5,7 +5,7 @@
 #include "data/datamodule.h"
 #include "reference/tform10.h"
 #include "reference/tform22.h"
-#include "reports/spreadsheet.h"
+#include "reports/exportrun.h"
 #include "ui/messages.h"
 #include "ui/wire.h"
 
@@ -147,14 +147,15 @@ void TForm4::removeClick() {
 }
 
 void TForm4::exportClick() {
-    WaitCursor wait;
-    XLS_Rep.close();
-    XLS_Rep.open();
-    struct Close {
-        Dataset& ds;
-        ~Close() { ds.close(); }
-    } close{XLS_Rep};
-    prices::writePriceList(XLS_Rep, sharedSpreadsheetWriter());
+    {
+        WaitCursor wait;
+        XLS_Rep.close();
+        XLS_Rep.open();
+    }
+    const CloseAfter close(XLS_Rep);
+    runExport(this, nullptr, [this](SpreadsheetWriter& writer, const ExportProgress& progress) {
+        prices::writePriceList(XLS_Rep, writer, progress);
+    });
 }
 
 }  // namespace korvet

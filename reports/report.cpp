@@ -257,15 +257,23 @@ void Document::paint(QPagedPaintDevice& device) const {
     p.end();
 }
 
+PdfError::PdfError(Kind kind, const QString& path)
+    : std::runtime_error((kind == Kind::NoFolder ? "no folder for the PDF file: "
+                                                 : "the PDF file was not written: ") +
+                         path.toStdString()),
+      kind_(kind),
+      path_(path) {}
+
 void Document::savePdf(const QString& path) const {
-    QPdfWriter writer(path);
-    writer.setTitle(title_);
-    writer.setCreator(QStringLiteral("Табель"));
-    writer.setResolution(600);
-    paint(writer);
+    {
+        QPdfWriter writer(path);
+        writer.setTitle(title_);
+        writer.setCreator(QStringLiteral("Табель"));
+        writer.setResolution(600);
+        paint(writer);
+    }
     if (!QFileInfo::exists(path))
-        throw std::runtime_error(
-            QStringLiteral("Не удалось записать файл %1").arg(path).toStdString());
+        throw PdfError(PdfError::Kind::NotWritten, path);
 }
 
 namespace {
@@ -281,15 +289,10 @@ PreviewHandler setPreviewHandler(PreviewHandler handler) {
     return previous;
 }
 
-QString pdfSavedMessage(const QString& path) {
-    return QStringLiteral("Отчет сохранен в файл\n%1").arg(QDir::toNativeSeparators(path));
-}
-
 QString savePdfToFolder(const Document& doc) {
     const QString folder = workbookFolder();
     if (folder.isEmpty() || !QDir().mkpath(folder))
-        throw std::runtime_error(
-            QStringLiteral("Папка для файлов недоступна: %1").arg(folder).toStdString());
+        throw PdfError(PdfError::Kind::NoFolder, folder);
     const QDateTime now = QDateTime::currentDateTime();
     QString path;
     for (int n = 1;; ++n) {
@@ -303,7 +306,7 @@ QString savePdfToFolder(const Document& doc) {
     return path;
 }
 
-void preview(const Document& doc, QWidget* parent) {
+void preview(const Document& doc, QWidget* parent, const PdfAction& pdfAction) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(doc.pageLayout());
     printer.setDocName(doc.title());
@@ -311,15 +314,13 @@ void preview(const Document& doc, QWidget* parent) {
     dialog.setWindowTitle(doc.title().trimmed());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&doc](QPrinter* p) { msg::guarded([&] { doc.paint(*p); }); });
-    if (auto* bar = dialog.findChild<QToolBar*>()) {
+    QToolBar* bar = pdfAction ? dialog.findChild<QToolBar*>() : nullptr;
+    if (bar) {
         bar->addSeparator();
         QAction* pdf = bar->addAction(QStringLiteral("PDF"));
         pdf->setObjectName(QStringLiteral("pdfAction"));
         pdf->setToolTip(QStringLiteral("Сохранить отчет в файл PDF"));
-        onTrigger(pdf, &dialog, [&doc] {
-            const QString path = savePdfToFolder(doc);
-            msg::info(pdfSavedMessage(path), kPdfSavedCaption);
-        });
+        onTrigger(pdf, &dialog, [&doc, &pdfAction] { pdfAction(doc); });
     }
     if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) {
         if (doc.fitsWholePage())
@@ -334,7 +335,11 @@ void preview(const Document& doc, QWidget* parent) {
         dialog.exec();
 }
 
-Layout::Layout(Database* db, const QString& sql) : query_(db, sql) {}
+Layout::Layout(Database* db, const QString& sql, int periodParameters)
+    : query_(db, sql), periodParameters_(periodParameters) {}
+
+Layout::Layout(Database* db, const QStringList& lines, int periodParameters)
+    : query_(db, lines), periodParameters_(periodParameters) {}
 
 Layout::~Layout() = default;
 
@@ -342,9 +347,9 @@ Document Layout::generate() {
     return report_->generate(query_, title().Caption);
 }
 
-void Layout::preview(QWidget* parent) {
+void Layout::preview(QWidget* parent, const PdfAction& pdf) {
     const Document doc = generate();
-    report::preview(doc, parent);
+    report::preview(doc, parent, pdf);
 }
 
 void Layout::savePdf(const QString& path) {

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "data/dataset.h"
@@ -123,7 +124,7 @@ public:
 
     // Paints every page onto a paged device (a PDF writer, a printer, the preview's printer).
     void paint(QPagedPaintDevice& device) const;
-    // Writes the pages into a PDF file; throws std::runtime_error when it cannot be written.
+    // Writes the pages into a PDF file; throws PdfError when it cannot be written.
     void savePdf(const QString& path) const;
 
 private:
@@ -167,16 +168,32 @@ private:
     std::vector<std::function<double(const Dataset&)>> sums_;
 };
 
-// Shows a document in the print preview (maximised, zoomed as its report says), from which it
-// is printed, with a "PDF" button that saves it into the workbook folder and tells the user
-// the file's name. Returns when the preview is closed.
-void preview(const Document& doc, QWidget* parent);
+// A document that could not be written into a PDF file: the folder for it is not there and
+// cannot be made, or the file was not written. The window that saves tells the user.
+class PdfError : public std::runtime_error {
+public:
+    enum class Kind { NoFolder, NotWritten };
+    PdfError(Kind kind, const QString& path);
+    Kind kind() const { return kind_; }
+    // The folder (NoFolder) or the file (NotWritten).
+    const QString& path() const { return path_; }
 
-// The file a "PDF" button saves: "<title> YYYY-MM-DD HH-mm-ss.pdf" in the workbook folder
-// (a new name when one exists). Returns the path.
+private:
+    Kind kind_;
+    QString path_;
+};
+
+// What the preview's "PDF" button does with the document shown (the window's own saving and
+// telling); without one the preview has no such button.
+using PdfAction = std::function<void(const Document&)>;
+
+// Shows a document in the print preview (maximised, zoomed as its report says), from which it
+// is printed, with a "PDF" button that runs `pdf`. Returns when the preview is closed.
+void preview(const Document& doc, QWidget* parent, const PdfAction& pdf);
+
+// Saves a document into the workbook folder as "<title> YYYY-MM-DD HH-mm-ss.pdf" (a new name
+// when one exists) and returns the path; throws PdfError.
 QString savePdfToFolder(const Document& doc);
-inline const QString kPdfSavedCaption = QStringLiteral("PDF");
-QString pdfSavedMessage(const QString& path);
 
 // Replaces the preview's modal loop (for tests): the handler gets the prepared preview dialog
 // and returns its result. An empty handler restores exec().
@@ -188,7 +205,11 @@ PreviewHandler setPreviewHandler(PreviewHandler handler);
 // and closes the query.
 class Layout {
 public:
-    explicit Layout(Database* db, const QString& sql);
+    // `periodParameters`: how many date parameters data1 ... dataN bound the query's period
+    // (see periodParameters()); 0 for a query without them.
+    Layout(Database* db, const QString& sql, int periodParameters = 0);
+    // The query kept as its lines.
+    Layout(Database* db, const QStringList& lines, int periodParameters = 0);
     virtual ~Layout();
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
@@ -201,11 +222,15 @@ public:
 
     Dataset& query() { return query_; }
     virtual Label& title() = 0;
+    // The number of the query's period parameters data1 ... dataN: each odd-numbered one the
+    // period's first day, each even-numbered one the day after its end.
+    int periodParameters() const { return periodParameters_; }
 
     // Lays out all pages from the open query.
     Document generate();
-    // Generates and shows the pages in the print preview; returns when it is closed.
-    void preview(QWidget* parent);
+    // Generates and shows the pages in the print preview with its "PDF" button; returns when
+    // the preview is closed.
+    void preview(QWidget* parent, const PdfAction& pdf);
     // Generates and writes the pages into a PDF file.
     void savePdf(const QString& path);
 
@@ -215,6 +240,7 @@ protected:
 
 private:
     Dataset query_;
+    int periodParameters_ = 0;
 };
 
 }  // namespace korvet::report

@@ -3,15 +3,12 @@
 #include <locale.h>
 #include <xlsxwriter.h>
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-#include <QUrl>
 #include <QUuid>
 #include <algorithm>
 #include <charconv>
@@ -21,7 +18,6 @@
 #include <vector>
 
 #include "data/numbers.h"
-#include "ui/messages.h"
 
 namespace korvet {
 
@@ -37,7 +33,6 @@ constexpr int kSheetCount = 1;
 
 const char* const kSheetName = "Лист1";
 const char* const kDefaultTitle = "Книга";
-const char* const kXlsxMime = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 
 WorkbookOpener& opener() {
     static WorkbookOpener o;
@@ -47,28 +42,6 @@ WorkbookOpener& opener() {
 QString& folderSetting() {
     static QString f;
     return f;
-}
-
-// A program for workbooks exists on this desktop.
-bool desktopHasSpreadsheetProgram() {
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    return true;
-#else
-    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
-        return false;
-    const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (mime.isEmpty())
-        return true;  // xdg-open will find one if anything can
-    QProcess p;
-    p.start(mime,
-            {QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(kXlsxMime)});
-    if (!p.waitForFinished(10000)) {
-        p.kill();
-        p.waitForFinished();
-        return true;  // no answer: let the opening itself tell
-    }
-    return !QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().isEmpty();
-#endif
 }
 
 // libxlsxwriter writes every number of the file (values, column widths, margins) with the C
@@ -104,13 +77,6 @@ private:
     locale_t previous_ = locale_t(0);
 };
 
-QString cellErrorText(int sheet, int column, int row) {
-    return QStringLiteral("Ошибка при записи: лист %1, столбец %2, строка %3")
-        .arg(sheet)
-        .arg(column)
-        .arg(row);
-}
-
 double charWidth(char32_t c) {
     if (c < 0x80)
         return (c >= 'A' && c <= 'Z') ? 1.25 : 1.0;
@@ -128,12 +94,6 @@ double charWidth(char32_t c) {
 }
 
 }  // namespace
-
-WorkbookOpener desktopWorkbookOpener() {
-    return {desktopHasSpreadsheetProgram, [](const QString& path) {
-                return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-            }};
-}
 
 WorkbookOpener setWorkbookOpener(WorkbookOpener o) {
     WorkbookOpener old = opener();
@@ -158,8 +118,40 @@ QString setWorkbookFolder(const QString& folder) {
     return old;
 }
 
-SpreadsheetError::SpreadsheetError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
+namespace {
+
+const char* kindName(SpreadsheetError::Kind kind) {
+    switch (kind) {
+        case SpreadsheetError::Kind::CannotStart:
+            return "the workbook cannot be started";
+        case SpreadsheetError::Kind::BadSheet:
+            return "no such sheet";
+        case SpreadsheetError::Kind::CellFailed:
+            return "the cell cannot be written";
+        case SpreadsheetError::Kind::CannotSave:
+            return "the workbook cannot be saved";
+        case SpreadsheetError::Kind::CannotOpen:
+            return "no program opened the workbook";
+    }
+    return "spreadsheet failure";
+}
+
+}  // namespace
+
+SpreadsheetError::SpreadsheetError(Kind kind, const QString& where, const QString& detail)
+    : std::runtime_error(std::string(kindName(kind)) + ": " + where.toStdString() +
+                         (detail.isEmpty() ? std::string() : ": " + detail.toStdString())),
+      kind_(kind),
+      where_(where),
+      detail_(detail) {}
+
+SpreadsheetError::SpreadsheetError(Kind kind, int sheet, int column, int row)
+    : std::runtime_error(std::string(kindName(kind)) + ": sheet " + std::to_string(sheet) +
+                         ", column " + std::to_string(column) + ", row " + std::to_string(row)),
+      kind_(kind),
+      sheet_(sheet),
+      column_(column),
+      row_(row) {}
 
 bool readsAsNumber(const QString& text, QChar decimalMark, double* value) {
     // Blanks around the number are allowed.
@@ -297,7 +289,8 @@ struct SpreadsheetWriter::Workbook {
     bool unsaved = true;  // changed since it was last saved (a new workbook counts as changed)
 };
 
-SpreadsheetWriter::SpreadsheetWriter() : decimalMark_(systemDecimalMark()) {}
+SpreadsheetWriter::SpreadsheetWriter(WorkbookOpener opener)
+    : decimalMark_(systemDecimalMark()), fallbackOpener_(std::move(opener)) {}
 
 SpreadsheetWriter::~SpreadsheetWriter() = default;
 
@@ -314,77 +307,67 @@ QString SpreadsheetWriter::title() const {
     return book_ ? book_->title : QString::fromUtf8(kDefaultTitle);
 }
 
-const WorkbookOpener& SpreadsheetWriter::currentOpener() {
-    if (opener().open)
-        return opener();
-    static const WorkbookOpener desktop = desktopWorkbookOpener();
-    return desktop;
+const WorkbookOpener& SpreadsheetWriter::currentOpener() const {
+    return opener().open ? opener() : fallbackOpener_;
 }
 
-int SpreadsheetWriter::OpenWorkbook(const QString& fileName) {
+void SpreadsheetWriter::OpenWorkbook(const QString& fileName) {
     // This writer builds new workbooks only: an existing file cannot be filled.
+    const QString folder = workbookFolder();
     bool canStart = fileName.isEmpty();
     if (canStart) {
-        const QString folder = workbookFolder();
         canStart = QDir().mkpath(folder);
         if (canStart) {
             QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".~probe-XXXXXX")));
             canStart = probe.open();
         }
     }
-    if (!canStart) {
-        msg::error(QStringLiteral("Ошибка открытия файла Microsoft Excel."));
-        return -1;
-    }
+    if (!canStart)
+        throw SpreadsheetError(SpreadsheetError::Kind::CannotStart,
+                               fileName.isEmpty() ? folder : fileName);
     book_ = std::make_unique<Workbook>();
-    return 1;
 }
 
-int SpreadsheetWriter::SetVisible(bool visible) {
+void SpreadsheetWriter::SetVisible(bool visible) {
     if (!book_)
-        return 1;
+        return;
     visible_ = visible;
     if (!visible || !book_->unsaved)
-        return 1;
+        return;
     const QString path = saveWorkbook();
     lastSaved_ = path;
     book_->unsaved = false;
     // The file is kept whatever happens next: when no program opens it, the user is told where
     // it is.
     const WorkbookOpener& o = currentOpener();
-    const bool opened = (!o.available || o.available()) && o.open(path);
-    if (!opened) {
-        msg::error(QStringLiteral("Невозможно открыть Microsoft Excel."));
-        msg::error(QStringLiteral("Ошибка открытия файла Microsoft Excel."));
-        msg::info(QStringLiteral("Файл сохранён: ") + QDir::toNativeSeparators(path),
-                  QStringLiteral("Excel"));
-    }
-    return 1;
+    const bool opened = o.open && (!o.available || o.available()) && o.open(path);
+    if (!opened)
+        throw SpreadsheetError(SpreadsheetError::Kind::CannotOpen, path);
 }
 
-int SpreadsheetWriter::WriteCell(int sheet, int column, int row, const QString& text, bool as_text,
-                                 bool fit_column, bool bold) {
+bool SpreadsheetWriter::WriteCell(int sheet, int column, int row, const QString& text, bool as_text,
+                                  bool fit_column, bool bold) {
     const CellOptions options{as_text, fit_column, bold};
     return writeCell(sheet, column, row, text, &options);
 }
 
-int SpreadsheetWriter::WriteCell(int sheet, int column, int row, const QString& text) {
+bool SpreadsheetWriter::WriteCell(int sheet, int column, int row, const QString& text) {
     return writeCell(sheet, column, row, text, nullptr);
 }
 
-int SpreadsheetWriter::writeCell(int sheet, int column, int row, const QString& text,
-                                 const CellOptions* formatted) {
+bool SpreadsheetWriter::failCell(SpreadsheetError::Kind kind, int sheet, int column, int row) {
+    failedCells_.emplace_back(kind, sheet, column, row);
+    return false;
+}
+
+bool SpreadsheetWriter::writeCell(int sheet, int column, int row, const QString& text,
+                                  const CellOptions* formatted) {
     if (text.isEmpty())
-        return 1;
-    if (!book_ || sheet < 1 || sheet > kSheetCount) {
-        msg::error(cellErrorText(sheet, column, row),
-                   QStringLiteral("Ошибочный номер листа Microsoft Excel"));
-        return -1;
-    }
-    if (column < 1 || column > kMaxColumn || row < 1 || row > kMaxRow) {
-        msg::error(cellErrorText(sheet, column, row), QStringLiteral("Ошибка Microsoft Excel"));
-        return -1;
-    }
+        return true;
+    if (!book_ || sheet < 1 || sheet > kSheetCount)
+        return failCell(SpreadsheetError::Kind::BadSheet, sheet, column, row);
+    if (column < 1 || column > kMaxColumn || row < 1 || row > kMaxRow)
+        return failCell(SpreadsheetError::Kind::CellFailed, sheet, column, row);
     Workbook& book = *book_;
     book.unsaved = true;
     Workbook::Sheet& s = book.sheets[sheet - 1];
@@ -395,8 +378,7 @@ int SpreadsheetWriter::writeCell(int sheet, int column, int row, const QString& 
         cell.textFormat = true;
     if (text.size() > kMaxTextLength) {
         // The value cannot be stored; the format given before it stays, as in a spreadsheet.
-        msg::error(cellErrorText(sheet, column, row), QStringLiteral("Ошибка Microsoft Excel"));
-        return -1;
+        return failCell(SpreadsheetError::Kind::CellFailed, sheet, column, row);
     }
     // The width the column needs for this cell is taken out and put back with the new content.
     if (cell.widthTenths > 0) {
@@ -412,15 +394,14 @@ int SpreadsheetWriter::writeCell(int sheet, int column, int row, const QString& 
     ++col.widths[cell.widthTenths];
     if (formatted && formatted->fitColumn)
         col.fitted = col.widths.rbegin()->first / 10.0;
-    return 1;
+    return true;
 }
 
 QString SpreadsheetWriter::saveWorkbook() {
     const Workbook& book = *book_;
     const QString folder = workbookFolder();
     if (!QDir().mkpath(folder))
-        throw SpreadsheetError(
-            QStringLiteral("Не удалось создать папку %1").arg(QDir::toNativeSeparators(folder)));
+        throw SpreadsheetError(SpreadsheetError::Kind::CannotSave, folder);
     // Written under a passing name first, so that no half-written file ever carries a real
     // name and no existing file is ever replaced.
     const QString part = QDir(folder).filePath(
@@ -430,14 +411,12 @@ QString SpreadsheetWriter::saveWorkbook() {
     {
         const CNumericLocale cNumbers;
         if (!cNumbers.active())
-            throw SpreadsheetError(QStringLiteral("Не удалось сохранить книгу в папке %1")
-                                       .arg(QDir::toNativeSeparators(folder)));
+            throw SpreadsheetError(SpreadsheetError::Kind::CannotSave, folder);
         lxw_workbook_options options{};
         options.constant_memory = LXW_FALSE;
         lxw_workbook* wb = workbook_new_opt(partName.constData(), &options);
         if (!wb)
-            throw SpreadsheetError(QStringLiteral("Не удалось создать файл в папке %1")
-                                       .arg(QDir::toNativeSeparators(folder)));
+            throw SpreadsheetError(SpreadsheetError::Kind::CannotSave, folder);
 
         const QByteArray title = book.title.toUtf8();
         lxw_doc_properties properties{};
@@ -492,9 +471,8 @@ QString SpreadsheetWriter::saveWorkbook() {
     }
     if (err != LXW_NO_ERROR) {
         QFile::remove(part);
-        throw SpreadsheetError(
-            QStringLiteral("Не удалось сохранить книгу в папке %1: %2")
-                .arg(QDir::toNativeSeparators(folder), QString::fromUtf8(lxw_strerror(err))));
+        throw SpreadsheetError(SpreadsheetError::Kind::CannotSave, folder,
+                               QString::fromUtf8(lxw_strerror(err)));
     }
     const QDateTime now = QDateTime::currentDateTime();
     for (int n = 1; n < 10000; ++n) {
@@ -507,13 +485,7 @@ QString SpreadsheetWriter::saveWorkbook() {
             break;  // not a clash: the folder refuses
     }
     QFile::remove(part);
-    throw SpreadsheetError(QStringLiteral("Не удалось сохранить книгу в папке %1")
-                               .arg(QDir::toNativeSeparators(folder)));
-}
-
-SpreadsheetWriter& sharedSpreadsheetWriter() {
-    static SpreadsheetWriter writer;
-    return writer;
+    throw SpreadsheetError(SpreadsheetError::Kind::CannotSave, folder);
 }
 
 }  // namespace korvet

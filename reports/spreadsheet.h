@@ -7,25 +7,27 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // The one component that writes spreadsheets. Every export of the client fills sheet 1 of a new
 // workbook cell by cell through it; at SetVisible(true) the workbook is saved as a new .xlsx file
 // in the folder for such files and opened with the desktop's spreadsheet program, where the user
 // looks at it, saves it elsewhere or throws it away. The file is written the same whatever the
-// user's locale (numbers in it always carry a decimal point).
+// user's locale (numbers in it always carry a decimal point). A writer serves one export: the
+// export makes it, fills it and lets it go (reports/exportrun.h). The writer speaks to nobody:
+// it returns what it did or throws SpreadsheetError, and the exporting window tells the user.
 namespace korvet {
 
 // How a finished workbook is put in front of the user. `available` tells whether there is a
 // program that opens workbooks at all; `open` hands it one file (false when that failed).
-// Tests replace the desktop's opener with a recorder; the writing itself stays real.
+// A writer is given the desktop's opener by the window that exports (reports/exportrun.h);
+// tests replace it with a recorder, the writing itself stays real.
 struct WorkbookOpener {
     std::function<bool()> available;
     std::function<bool(const QString& path)> open;
 };
-// The desktop's opener: the program the desktop associates with .xlsx files.
-WorkbookOpener desktopWorkbookOpener();
-// Installs an opener for every writer (an empty one restores the desktop's); returns the
-// previous one.
+// Installs an opener for every writer, in place of the one each was made with (an empty one
+// gives every writer its own again); returns the previous one.
 WorkbookOpener setWorkbookOpener(WorkbookOpener opener);
 
 // The folder the workbooks are saved in: "Табель" in the user's documents folder (the home
@@ -35,15 +37,36 @@ QString workbookFolder();
 // Sets the folder for every writer (empty restores the default); returns the previous setting.
 QString setWorkbookFolder(const QString& folder);
 
-// A failure to save a finished workbook. It is not handled by the writer: it reaches the
-// exporting window's handler and the standard error display.
+// What the writer could not do. The writer tells nobody: the exporting window tells the user in
+// the writer's fixed words (reports/exportrun.h).
 class SpreadsheetError : public std::runtime_error {
 public:
-    explicit SpreadsheetError(const QString& message);
-    const QString& message() const { return message_; }
+    enum class Kind {
+        CannotStart,  // no workbook could be started (no folder to save it in, a file name given)
+        BadSheet,     // a cell of a sheet the workbook does not have (or of no workbook at all)
+        CellFailed,   // a cell that cannot hold its address or its text
+        CannotSave,   // the finished workbook could not be saved into its folder
+        CannotOpen,   // the workbook was saved, but no program opened it
+    };
+
+    // A failure of the workbook: `where` is the folder (CannotStart, CannotSave) or the saved
+    // file (CannotOpen); `detail` the reason as the file library gives it, when it gives one.
+    SpreadsheetError(Kind kind, const QString& where, const QString& detail = {});
+    // A failure of one cell (BadSheet, CellFailed).
+    SpreadsheetError(Kind kind, int sheet, int column, int row);
+
+    Kind kind() const { return kind_; }
+    const QString& where() const { return where_; }
+    const QString& detail() const { return detail_; }
+    int sheet() const { return sheet_; }
+    int column() const { return column_; }
+    int row() const { return row_; }
 
 private:
-    QString message_;
+    Kind kind_;
+    QString where_;
+    QString detail_;
+    int sheet_ = 0, column_ = 0, row_ = 0;
 };
 
 // Reads a cell text the way a spreadsheet reads typed input: blanks around it, an optional
@@ -62,35 +85,40 @@ QString workbookFileName(const QString& title, const QDateTime& when, int n = 1)
 
 class SpreadsheetWriter {
 public:
-    SpreadsheetWriter();
+    // `opener` puts the finished workbook in front of the user, unless one is installed for
+    // every writer (setWorkbookOpener); without either no program opens it.
+    explicit SpreadsheetWriter(WorkbookOpener opener = {});
     ~SpreadsheetWriter();
     SpreadsheetWriter(const SpreadsheetWriter&) = delete;
     SpreadsheetWriter& operator=(const SpreadsheetWriter&) = delete;
 
     // Starts a new, empty workbook with one sheet and makes it the one the writer fills.
-    // Returns 1, or -1 after telling the user "Ошибка открытия файла Microsoft Excel." when the
-    // workbook cannot be started (no folder to save it in; an existing file name, which this
-    // writer cannot fill). Whether a program opens workbooks is not asked here: the workbook is
-    // saved in any case.
-    int OpenWorkbook(const QString& fileName);
+    // Throws SpreadsheetError CannotStart when the workbook cannot be started (no folder to save
+    // it in; an existing file name, which this writer cannot fill). Whether a program opens
+    // workbooks is not asked here: the workbook is saved in any case.
+    void OpenWorkbook(const QString& fileName);
 
     // SetVisible(false) keeps the workbook out of sight while it is filled; SetVisible(true)
     // saves it under a new name in the workbook folder and opens it with the spreadsheet
-    // program. Returns 1. A workbook that cannot be saved throws SpreadsheetError. When there
-    // is no such program, or it does not open the saved file, the user sees "Невозможно открыть
-    // Microsoft Excel.", "Ошибка открытия файла Microsoft Excel." and where the file is.
-    int SetVisible(bool visible);
+    // program. Nothing happens before a workbook is open, nor when nothing changed since it was
+    // last saved. Throws SpreadsheetError CannotSave when the workbook cannot be saved, and
+    // CannotOpen (naming the saved file, which is kept) when there is no such program or it
+    // does not open the file.
+    void SetVisible(bool visible);
 
     // Writes one text into one cell of a sheet (numbers from 1, column before row). An empty
     // text writes nothing. as_text gives the cell the text format "@" so the text is kept as it
     // stands; otherwise a text that reads as a number (with the system's decimal mark) is
     // stored as a number. fit_column sets the column's width to its widest content; bold sets
-    // the cell's font bold or not bold. Returns 1, or -1 after telling the user which cell
-    // failed.
-    int WriteCell(int sheet, int column, int row, const QString& text, bool as_text,
-                  bool fit_column, bool bold);
+    // the cell's font bold or not bold. False when the cell could not be written: the failure
+    // is kept (failedCells) and the export goes on with the next cell.
+    bool WriteCell(int sheet, int column, int row, const QString& text, bool as_text,
+                   bool fit_column, bool bold);
     // The plain form: only the value is written; the format, width and font are left alone.
-    int WriteCell(int sheet, int column, int row, const QString& text);
+    bool WriteCell(int sheet, int column, int row, const QString& text);
+
+    // The cells that could not be written, in the order they were tried.
+    const std::vector<SpreadsheetError>& failedCells() const { return failedCells_; }
 
     // The name the next saved file of the open workbook begins with ("Книга" unless set).
     void setTitle(const QString& title);
@@ -115,18 +143,21 @@ private:
         bool bold;
     };
     // formatted is null for the plain form.
-    int writeCell(int sheet, int column, int row, const QString& text,
-                  const CellOptions* formatted);
+    bool writeCell(int sheet, int column, int row, const QString& text,
+                   const CellOptions* formatted);
+    bool failCell(SpreadsheetError::Kind kind, int sheet, int column, int row);
     QString saveWorkbook();
-    static const WorkbookOpener& currentOpener();
+    const WorkbookOpener& currentOpener() const;
 
     std::unique_ptr<Workbook> book_;
     bool visible_ = false;
     QChar decimalMark_;
     QString lastSaved_;
+    WorkbookOpener fallbackOpener_;
+    std::vector<SpreadsheetError> failedCells_;
 };
 
-// The writer instance that the price list and the summary reports share for the whole run.
-SpreadsheetWriter& sharedSpreadsheetWriter();
+// How far an export is: `done` of `total` records written.
+using ExportProgress = std::function<void(int done, int total)>;
 
 }  // namespace korvet

@@ -1,7 +1,6 @@
 #include "reports/summary.h"
 
 #include "data/numbers.h"
-#include "reports/spreadsheet.h"
 
 namespace korvet::summary {
 
@@ -39,11 +38,6 @@ QString title(const QString& text, const QDate& from, const QDate& to) {
     return text + from.toString(format) + QStringLiteral(" по ") + to.toString(format);
 }
 
-QString progressCaption(int written, int total) {
-    return QStringLiteral("Excel (") + QString::number(written) + QStringLiteral(" из ") +
-           QString::number(total) + QLatin1Char(')');
-}
-
 QString exportedOperation(const QString& vid, int color) {
     if (color == 1)
         return vid + QStringLiteral(" (грунт)");
@@ -52,13 +46,13 @@ QString exportedOperation(const QString& vid, int color) {
     return vid;
 }
 
-bool writeProductSummary(Dataset& XLS_Rep, SpreadsheetWriter& writer,
-                         const std::function<void(int, int)>& progress) {
-    if (writer.OpenWorkbook(QString()) == -1)
-        return false;
+void writeProductSummary(Dataset& XLS_Rep, SpreadsheetWriter& writer,
+                         const ExportProgress& progress) {
+    writer.OpenWorkbook(QString());
     writer.setTitle(QStringLiteral("Отчет по продукции"));
     const int total = XLS_Rep.recordCount();
-    progress(0, total);
+    if (progress)
+        progress(0, total);
     writer.WriteCell(1, 1, 1, QStringLiteral("Наименование"));
     writer.WriteCell(1, 2, 1, QStringLiteral("Операция"));
     writer.WriteCell(1, 3, 1, QStringLiteral("Вид продукции"));
@@ -82,10 +76,10 @@ bool writeProductSummary(Dataset& XLS_Rep, SpreadsheetWriter& writer,
                              roundHalfEven(XLS_Rep.asDouble(QStringLiteral("kolvo")), 0))));
         XLS_Rep.next();
         ++r;
-        progress(r - 2, total);
+        if (progress)
+            progress(r - 2, total);
     }
     writer.SetVisible(true);
-    return true;
 }
 
 }  // namespace korvet::summary

@@ -6,10 +6,7 @@
 #include <utility>
 
 #include "data/dataset.h"
-
-namespace korvet {
-class SpreadsheetWriter;
-}
+#include "reports/spreadsheet.h"
 
 // The rules of the summary reports dialog: the period, the product kind filter, the titles,
 // and the spreadsheet summary by products.
@@ -23,6 +20,8 @@ inline const QString kXlsRepSql = QStringLiteral(
     "izdel.id=smena.i_id and vid_oper.id=oper.vid\n"
     "and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1 \n"
     "group by izdel.nom,color, oper.naimen, vid_oper.vid, izdel.massa order by izdel.nom");
+// Its period parameters: data1 the first day, data2 the day after the period.
+constexpr int kXlsRepPeriodParameters = 2;
 
 // The period preset by the menu: the whole previous calendar month, as its first day and the
 // first day of the month of `today`.
@@ -45,17 +44,14 @@ inline const QString kDetailedByWorkersTitle =
 inline const QString kDetailedByProductsTitle =
     QStringLiteral("   Детальный отчет по продукции за период с ");
 
-// The export's progress caption: "Excel (<written> из <total>)".
-QString progressCaption(int written, int total);
-
 // The operation kind as the export writes it: " (грунт)" for colour 1, " (цвет: n)" for a
 // colour above 1.
 QString exportedOperation(const QString& vid, int color);
 
-// Writes the open XLS_Rep (its visible rows) into a new workbook: the header row, then one row
-// per record; progress(written, total) after the start and after every row. False when no
-// workbook could be opened (the writer has told the user).
-bool writeProductSummary(Dataset& XLS_Rep, SpreadsheetWriter& writer,
-                         const std::function<void(int, int)>& progress);
+// Writes the open XLS_Rep (its visible rows) into a new workbook and shows it: the header row,
+// then one row per record; progress(written, total) once the workbook is open and after every
+// row. Throws SpreadsheetError when the workbook cannot be started, saved or shown.
+void writeProductSummary(Dataset& XLS_Rep, SpreadsheetWriter& writer,
+                         const ExportProgress& progress = {});
 
 }  // namespace korvet::summary

@@ -9,7 +9,7 @@ using namespace report;
 
 TForm15::TForm15(Forms& forms) : TForm15(forms.DataModule6->ADO_DB) {}
 
-TForm15::TForm15(Database& db) : Layout(&db, kHTabelSql.join(QLatin1Char('\n'))), H_Tabel(query()) {
+TForm15::TForm15(Database& db) : Layout(&db, kHTabelSql), H_Tabel(query()) {
     Report& r = *report_;
     r.orientation = QPageLayout::Landscape;
     r.marginMm = 10;

@@ -1,6 +1,7 @@
 #include "reports/tform16.h"
 
 #include "data/datamodule.h"
+#include "data/numbers.h"
 #include "reports/expressions.h"
 
 namespace korvet {
@@ -9,7 +10,7 @@ using namespace report;
 
 TForm16::TForm16(Forms& forms) : TForm16(forms.DataModule6->ADO_DB) {}
 
-TForm16::TForm16(Database& db) : Layout(&db, kReportByWorkersSql), t_Report(query()) {
+TForm16::TForm16(Database& db) : Layout(&db, kReportByWorkersSql, 12), t_Report(query()) {
     Report& r = *report_;
     const double width = r.contentSize().width();
     // Columns: product kind, operation kind, pieces, money, money without р/к.
@@ -21,7 +22,7 @@ TForm16::TForm16(Database& db) : Layout(&db, kReportByWorkersSql), t_Report(quer
     const int sumSumma =
         r.addSum([](const Dataset& d) { return d.asDouble(QStringLiteral("summa")); });
     const int sumNet =
-        r.addSum([](const Dataset& d) { return d.asDouble(QStringLiteral("summa")) / 1.2; });
+        r.addSum([](const Dataset& d) { return d.asDouble(QStringLiteral("summa")) / kRkFactor; });
 
     titleHeader(r.reportHeader, r.spacer, width, this);
 
@@ -42,7 +43,8 @@ TForm16::TForm16(Database& db) : Layout(&db, kReportByWorkersSql), t_Report(quer
     worker.footer.add(net, w,
                       number(
                           [sumSumma](const Scope& s) {
-                              return (s.sum(sumSumma) + s.num(QStringLiteral("f_sum78"))) / 1.2;
+                              return (s.sum(sumSumma) + s.num(QStringLiteral("f_sum78"))) /
+                                     kRkFactor;
                           },
                           QStringLiteral("#0.000")),
                       c, 1);
@@ -65,10 +67,11 @@ TForm16::TForm16(Database& db) : Layout(&db, kReportByWorkersSql), t_Report(quer
         return s.sum(sumSumma) + s.num(QStringLiteral("f_sum7")) + s.num(QStringLiteral("f_sum8"));
     };
     product.footer.add(summa, w, number(productTotal, QStringLiteral("#0.000")), c, 1);
-    product.footer.add(net, w,
-                       number([productTotal](const Scope& s) { return productTotal(s) / 1.2; },
-                              QStringLiteral("#0.000")),
-                       c, 1);
+    product.footer.add(
+        net, w,
+        number([productTotal](const Scope& s) { return productTotal(s) / kRkFactor; },
+               QStringLiteral("#0.000")),
+        c, 1);
     r.groups = {std::move(worker), std::move(product)};
 
     detailStyle(r.detail);
@@ -90,16 +93,16 @@ TForm16::TForm16(Database& db) : Layout(&db, kReportByWorkersSql), t_Report(quer
     f.add(kolvo, 25, label(QStringLiteral("Хоз.р.:")), Qt::AlignRight, 1);
     f.add(summa, w, field(QStringLiteral("f_sum7_all"), m), c, 1);
     f.add(net, w,
-          number([](const Scope& s) { return s.num(QStringLiteral("f_sum7_all")) / 1.2; }, m), c,
-          1);
+          number([](const Scope& s) { return s.num(QStringLiteral("f_sum7_all")) / kRkFactor; }, m),
+          c, 1);
     f.add(kolvo, 25, label(QStringLiteral("Ср.сд.:")), Qt::AlignRight, 2);
     f.add(summa, w, field(QStringLiteral("f_sum8_all"), m), c, 2);
     f.add(net, w,
-          number([](const Scope& s) { return s.num(QStringLiteral("f_sum8_all")) / 1.2; }, m), c,
-          2);
+          number([](const Scope& s) { return s.num(QStringLiteral("f_sum8_all")) / kRkFactor; }, m),
+          c, 2);
     f.add(kolvo, 25, label(QStringLiteral("Итого:")), Qt::AlignRight, 3);
     f.add(summa, w, number(all, m), c, 3);
-    f.add(net, w, number([all](const Scope& s) { return all(s) / 1.2; }, m), c, 3);
+    f.add(net, w, number([all](const Scope& s) { return all(s) / kRkFactor; }, m), c, 3);
 
     pageNumberFooter(r.pageFooter, width);
 }

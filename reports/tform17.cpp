@@ -9,7 +9,7 @@ using namespace report;
 
 TForm17::TForm17(Forms& forms) : TForm17(forms.DataModule6->ADO_DB) {}
 
-TForm17::TForm17(Database& db) : Layout(&db, kReportByProductsSql), t_Report(query()) {
+TForm17::TForm17(Database& db) : Layout(&db, kReportByProductsSql, 2), t_Report(query()) {
     Report& r = *report_;
     const double width = r.contentSize().width();
     // Columns: product kind, operation kind, colour, boxes, pieces.

@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "data/datamodule.h"
+#include "reports/exportrun.h"
 #include "reports/report.h"
-#include "reports/spreadsheet.h"
 #include "reports/summary.h"
 #include "reports/tform16.h"
 #include "reports/tform17.h"
@@ -92,6 +92,15 @@ TForm18::TForm18(Forms& forms, QWidget* parent)
     // "Выход" is the cancel button: it and Esc close the dialog.
     onClick(Button5, this, [this] { reject(); });
     setFixedBorder();
+    nameComponents({{RadioGroup1, "RadioGroup1"},
+                    {DTPicker1, "DTPicker1"},
+                    {DTPicker2, "DTPicker2"},
+                    {Button4, "Button4"},
+                    {Button2, "Button2"},
+                    {Button1, "Button1"},
+                    {Button3, "Button3"},
+                    {Button6, "Button6"},
+                    {Button5, "Button5"}});
 }
 
 void TForm18::run(Form* from, const QDate& today, const ReportsAccess& access) {
@@ -115,55 +124,51 @@ W& TForm18::layout(W* w) {
     return *w;
 }
 
-void TForm18::showReport(report::Layout& layout, int parameters, const QString& titleText,
-                         bool reopen) {
+void TForm18::showReport(report::Layout& layout, const QString& titleText) {
     Dataset& query = layout.query();
-    if (reopen)
-        query.close();
     const QDate from = DTPicker1->date(), to = DTPicker2->date();
-    summary::bindPeriod(query, parameters, from, to, RadioGroup1->itemIndex());
-    struct CloseAfter {
-        Dataset& q;
-        ~CloseAfter() { q.close(); }
-    } closeAfter{query};
+    summary::bindPeriod(query, layout.periodParameters(), from, to, RadioGroup1->itemIndex());
+    const CloseAfter closeAfter(query);
     {
         WaitCursor wait;
         query.close();
         query.open();
     }
     layout.title().setCaption(summary::title(titleText, from, to));
-    layout.preview(this);
+    previewReport(layout, this);
 }
 
 void TForm18::Button4Click() {
-    showReport(layout(forms_.Form16), 12, summary::kByWorkersTitle, false);
+    showReport(layout(forms_.Form16), summary::kByWorkersTitle);
 }
 
 void TForm18::Button2Click() {
-    showReport(layout(forms_.Form17), 2, summary::kByProductsTitle, false);
+    showReport(layout(forms_.Form17), summary::kByProductsTitle);
 }
 
 void TForm18::Button1Click() {
-    showReport(layout(forms_.Form20), 22, summary::kDetailedByWorkersTitle, true);
+    showReport(layout(forms_.Form20), summary::kDetailedByWorkersTitle);
 }
 
 void TForm18::Button3Click() {
-    showReport(layout(forms_.Form21), 2, summary::kDetailedByProductsTitle, false);
+    showReport(layout(forms_.Form21), summary::kDetailedByProductsTitle);
 }
 
 void TForm18::Button6Click() {
-    WaitCursor wait;
-    XLS_Rep.close();
-    summary::bindPeriod(XLS_Rep, 2, DTPicker1->date(), DTPicker2->date(), RadioGroup1->itemIndex());
-    XLS_Rep.open();
-    struct CloseAfter {
-        Dataset& q;
-        ~CloseAfter() { q.close(); }
-    } closeAfter{XLS_Rep};
-    summary::writeProductSummary(XLS_Rep, sharedSpreadsheetWriter(),
-                                 [this](int written, int total) {
-                                     Button6->setText(summary::progressCaption(written, total));
-                                 });
+    {
+        WaitCursor wait;
+        XLS_Rep.close();
+        summary::bindPeriod(XLS_Rep, summary::kXlsRepPeriodParameters, DTPicker1->date(),
+                            DTPicker2->date(), RadioGroup1->itemIndex());
+        XLS_Rep.open();
+    }
+    const CloseAfter closeAfter(XLS_Rep);
+    runExport(this, nullptr, [this](SpreadsheetWriter& writer, const ExportProgress& progress) {
+        summary::writeProductSummary(XLS_Rep, writer, [&](int written, int total) {
+            Button6->setText(exportCaption(written, total));
+            progress(written, total);
+        });
+    });
 }
 
 }  // namespace korvet

@@ -21,6 +21,7 @@ class Layout;
 
 // A framed choice of one item among several ("Вид продукции").
 class RadioGroup : public QGroupBox {
+    Q_OBJECT
 public:
     RadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
     int itemIndex() const;
@@ -38,16 +39,6 @@ class TForm18 : public Form {
 public:
     explicit TForm18(Forms& forms, QWidget* parent = nullptr);
 
-    RadioGroup* RadioGroup1 = nullptr;  // "Вид продукции"
-    QDateEdit* DTPicker1 = nullptr;     // "с": the first day of the period
-    QDateEdit* DTPicker2 = nullptr;     // "по": the day after the period
-    QPushButton* Button4 = nullptr;     // "Отчет по рабочим"
-    QPushButton* Button2 = nullptr;     // "Отчет по продукции"
-    QPushButton* Button1 = nullptr;     // "Детальный отчет по рабочим"
-    QPushButton* Button3 = nullptr;     // "Детальный отчет по продукции"
-    QPushButton* Button6 = nullptr;     // "Excel (0 из 0)", the export's progress
-    QPushButton* Button5 = nullptr;     // "Выход"
-
     // The export's query.
     Dataset XLS_Rep;
 
@@ -61,10 +52,22 @@ private:
     void Button1Click();
     void Button3Click();
     void Button6Click();
-    // Binds the layout's query, opens it, sets the title, previews the report, closes the query.
-    void showReport(report::Layout& layout, int parameters, const QString& titleText, bool reopen);
+    // Binds the layout's period parameters to the picked period and its filter to the picked
+    // product kind, opens its query afresh, titles the report with `titleText` and the period,
+    // shows it in the preview and closes the query again.
+    void showReport(report::Layout& layout, const QString& titleText);
     template <class W>
     W& layout(W* w);
+
+    RadioGroup* RadioGroup1 = nullptr;  // "Вид продукции"
+    QDateEdit* DTPicker1 = nullptr;     // "с": the first day of the period
+    QDateEdit* DTPicker2 = nullptr;     // "по": the day after the period
+    QPushButton* Button4 = nullptr;     // "Отчет по рабочим"
+    QPushButton* Button2 = nullptr;     // "Отчет по продукции"
+    QPushButton* Button1 = nullptr;     // "Детальный отчет по рабочим"
+    QPushButton* Button3 = nullptr;     // "Детальный отчет по продукции"
+    QPushButton* Button6 = nullptr;     // "Excel (0 из 0)", the export's progress
+    QPushButton* Button5 = nullptr;     // "Выход"
 
     Forms& forms_;
 };

@@ -1,6 +1,7 @@
 #include "reports/tform20.h"
 
 #include "data/datamodule.h"
+#include "data/numbers.h"
 #include "reports/expressions.h"
 
 namespace korvet {
@@ -13,7 +14,7 @@ double pricePerHour(double money, double hours) {
 
 TForm20::TForm20(Forms& forms) : TForm20(forms.DataModule6->ADO_DB) {}
 
-TForm20::TForm20(Database& db) : Layout(&db, kDetailedReportByWorkersSql), w_Report(query()) {
+TForm20::TForm20(Database& db) : Layout(&db, kDetailedReportByWorkersSql, 22), w_Report(query()) {
     Report& r = *report_;
     const double width = r.contentSize().width();
     // Detail columns: mark, operation kind, product kind, hours, rejects, pieces, money.
@@ -68,13 +69,15 @@ TForm20::TForm20(Database& db) : Layout(&db, kDetailedReportByWorkersSql), w_Rep
         f.add(lx, lw, label(QString::fromUtf8(k.caption)), Qt::AlignLeft, line);
         f.add(hx, hw, field(QString::fromLatin1(k.hours)), c, line);
         f.add(ax, aw, field(money), c, line);
-        f.add(nx, nw, number([money](const Scope& s) { return s.num(money) / 1.2; }), c, line);
+        f.add(nx, nw, number([money](const Scope& s) { return s.num(money) / kRkFactor; }), c,
+              line);
         ++line;
     }
     f.add(lx, lw, label(QStringLiteral("Сдел.")), Qt::AlignLeft, line);
     f.add(hx, hw, sumOf(sumTime, m), c, line);
     f.add(ax, aw, sumOf(sumSumma, m), c, line);
-    f.add(nx, nw, number([sumSumma](const Scope& s) { return s.sum(sumSumma) / 1.2; }, m), c, line);
+    f.add(nx, nw, number([sumSumma](const Scope& s) { return s.sum(sumSumma) / kRkFactor; }, m), c,
+          line);
     ++line;
     auto totalHours = [sumTime](const Scope& s) {
         return s.sum(sumTime) + s.num(QStringLiteral("f_sum7h")) +
@@ -89,14 +92,15 @@ TForm20::TForm20(Database& db) : Layout(&db, kDetailedReportByWorkersSql), w_Rep
     f.add(lx, lw, label(QStringLiteral("Итого:")), Qt::AlignLeft, line);
     f.add(hx, hw, number(totalHours, m), c, line);
     f.add(ax, aw, number(totalMoney, m), c, line);
-    f.add(nx, nw, number([totalMoney](const Scope& s) { return totalMoney(s) / 1.2; }, m), c, line);
+    f.add(nx, nw, number([totalMoney](const Scope& s) { return totalMoney(s) / kRkFactor; }, m), c,
+          line);
     ++line;
     auto perHour = [sumSumma, sumTime](const Scope& s) {
         return pricePerHour(s.sum(sumSumma), s.sum(sumTime));
     };
     f.add(lx, lw, label(QStringLiteral("Цена ср. сд. за 1 ч.:")), Qt::AlignLeft, line);
     f.add(ax, aw, number(perHour, m), c, line);
-    f.add(nx, nw, number([perHour](const Scope& s) { return perHour(s) / 1.2; }, m), c, line);
+    f.add(nx, nw, number([perHour](const Scope& s) { return perHour(s) / kRkFactor; }, m), c, line);
     f.lineBelow = true;
     r.groups = {std::move(worker)};
 
@@ -120,17 +124,19 @@ TForm20::TForm20(Database& db) : Layout(&db, kDetailedReportByWorkersSql), w_Rep
     };
     rf.add(rl, rlw, label(QStringLiteral("Хоз.р.:")), Qt::AlignRight, 1);
     rf.add(ra, raw, field(QStringLiteral("f_sum7_all"), m), c, 1);
-    rf.add(rn, rnw,
-           number([](const Scope& s) { return s.num(QStringLiteral("f_sum7_all")) / 1.2; }, m), c,
-           1);
+    rf.add(
+        rn, rnw,
+        number([](const Scope& s) { return s.num(QStringLiteral("f_sum7_all")) / kRkFactor; }, m),
+        c, 1);
     rf.add(rl, rlw, label(QStringLiteral("Ср.сд.:")), Qt::AlignRight, 2);
     rf.add(ra, raw, field(QStringLiteral("f_sum8_all"), m), c, 2);
-    rf.add(rn, rnw,
-           number([](const Scope& s) { return s.num(QStringLiteral("f_sum8_all")) / 1.2; }, m), c,
-           2);
+    rf.add(
+        rn, rnw,
+        number([](const Scope& s) { return s.num(QStringLiteral("f_sum8_all")) / kRkFactor; }, m),
+        c, 2);
     rf.add(rl, rlw, label(QStringLiteral("Итого:")), Qt::AlignRight, 3);
     rf.add(ra, raw, number(all, m), c, 3);
-    rf.add(rn, rnw, number([all](const Scope& s) { return all(s) / 1.2; }, m), c, 3);
+    rf.add(rn, rnw, number([all](const Scope& s) { return all(s) / kRkFactor; }, m), c, 3);
 
     pageNumberFooter(r.pageFooter, width);
 }

@@ -9,7 +9,7 @@ using namespace report;
 
 TForm21::TForm21(Forms& forms) : TForm21(forms.DataModule6->ADO_DB) {}
 
-TForm21::TForm21(Database& db) : Layout(&db, kDetailedReportByProductsSql), i_Report(query()) {
+TForm21::TForm21(Database& db) : Layout(&db, kDetailedReportByProductsSql, 2), i_Report(query()) {
     Report& r = *report_;
     const double width = r.contentSize().width();
     // Columns: mark, operation kind, colour, product kind, rejects, boxes, pieces, money.

@@ -1,11 +1,10 @@
 #include "timesheets/groupedtimesheet.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "data/datamodule.h"
-#include "reports/spreadsheet.h"
+#include "reports/exportrun.h"
 #include "timesheets/sheetparts.h"
 #include "ui/wire.h"
 
@@ -29,6 +28,12 @@ GroupedTimesheet::GroupedTimesheet(Forms& forms, QWidget* parent)
     onClick(Button5, this, [this] { Button5Click(); });
     // "Выход" is the cancel button: Esc closes the window too.
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    nameComponents({{DBGridEh1, "DBGridEh1"},
+                    {Button2, "Button2"},
+                    {Button5, "Button5"},
+                    {ComboBox1, "ComboBox1"},
+                    {cb_year, "cb_year"},
+                    {Button1, "Button1"}});
 }
 
 void GroupedTimesheet::buildLayout() {
@@ -83,10 +88,11 @@ void GroupedTimesheet::Button5Click() {
 void GroupedTimesheet::Button2Click() {
     Dataset& q = currentQuery();
     const int rec = q.recNo();
-    SpreadsheetWriter writer;
-    write(q, writer, [this](int written) {
-        Button2->setText(timesheets::groupedExportCaption(written));
-        QApplication::processEvents();
+    runExport(this, nullptr, [&](SpreadsheetWriter& writer, const ExportProgress& progress) {
+        write(q, writer, [&](int sheetRows, int done, int total) {
+            Button2->setText(exportCaption(sheetRows));
+            progress(done, total);
+        });
     });
     if (rec > 0)
         q.setRecNo(rec);

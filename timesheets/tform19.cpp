@@ -1,6 +1,5 @@
 #include "timesheets/tform19.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,6 +8,7 @@
 #include <stdexcept>
 
 #include "data/datamodule.h"
+#include "reports/exportrun.h"
 #include "reports/tform15.h"
 #include "timesheets/sheetparts.h"
 #include "ui/wire.h"
@@ -32,9 +32,7 @@ std::vector<ColumnDef> shiftColumns() {
 }  // namespace
 
 TForm19::TForm19(Forms& forms, QWidget* parent)
-    : Form(parent),
-      H_Tabel(&forms.DataModule6->ADO_DB, timesheets::kHTabelSql.join(QLatin1Char('\n'))),
-      forms_(forms) {
+    : Form(parent), H_Tabel(&forms.DataModule6->ADO_DB, kHTabelSql), forms_(forms) {
     setWindowTitle(QStringLiteral("Табель по времени"));
 
     PageControl1 = new QTabWidget(this);
@@ -109,6 +107,18 @@ TForm19::TForm19(Forms& forms, QWidget* parent)
     onClick(Button5, this, [this] { Button5Click(); });
     onClick(Button6, this, [this] { Button6Click(); });
     connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
+    nameComponents({{PageControl1, "PageControl1"},
+                    {DBGrid1, "DBGrid1"},
+                    {DBGrid2, "DBGrid2"},
+                    {DBGrid3, "DBGrid3"},
+                    {Button1, "Button1"},
+                    {PB, "PB"},
+                    {Button2, "Button2"},
+                    {ComboBox1, "ComboBox1"},
+                    {ComboBox2, "ComboBox2"},
+                    {Button6, "Button6"},
+                    {Button5, "Button5"},
+                    {Button4, "Button4"}});
 }
 
 DbGrid* TForm19::grid(int shift) const {
@@ -171,7 +181,7 @@ void TForm19::ComboBox1Change() {
     shown_ = m;
     openShiftQueries();
     for (int s = 1; s <= 3; ++s) {
-        titles(s)->viewport()->update();
+        titles_[s - 1]->viewport()->update();
         grid(s)->viewport()->update();
     }
 }
@@ -184,7 +194,7 @@ void TForm19::Button1Click() {
     const Month m = month();
     closeShiftQueries();
     timesheets::runWithProgress(this, PB, 0, [&](const timesheets::Progress& progress) {
-        timesheets::rebuildShiftHours(*forms_.DataModule6, m, progress);
+        timesheets::rebuildShiftHours(forms_.DataModule6->ADO_DB, m, progress);
         openShiftQueries();
     });
 }
@@ -195,11 +205,13 @@ void TForm19::Button2Click() {
     H_Tabel.setParam(QStringLiteral("mnth"), m.month);
     H_Tabel.setParam(QStringLiteral("yea"), m.year);
     H_Tabel.open();
-    timesheets::writeShiftTimesheet(H_Tabel, m, writer_, [this](int written, int total) {
-        Button2->setText(timesheets::exportCaption(written, total));
-        QApplication::processEvents();
+    const CloseAfter closeAfter(H_Tabel);
+    runExport(this, PB, [&](SpreadsheetWriter& writer, const ExportProgress& progress) {
+        timesheets::writeShiftTimesheet(H_Tabel, m, writer, [&](int written, int total) {
+            Button2->setText(exportCaption(written, total));
+            progress(written, total);
+        });
     });
-    H_Tabel.close();
 }
 
 void TForm19::Button6Click() {
@@ -213,13 +225,8 @@ void TForm19::Button6Click() {
     q.setParam(QStringLiteral("yea"), m.year);
     q.open();
     layout.QRLabel33.setCaption(timesheets::periodLabel(m));
-    try {
-        layout.preview(this);
-    } catch (...) {
-        q.close();
-        throw;
-    }
-    q.close();
+    const CloseAfter closeAfter(q);
+    previewReport(layout, this);
 }
 
 }  // namespace korvet

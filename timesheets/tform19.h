@@ -5,11 +5,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <functional>
 
 #include "data/dataset.h"
-#include "reports/spreadsheet.h"
-#include "timesheets/dayheader.h"
+#include "timesheets/daylook.h"
 #include "timesheets/timesheets.h"
 #include "ui/form.h"
 #include "ui/forms.h"
@@ -27,6 +25,27 @@ public:
     // Opens the timesheet of the month of `journalDate` (the main window's date).
     void run(Form* from, const QDate& journalDate);
 
+    // The days of every hours row of a worker in the month (printing and export).
+    Dataset H_Tabel;
+
+    // The month and year picked.
+    timesheets::Month month() const;
+
+    void FormActivate() override;
+
+private:
+    void ComboBox1Change();
+    void Button1Click();
+    void Button2Click();
+    void Button5Click();
+    void Button6Click();
+
+    DbGrid* grid(int shift) const;
+    Dataset& shiftQuery(int shift) const;
+    void openShiftQueries();
+    void closeShiftQueries();
+    void fillYears(int year);
+
     QTabWidget* PageControl1 = nullptr;
     DbGrid* DBGrid1 = nullptr;       // "Смена №1" over H_Tabel_1
     DbGrid* DBGrid2 = nullptr;       // "Смена №2" over H_Tabel_2
@@ -40,33 +59,9 @@ public:
     QPushButton* Button5 = nullptr;  // "Обновить"
     QPushButton* Button4 = nullptr;  // "Выход"
 
-    // The days of every hours row of a worker in the month (printing and export).
-    Dataset H_Tabel;
-
-    // The month and year picked.
-    timesheets::Month month() const;
-    // The titles of a shift grid (the day columns are coloured by the month).
-    ColoredTitles* titles(int shift) const { return titles_[shift - 1]; }
-
-    void FormActivate() override;
-    void ComboBox1Change();
-    void Button1Click();
-    void Button2Click();
-    void Button5Click();
-    void Button6Click();
-
-private:
-    DbGrid* grid(int shift) const;
-    Dataset& shiftQuery(int shift) const;
-    void openShiftQueries();
-    void closeShiftQueries();
-    void fillYears(int year);
-
     Forms& forms_;
     ColoredTitles* titles_[3] = {};
     timesheets::Month shown_;
-    // The writer of this window's exports, bound anew by each export.
-    SpreadsheetWriter writer_;
 };
 
 }  // namespace korvet

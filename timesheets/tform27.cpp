@@ -1,6 +1,5 @@
 #include "timesheets/tform27.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -8,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "data/datamodule.h"
-#include "reports/spreadsheet.h"
+#include "reports/exportrun.h"
 #include "timesheets/sheetparts.h"
 #include "ui/wire.h"
 
@@ -46,17 +45,15 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
 
 TForm27::TForm27(Forms& forms, QWidget* parent)
     : Form(parent),
-      H_Tabel0(&forms.DataModule6->ADO_DB, timesheets::pieceSql().join(QLatin1Char('\n'))),
-      H_Tabel7777(&forms.DataModule6->ADO_DB,
-                  timesheets::timePaidSql(7777).join(QLatin1Char('\n'))),
-      H_Tabel7778(&forms.DataModule6->ADO_DB,
-                  timesheets::timePaidSql(7778).join(QLatin1Char('\n'))),
-      H_Tabel_all(&forms.DataModule6->ADO_DB, timesheets::generalSql().join(QLatin1Char('\n'))),
+      H_Tabel0(&forms.DataModule6->ADO_DB, timesheets::pieceSql()),
+      H_Tabel7777(&forms.DataModule6->ADO_DB, timesheets::timePaidSql(7777)),
+      H_Tabel7778(&forms.DataModule6->ADO_DB, timesheets::timePaidSql(7778)),
+      H_Tabel_all(&forms.DataModule6->ADO_DB, timesheets::generalSql()),
       q_year(&forms.DataModule6->ADO_DB, timesheets::kYearsSql),
       price(&forms.DataModule6->ADO_DB, timesheets::kPriceSql),
       price7(&forms.DataModule6->ADO_DB, timesheets::kPrice7Sql),
       price8(&forms.DataModule6->ADO_DB, timesheets::kPrice8Sql),
-      all_price(&forms.DataModule6->ADO_DB, timesheets::kAllPriceSql.join(QLatin1Char('\n'))),
+      all_price(&forms.DataModule6->ADO_DB, timesheets::kAllPriceSql),
       forms_(forms) {
     Tag = timesheets::kPiece;
     DBGrid = new DbGrid(this);
@@ -132,6 +129,18 @@ TForm27::TForm27(Forms& forms, QWidget* parent)
     onClick(Button3, this, [this] { Button3Click(); });
     onClick(Button5, this, [this] { Button5Click(); });
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    nameComponents({{DBGrid, "DBGrid"},
+                    {ComboBox1, "ComboBox1"},
+                    {cb_year, "cb_year"},
+                    {price8Value, "price8Value"},
+                    {price7Value, "price7Value"},
+                    {priceValue, "priceValue"},
+                    {allPriceValue, "allPriceValue"},
+                    {Button2, "Button2"},
+                    {Button5, "Button5"},
+                    {Button3, "Button3"},
+                    {PB, "PB"},
+                    {Button1, "Button1"}});
 }
 
 Dataset& TForm27::currentQuery() {
@@ -150,10 +159,6 @@ Dataset& TForm27::currentQuery() {
 
 Month TForm27::month() const {
     return {ComboBox1->currentIndex() + 1, cb_year->currentText().toInt()};
-}
-
-int TForm27::nameColumnWidth() const {
-    return DBGrid->columnWidth(kNameColumn);
 }
 
 void TForm27::run(Form* from, Variant v) {
@@ -226,7 +231,7 @@ void TForm27::Button3Click() {
     Dataset& q = currentQuery();
     q.close();
     timesheets::runWithProgress(this, PB, 1, [&](const timesheets::Progress& progress) {
-        timesheets::rebuildTimePaidHours(*forms_.DataModule6, m, progress);
+        timesheets::rebuildTimePaidHours(forms_.DataModule6->ADO_DB, m, progress);
         q.open();
     });
 }
@@ -234,15 +239,16 @@ void TForm27::Button3Click() {
 void TForm27::Button2Click() {
     Dataset& q = currentQuery();
     const int rec = q.recNo();
-    SpreadsheetWriter writer;
     {
         // The grid does not follow the rows the export walks through.
         const QSignalBlocker quiet(q);
-        timesheets::writeVariantTimesheet(
-            q, variant(), month(), writer, [this](int written, int total) {
-                Button2->setText(timesheets::exportCaption(written, total));
-                QApplication::processEvents();
-            });
+        runExport(this, PB, [&](SpreadsheetWriter& writer, const ExportProgress& progress) {
+            timesheets::writeVariantTimesheet(q, variant(), month(), writer,
+                                              [&](int written, int total) {
+                                                  Button2->setText(exportCaption(written, total));
+                                                  progress(written, total);
+                                              });
+        });
     }
     if (rec > 0)
         q.setRecNo(rec);

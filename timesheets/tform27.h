@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "data/dataset.h"
-#include "timesheets/dayheader.h"
+#include "timesheets/daylook.h"
 #include "timesheets/timesheets.h"
 #include "ui/form.h"
 #include "ui/forms.h"
@@ -27,19 +27,6 @@ public:
     // Opens the variant's timesheet on today's month.
     void run(Form* from, timesheets::Variant variant);
 
-    DbGrid* DBGrid = nullptr;
-    QComboBox* ComboBox1 = nullptr;   // month
-    QComboBox* cb_year = nullptr;     // the years of the hours rows
-    QLabel* price8Value = nullptr;    // "Ср. сдел.:"
-    QLabel* price7Value = nullptr;    // "Хоз. работы:"
-    QLabel* priceValue = nullptr;     // "Сделка:"
-    QLabel* allPriceValue = nullptr;  // "Итого:"
-    QPushButton* Button2 = nullptr;   // "Excel"
-    QPushButton* Button5 = nullptr;   // "Обновить"
-    QPushButton* Button3 = nullptr;   // "Перестроить"
-    QProgressBar* PB = nullptr;
-    QPushButton* Button1 = nullptr;  // "Выход"
-
     // The variant queries, the year list and the department totals.
     Dataset H_Tabel0;
     Dataset H_Tabel7777;
@@ -57,18 +44,27 @@ public:
     timesheets::Variant variant() const { return timesheets::Variant(Tag); }
     Dataset& currentQuery();
     timesheets::Month month() const;
-    ColoredTitles* titles() const { return titles_; }
-    // The width of the name column.
-    int nameColumnWidth() const;
 
+private:
     void MonthChange();
     void Button2Click();
     void Button3Click();
     void Button5Click();
-
-private:
     void layoutDayColumns();
     void showTotals();
+
+    DbGrid* DBGrid = nullptr;
+    QComboBox* ComboBox1 = nullptr;   // month
+    QComboBox* cb_year = nullptr;     // the years of the hours rows
+    QLabel* price8Value = nullptr;    // "Ср. сдел.:"
+    QLabel* price7Value = nullptr;    // "Хоз. работы:"
+    QLabel* priceValue = nullptr;     // "Сделка:"
+    QLabel* allPriceValue = nullptr;  // "Итого:"
+    QPushButton* Button2 = nullptr;   // "Excel"
+    QPushButton* Button5 = nullptr;   // "Обновить"
+    QPushButton* Button3 = nullptr;   // "Перестроить"
+    QProgressBar* PB = nullptr;
+    QPushButton* Button1 = nullptr;  // "Выход"
 
     Forms& forms_;
     ColoredTitles* titles_ = nullptr;

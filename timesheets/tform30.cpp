@@ -6,9 +6,9 @@ namespace korvet {
 
 TForm30::TForm30(Forms& forms, QWidget* parent)
     : GroupedTimesheet(forms, parent),
-      H_Tabel(&forms.DataModule6->ADO_DB, timesheets::kPayrollSql.join(QLatin1Char('\n'))) {
+      H_Tabel(&forms.DataModule6->ADO_DB, timesheets::payrollSql()) {
     setWindowTitle(QStringLiteral("Общий табель ЗП (30)"));
-    DBGridEh1->setup(
+    grid()->setup(
         {
             {QStringLiteral("fio"), QStringLiteral("Фамилия И.О."), {}, true, 260},
             {QStringLiteral("sum_all"), QStringLiteral("Сумма"), {}, true, 110},
@@ -19,7 +19,7 @@ TForm30::TForm30(Forms& forms, QWidget* parent)
          QStringLiteral("fio"),
          QStringLiteral("ИТОГО:"),
          {QStringLiteral("sum_all"), QStringLiteral("sum_all_12")}});
-    DBGridEh1->setMinimumSize(DBGridEh1->contentWidth(), 420);
+    grid()->setMinimumSize(grid()->contentWidth(), 420);
     buildLayout();
 }
 
@@ -31,9 +31,9 @@ void TForm30::bindMonth(Dataset& q, const timesheets::Month& m) {
     timesheets::bindPayrollQuery(q, m);
 }
 
-bool TForm30::write(Dataset& q, SpreadsheetWriter& writer,
-                    const timesheets::SheetRowsDone& rowDone) {
-    return timesheets::writePayrollTimesheet(q, month(), writer, rowDone);
+void TForm30::write(Dataset& q, SpreadsheetWriter& writer,
+                    const timesheets::GroupedProgress& progress) {
+    timesheets::writePayrollTimesheet(q, month(), writer, progress);
 }
 
 }  // namespace korvet

@@ -20,8 +20,8 @@ public:
 
 protected:
     void bindMonth(Dataset& q, const timesheets::Month& m) override;
-    bool write(Dataset& q, SpreadsheetWriter& writer,
-               const timesheets::SheetRowsDone& rowDone) override;
+    void write(Dataset& q, SpreadsheetWriter& writer,
+               const timesheets::GroupedProgress& progress) override;
 };
 
 }  // namespace korvet

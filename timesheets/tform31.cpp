@@ -25,24 +25,22 @@ std::vector<ColumnDef> nomenclatureColumns() {
 
 TForm31::TForm31(Forms& forms, QWidget* parent)
     : GroupedTimesheet(forms, parent),
-      H_Tabel_7777(&forms.DataModule6->ADO_DB,
-                   timesheets::nomenclatureSql(7777).join(QLatin1Char('\n'))),
-      H_Tabel_7778(&forms.DataModule6->ADO_DB,
-                   timesheets::nomenclatureSql(7778).join(QLatin1Char('\n'))) {
+      H_Tabel_7777(&forms.DataModule6->ADO_DB, timesheets::nomenclatureSql(7777)),
+      H_Tabel_7778(&forms.DataModule6->ADO_DB, timesheets::nomenclatureSql(7778)) {
     Tag = 7777;
-    DBGridEh1->setup(nomenclatureColumns(), {QStringLiteral("s_nom"),
-                                             QStringLiteral("fio"),
-                                             QStringLiteral("ИТОГО:"),
-                                             {QStringLiteral("f_price")}});
-    titles_ = installColoredTitles(DBGridEh1);
+    grid()->setup(nomenclatureColumns(), {QStringLiteral("s_nom"),
+                                          QStringLiteral("fio"),
+                                          QStringLiteral("ИТОГО:"),
+                                          {QStringLiteral("f_price")}});
+    titles_ = installColoredTitles(grid());
     titles_->setTitleColor([this](int section) -> std::optional<QColor> {
         const int day = section - kFirstDayColumn + 1;
         if (day < 1 || day > 31)
             return std::nullopt;
         return timesheets::dayTitleColor(timesheets::dayColumn(shown_, day));
     });
-    const QColor background = DBGridEh1->palette().color(QPalette::Base);
-    DBGridEh1->groupedModel()->setCellStyler(
+    const QColor background = grid()->palette().color(QPalette::Base);
+    grid()->groupedModel()->setCellStyler(
         [this, background](const QVariant&, const QString& field) -> std::optional<CellStyle> {
             const int day = timesheets::dayOfField(field);
             if (day == 0)
@@ -57,7 +55,7 @@ TForm31::TForm31(Forms& forms, QWidget* parent)
             }
             return std::nullopt;
         });
-    DBGridEh1->setMinimumSize(DBGridEh1->contentWidth(), 420);
+    grid()->setMinimumSize(grid()->contentWidth(), 420);
     buildLayout();
 }
 
@@ -68,7 +66,7 @@ Dataset& TForm31::currentQuery() {
 void TForm31::run(Form* from, int kind) {
     Tag = kind == 7778 ? 7778 : 7777;
     setWindowTitle(timesheets::nomenclatureVariant(Tag).caption);
-    DBGridEh1->setColumnWidth(kNightColumn, 50);
+    grid()->setColumnWidth(kNightColumn, 50);
     open(from);
 }
 
@@ -79,12 +77,12 @@ void TForm31::bindMonth(Dataset& q, const Month& m) {
 void TForm31::monthShown(const Month& m) {
     shown_ = m;
     titles_->viewport()->update();
-    DBGridEh1->viewport()->update();
+    grid()->viewport()->update();
 }
 
-bool TForm31::write(Dataset& q, SpreadsheetWriter& writer,
-                    const timesheets::SheetRowsDone& rowDone) {
-    return timesheets::writeNomenclatureTimesheet(q, Tag, month(), writer, rowDone);
+void TForm31::write(Dataset& q, SpreadsheetWriter& writer,
+                    const timesheets::GroupedProgress& progress) {
+    timesheets::writeNomenclatureTimesheet(q, Tag, month(), writer, progress);
 }
 
 }  // namespace korvet

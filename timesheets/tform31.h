@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timesheets/dayheader.h"
+#include "timesheets/daylook.h"
 #include "timesheets/groupedtimesheet.h"
 
 namespace korvet {
@@ -21,7 +21,6 @@ public:
     Dataset H_Tabel_7778;
 
     Dataset& currentQuery() override;
-    ColoredTitles* titles() const { return titles_; }
 
     // Grid columns: the hidden group, the name, day or night work, the days, the totals.
     static constexpr int kNightColumn = 2;
@@ -30,8 +29,8 @@ public:
 protected:
     void bindMonth(Dataset& q, const timesheets::Month& m) override;
     void monthShown(const timesheets::Month& m) override;
-    bool write(Dataset& q, SpreadsheetWriter& writer,
-               const timesheets::SheetRowsDone& rowDone) override;
+    void write(Dataset& q, SpreadsheetWriter& writer,
+               const timesheets::GroupedProgress& progress) override;
 
 private:
     ColoredTitles* titles_ = nullptr;

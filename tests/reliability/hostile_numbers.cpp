@@ -693,12 +693,16 @@ TEST_F(HostileNumbers,
         return int(QDialog::Rejected);
     });
     scripts.expect<TForm18>([&](TForm18& r) {
+        using korvet::test::child;
+        QDateEdit* DTPicker1 = child<QDateEdit>(r, "DTPicker1");
+        QDateEdit* DTPicker2 = child<QDateEdit>(r, "DTPicker2");
         const std::pair<QDate, QDate> periods[] = {
             {kEarliest, kLatest}, {kLatest, kLatest}, {kEarliest, kEarliest}};
         for (const auto& [from, to] : periods) {
-            r.DTPicker1->setDate(from);
-            r.DTPicker2->setDate(to);
-            for (QPushButton* b : {r.Button4, r.Button2, r.Button1, r.Button3}) {
+            DTPicker1->setDate(from);
+            DTPicker2->setDate(to);
+            for (const char* name : {"Button4", "Button2", "Button1", "Button3"}) {
+                QPushButton* b = child<QPushButton>(r, name);
                 countTried();
                 b->click();
                 takeMessages(messages, {}, b->text());
@@ -706,13 +710,13 @@ TEST_F(HostileNumbers,
         }
         for (const QString& text : kTypedDates) {
             countTried();
-            typeDate(r.DTPicker1, text);
-            typeDate(r.DTPicker2, text);
-            EXPECT_TRUE(r.DTPicker1->date().isValid()) << text.toStdString();
-            r.Button4->click();
+            typeDate(DTPicker1, text);
+            typeDate(DTPicker2, text);
+            EXPECT_TRUE(DTPicker1->date().isValid()) << text.toStdString();
+            korvet::test::click(r, "Button4");
             takeMessages(messages, {}, text);
         }
-        r.Button5->click();
+        korvet::test::click(r, "Button5");
     });
     f18->run(nullptr, QDate(2030, 1, 15), ReportsAccess{});
     EXPECT_EQ(previews, 12 + int(kTypedDates.size()));

@@ -98,8 +98,8 @@ protected:
                         QStringLiteral(" from accounts_dep.h_tabel where ") + where);
         for (const QDate& m : months) {
             const timesheets::Month month{m.month(), m.year()};
-            timesheets::rebuildShiftHours(*dm, month);
-            timesheets::rebuildTimePaidHours(*dm, month);
+            timesheets::rebuildShiftHours(dm->ADO_DB, month);
+            timesheets::rebuildTimePaidHours(dm->ADO_DB, month);
         }
         const QString diff = QStringLiteral("(select 'kept' as side, ") + cols +
                              QStringLiteral(" from kept except all select 'kept', ") + cols +
@@ -391,7 +391,7 @@ TEST_F(ConcurrencyTest, ARecordSavedWhileAnotherWorkstationRebuildsItsMonthKeeps
         odm.ADO_DB.setConnectionString(connection);
         odm.ADO_DB.open();
         Transaction tx(odm.ADO_DB);
-        timesheets::rebuildShiftHours(odm, {d.month(), d.year()});
+        timesheets::rebuildShiftHours(odm.ADO_DB, {d.month(), d.year()});
         rebuilt = true;
         for (int i = 0; i < 500 && !sawWait; ++i) {
             sawWait = odm.ADO_DB

@@ -32,6 +32,7 @@
 #include "tests/support/hourscheck.h"
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
+#include "tests/support/widgets.h"
 #include "timesheets/tform19.h"
 #include "timesheets/tform27.h"
 #include "timesheets/timesheets.h"
@@ -497,28 +498,28 @@ protected:
     static std::vector<Rebuild> rebuilds() {
         return {
             {"hours by shifts", "accounts_dep.smena", 1,
-             [](RebuildFaultTest& t) { timesheets::rebuildShiftHours(*t.dm, t.month); },
+             [](RebuildFaultTest& t) { timesheets::rebuildShiftHours(t.dm->ADO_DB, t.month); },
              [](RebuildFaultTest& t, const Click& around) {
                  TForm19 f(t.forms);
                  t.scripts.expect<TForm19>([&](TForm19& w) {
-                     around([&] { w.Button1->click(); });
+                     around([&] { test::click(w, "Button1"); });
                      EXPECT_TRUE(w.isEnabled());
-                     EXPECT_FALSE(w.PB->isVisible());
-                     w.Button4->click();
+                     EXPECT_FALSE(test::child<QProgressBar>(w, "PB")->isVisible());
+                     test::click(w, "Button4");
                  });
                  f.run(nullptr, t.month.first());
              }},
             {"time-paid hours", "accounts_dep.fatigue", 0,
-             [](RebuildFaultTest& t) { timesheets::rebuildTimePaidHours(*t.dm, t.month); },
+             [](RebuildFaultTest& t) { timesheets::rebuildTimePaidHours(t.dm->ADO_DB, t.month); },
              [](RebuildFaultTest& t, const Click& around) {
                  TForm27 f(t.forms);
                  const QDate first = t.month.first();
                  f.today = [first] { return first; };
                  t.scripts.expect<TForm27>([&](TForm27& w) {
-                     around([&] { w.Button3->click(); });
+                     around([&] { test::click(w, "Button3"); });
                      EXPECT_TRUE(w.isEnabled());
-                     EXPECT_FALSE(w.PB->isVisible());
-                     w.Button1->click();
+                     EXPECT_FALSE(test::child<QProgressBar>(w, "PB")->isVisible());
+                     test::click(w, "Button1");
                  });
                  f.run(nullptr, timesheets::kMaintenance);
              }},

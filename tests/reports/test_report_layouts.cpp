@@ -19,11 +19,10 @@ namespace {
 
 class ReportLayoutTest : public korvet::test::ReportMonthTest {
 protected:
-    // Binds the period and the product kind, opens the query, generates the PDF and returns
-    // its pages' text.
-    QStringList generate(report::Layout& layout, int parameters, const QString& titleText,
-                         int productKind = 0) {
-        summary::bindPeriod(layout.query(), parameters, from, to, productKind);
+    // Binds the layout's period and the product kind, opens the query, generates the PDF and
+    // returns its pages' text.
+    QStringList generate(report::Layout& layout, const QString& titleText, int productKind = 0) {
+        summary::bindPeriod(layout.query(), layout.periodParameters(), from, to, productKind);
         layout.query().open();
         layout.title().setCaption(summary::title(titleText, from, to));
         const QString path = pdfPath(QStringLiteral("report.pdf"));
@@ -69,7 +68,7 @@ TEST(ReportExpressions, ProductKindAndColourReadAsTheLayoutsPrintThem) {
 
 TEST_F(ReportLayoutTest, ByWorkersPrintsWorkerAndProductGroupsWithTotalsThatRestartPerGroup) {
     TForm16 layout(dm->ADO_DB);
-    const QStringList pages = generate(layout, 12, summary::kByWorkersTitle);
+    const QStringList pages = generate(layout, summary::kByWorkersTitle);
     ASSERT_EQ(pages.size(), 1);
     const QStringList lines = squeezedLines(pages[0]);
     EXPECT_TRUE(hasLine(lines, {"Отчет по рабочим за период с 01.06.2024 по 01.07.2024"}));
@@ -101,7 +100,7 @@ TEST_F(ReportLayoutTest, ByWorkersPrintsWorkerAndProductGroupsWithTotalsThatRest
 
 TEST_F(ReportLayoutTest, AProductKindFilterLeavesTheTimePaidFiguresAsTheyAre) {
     TForm16 layout(dm->ADO_DB);
-    const QStringList pages = generate(layout, 12, summary::kByWorkersTitle, 2);
+    const QStringList pages = generate(layout, summary::kByWorkersTitle, 2);
     ASSERT_EQ(pages.size(), 1);
     const QStringList lines = squeezedLines(pages[0]);
     EXPECT_FALSE(pages[0].contains(QStringLiteral("Готовая продукция")));
@@ -113,7 +112,7 @@ TEST_F(ReportLayoutTest, AProductKindFilterLeavesTheTimePaidFiguresAsTheyAre) {
 
 TEST_F(ReportLayoutTest, ByProductsShowsColoursAndGoodPiecesWithMassTotals) {
     TForm17 layout(dm->ADO_DB);
-    const QStringList pages = generate(layout, 2, summary::kByProductsTitle);
+    const QStringList pages = generate(layout, summary::kByProductsTitle);
     ASSERT_EQ(pages.size(), 1);
     const QStringList lines = squeezedLines(pages[0]);
     EXPECT_TRUE(hasLine(lines, {"Отчет по продукции за период с 01.06.2024 по 01.07.2024"}));
@@ -129,7 +128,7 @@ TEST_F(ReportLayoutTest, ByProductsShowsColoursAndGoodPiecesWithMassTotals) {
 
 TEST_F(ReportLayoutTest, DetailedByWorkersRunsOnOperationsWithTheirOwnPriceColumn) {
     TForm20 layout(dm->ADO_DB);
-    const QStringList pages = generate(layout, 22, summary::kDetailedByWorkersTitle);
+    const QStringList pages = generate(layout, summary::kDetailedByWorkersTitle);
     ASSERT_EQ(pages.size(), 1);
     const QStringList lines = squeezedLines(pages[0]);
     EXPECT_TRUE(
@@ -153,7 +152,7 @@ TEST_F(ReportLayoutTest, DetailedByWorkersRunsOnOperationsWithTheirOwnPriceColum
 
 TEST_F(ReportLayoutTest, DetailedByProductsPrintsTheColourNumberAndCountsRejectedPieces) {
     TForm21 layout(dm->ADO_DB);
-    const QStringList pages = generate(layout, 2, summary::kDetailedByProductsTitle);
+    const QStringList pages = generate(layout, summary::kDetailedByProductsTitle);
     ASSERT_EQ(pages.size(), 1);
     const QStringList lines = squeezedLines(pages[0]);
     EXPECT_TRUE(hasLine(lines, {"Брак", "Коробки", "Кол-во", "Сумма"}));
@@ -193,7 +192,7 @@ TEST_F(ReportLayoutTest, ALongReportNumbersItsPagesAndKeepsGroupHeadersWithTheir
         "color, time) select 100 + g, 101, 301, 1, 1, 0, '2024-06-02', 1, c, 1 "
         "from generate_series(1, 60) g, generate_series(0, 3) c"));
     TForm20 layout(dm->ADO_DB);
-    summary::bindPeriod(layout.query(), 22, from, to, 0);
+    summary::bindPeriod(layout.query(), layout.periodParameters(), from, to, 0);
     layout.query().open();
     layout.title().setCaption(QStringLiteral("Т"));
     const report::Document doc = layout.generate();

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDateEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProgressDialog>
+#include <QPushButton>
 
 #include "reports/report.h"
 #include "reports/summary.h"
@@ -15,9 +19,13 @@
 #include "reports/tform21.h"
 #include "tests/reports/report_fixture.h"
 #include "tests/reports/workbook_reader.h"
+#include "tests/support/appwindows.h"
 #include "tests/support/modal.h"
+#include "tests/support/widgets.h"
 
 using namespace korvet;
+using korvet::test::child;
+using korvet::test::click;
 using korvet::test::hasLine;
 using korvet::test::ModalScripts;
 using korvet::test::pdfPages;
@@ -56,22 +64,20 @@ class ReportsDialogTest : public korvet::test::ReportMonthTest {
 protected:
     void SetUp() override {
         ReportMonthTest::SetUp();
-        forms.DataModule6 = dm.get();
-        f16 = std::make_unique<TForm16>(forms);
-        f17 = std::make_unique<TForm17>(forms);
-        f20 = std::make_unique<TForm20>(forms);
-        f21 = std::make_unique<TForm21>(forms);
-        forms.Form16 = f16.get();
-        forms.Form17 = f17.get();
-        forms.Form20 = f20.get();
-        forms.Form21 = f21.get();
-        f18 = std::make_unique<TForm18>(forms);
-        forms.Form18 = f18.get();
+        app = std::make_unique<korvet::test::AppWindows>(*dm);
+        f16 = app->forms.Form16;
+        f17 = app->forms.Form17;
+        f20 = app->forms.Form20;
+        f21 = app->forms.Form21;
+        f18 = app->forms.Form18;
     }
     void TearDown() override {
         report::setPreviewHandler({});
+        app.reset();
         ReportMonthTest::TearDown();
     }
+    static RadioGroup* productKind(TForm18& f) { return child<RadioGroup>(f, "RadioGroup1"); }
+    static QPushButton* button(TForm18& f, const char* name) { return child<QPushButton>(f, name); }
 
     // Opens the dialog on 15 July 2024 (June preset) with the role's access and runs script.
     void open(const ReportsAccess& access, std::function<void(TForm18&)> script) {
@@ -80,12 +86,12 @@ protected:
         EXPECT_TRUE(scripts.allShown());
     }
 
-    Forms forms;
-    std::unique_ptr<TForm16> f16;
-    std::unique_ptr<TForm17> f17;
-    std::unique_ptr<TForm20> f20;
-    std::unique_ptr<TForm21> f21;
-    std::unique_ptr<TForm18> f18;
+    std::unique_ptr<korvet::test::AppWindows> app;
+    TForm16* f16 = nullptr;
+    TForm17* f17 = nullptr;
+    TForm20* f20 = nullptr;
+    TForm21* f21 = nullptr;
+    TForm18* f18 = nullptr;
     ModalScripts scripts;
 };
 
@@ -97,29 +103,27 @@ TEST_F(ReportsDialogTest, OpensWithThePreviousMonthAndWhatTheRoleLeavesUsable) {
     warehouse.productKindEnabled = false;
     open(warehouse, [](TForm18& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Отчеты (8)"));
-        EXPECT_EQ(f.DTPicker1->date(), QDate(2024, 6, 1));
-        EXPECT_EQ(f.DTPicker2->date(), QDate(2024, 7, 1));
-        EXPECT_FALSE(f.Button1->isEnabled());
-        EXPECT_FALSE(f.Button2->isEnabled());
-        EXPECT_FALSE(f.Button4->isEnabled());
-        EXPECT_FALSE(f.Button6->isEnabled());
-        EXPECT_TRUE(f.Button3->isEnabled());
-        EXPECT_TRUE(f.Button5->isEnabled());
-        EXPECT_EQ(f.RadioGroup1->itemIndex(), 1);
-        EXPECT_FALSE(f.RadioGroup1->isEnabled());
-        EXPECT_EQ(f.Button6->text(), QStringLiteral("Excel (0 из 0)"));
+        EXPECT_EQ(child<QDateEdit>(f, "DTPicker1")->date(), QDate(2024, 6, 1));
+        EXPECT_EQ(child<QDateEdit>(f, "DTPicker2")->date(), QDate(2024, 7, 1));
+        for (const char* off : {"Button1", "Button2", "Button4", "Button6"})
+            EXPECT_FALSE(button(f, off)->isEnabled()) << off;
+        for (const char* on : {"Button3", "Button5"})
+            EXPECT_TRUE(button(f, on)->isEnabled()) << on;
+        EXPECT_EQ(productKind(f)->itemIndex(), 1);
+        EXPECT_FALSE(productKind(f)->isEnabled());
+        EXPECT_EQ(button(f, "Button6")->text(), QStringLiteral("Excel (0 из 0)"));
     });
 }
 
 TEST_F(ReportsDialogTest, AnAdministratorKeepsTheChosenProductKindBetweenOpenings) {
     open(ReportsAccess{}, [](TForm18& f) {
-        EXPECT_TRUE(f.RadioGroup1->isEnabled());
-        EXPECT_EQ(f.RadioGroup1->itemIndex(), 0);
-        EXPECT_TRUE(f.Button1->isEnabled() && f.Button2->isEnabled() && f.Button4->isEnabled() &&
-                    f.Button6->isEnabled());
-        f.RadioGroup1->setItemIndex(2);
+        EXPECT_TRUE(productKind(f)->isEnabled());
+        EXPECT_EQ(productKind(f)->itemIndex(), 0);
+        for (const char* on : {"Button1", "Button2", "Button4", "Button6"})
+            EXPECT_TRUE(button(f, on)->isEnabled()) << on;
+        productKind(f)->setItemIndex(2);
     });
-    open(ReportsAccess{}, [](TForm18& f) { EXPECT_EQ(f.RadioGroup1->itemIndex(), 2); });
+    open(ReportsAccess{}, [](TForm18& f) { EXPECT_EQ(productKind(f)->itemIndex(), 2); });
 }
 
 TEST_F(ReportsDialogTest, AReportButtonShowsTheReportInAMaximisedPreviewThatSavesAPdf) {
@@ -136,7 +140,7 @@ TEST_F(ReportsDialogTest, AReportButtonShowsTheReportInAMaximisedPreviewThatSave
             pdf->trigger();
         return 0;
     });
-    open(ReportsAccess{}, [](TForm18& f) { f.Button4->click(); });
+    open(ReportsAccess{}, [](TForm18& f) { click(f, "Button4"); });
     EXPECT_EQ(previews, 1);
     const auto shown = messages.take();
     ASSERT_EQ(shown.size(), 1u);
@@ -157,17 +161,14 @@ TEST_F(ReportsDialogTest, AReportButtonShowsTheReportInAMaximisedPreviewThatSave
 
 TEST_F(ReportsDialogTest, EachReportButtonDrivesItsOwnLayoutWithTheProductKindFilter) {
     struct Case {
-        QPushButton* TForm18::*button;
+        const char* button;
         report::Layout* layout;
         const char* title;
     };
     const Case cases[] = {
-        {&TForm18::Button2, f17.get(),
-         "   Отчет по продукции за период с 01.06.2024 по 01.07.2024"},
-        {&TForm18::Button1, f20.get(),
-         "   Детальный отчет по рабочим за период с 01.06.2024 по 01.07.2024"},
-        {&TForm18::Button3, f21.get(),
-         "   Детальный отчет по продукции за период с 01.06.2024 по 01.07.2024"},
+        {"Button2", f17, "   Отчет по продукции за период с 01.06.2024 по 01.07.2024"},
+        {"Button1", f20, "   Детальный отчет по рабочим за период с 01.06.2024 по 01.07.2024"},
+        {"Button3", f21, "   Детальный отчет по продукции за период с 01.06.2024 по 01.07.2024"},
     };
     for (const Case& c : cases) {
         int rows = -1;
@@ -179,8 +180,8 @@ TEST_F(ReportsDialogTest, EachReportButtonDrivesItsOwnLayoutWithTheProductKindFi
             return 0;
         });
         open(ReportsAccess{}, [&](TForm18& f) {
-            f.RadioGroup1->setItemIndex(1);  // finished products only
-            (f.*c.button)->click();
+            productKind(f)->setItemIndex(1);  // finished products only
+            click(f, c.button);
         });
         EXPECT_EQ(c.layout->title().Caption, QString::fromUtf8(c.title));
         EXPECT_GT(rows, 0);
@@ -191,7 +192,7 @@ TEST_F(ReportsDialogTest, EachReportButtonDrivesItsOwnLayoutWithTheProductKindFi
 
 TEST_F(ReportsDialogTest, TheExportWritesTheSummaryByProductsAndCountsItsRows) {
     korvet::test::OpenedWorkbooks opened;
-    open(ReportsAccess{}, [](TForm18& f) { f.Button6->click(); });
+    open(ReportsAccess{}, [](TForm18& f) { click(f, "Button6"); });
     ASSERT_EQ(opened.paths.size(), 1u);
     const auto book = korvet::test::readWorkbook(opened.paths[0]);
     ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
@@ -211,20 +212,62 @@ TEST_F(ReportsDialogTest, TheExportWritesTheSummaryByProductsAndCountsItsRows) {
     EXPECT_EQ(book.at(QStringLiteral("E2")).value.toDouble(), 10.0);
     EXPECT_EQ(book.at(QStringLiteral("C2")).value.toString(), QStringLiteral("Готовая продукция"));
     EXPECT_TRUE(book.at(QStringLiteral("A6")).value.isNull());
-    EXPECT_EQ(f18->Button6->text(), QStringLiteral("Excel (4 из 4)"));
+    EXPECT_EQ(button(*f18, "Button6")->text(), QStringLiteral("Excel (4 из 4)"));
     EXPECT_FALSE(f18->XLS_Rep.isOpen());
+}
+
+TEST_F(ReportsDialogTest, WhileTheExportWalksItsRowsTheDialogIsOutOfReach) {
+    korvet::test::OpenedWorkbooks opened;
+    int previews = 0;
+    report::setPreviewHandler([&](QPrintPreviewDialog&) {
+        ++previews;
+        return 0;
+    });
+    struct Seen {
+        bool enabled;
+        bool waitCursor;
+        QString caption;
+    };
+    std::vector<Seen> seen;
+    open(ReportsAccess{}, [&](TForm18& f) {
+        const QMetaObject::Connection watch =
+            QObject::connect(&f.XLS_Rep, &Dataset::currentChanged, [&] {
+                // The walk of the export, under its progress (not the opening of the query).
+                const auto* progress = f.findChild<QProgressDialog*>();
+                if (!progress || !progress->isVisible())
+                    return;
+                seen.push_back({f.isEnabled(), QApplication::overrideCursor() != nullptr,
+                                button(f, "Button6")->text()});
+                // A report, another period or another product kind cannot be asked for now.
+                click(f, "Button4");
+                productKind(f)->item(2)->click();
+            });
+        click(f, "Button6");
+        QObject::disconnect(watch);
+        EXPECT_TRUE(f.isEnabled());
+    });
+    ASSERT_EQ(seen.size(), 3u);  // the moves from each of the four rows to the next
+    for (const Seen& s : seen) {
+        EXPECT_FALSE(s.enabled);
+        EXPECT_TRUE(s.waitCursor);
+        EXPECT_TRUE(s.caption.startsWith(QStringLiteral("Excel ("))) << s.caption.toStdString();
+    }
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(productKind(*f18)->itemIndex(), 0);
+    ASSERT_EQ(opened.paths.size(), 1u);
+    EXPECT_EQ(button(*f18, "Button6")->text(), QStringLiteral("Excel (4 из 4)"));
 }
 
 TEST_F(ReportsDialogTest, AnExportOfBlanksOnlyFiltersTheRowsAndAnEmptyOneWritesTheHeader) {
     korvet::test::OpenedWorkbooks opened;
     open(ReportsAccess{}, [](TForm18& f) {
-        f.RadioGroup1->setItemIndex(2);
-        f.Button6->click();
+        productKind(f)->setItemIndex(2);
+        click(f, "Button6");
     });
-    EXPECT_EQ(f18->Button6->text(), QStringLiteral("Excel (2 из 2)"));
+    EXPECT_EQ(button(*f18, "Button6")->text(), QStringLiteral("Excel (2 из 2)"));
     exec(QStringLiteral("delete from accounts_dep.smena where o_id = 302"));
-    open(ReportsAccess{}, [](TForm18& f) { f.Button6->click(); });
-    EXPECT_EQ(f18->Button6->text(), QStringLiteral("Excel (0 из 0)"));
+    open(ReportsAccess{}, [](TForm18& f) { click(f, "Button6"); });
+    EXPECT_EQ(button(*f18, "Button6")->text(), QStringLiteral("Excel (0 из 0)"));
     ASSERT_EQ(opened.paths.size(), 2u);
     const auto first = korvet::test::readWorkbook(opened.paths[0]);
     EXPECT_EQ(first.at(QStringLiteral("C2")).value.toString(), QStringLiteral("Заготовки"));

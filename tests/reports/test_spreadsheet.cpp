@@ -1,5 +1,7 @@
 // The spreadsheet writer: real workbooks read back by an independent reader; the desktop's
-// opening of the finished file is recorded.
+// opening of the finished file is recorded. The writer tells nobody: what it could not do comes
+// back as SpreadsheetError (the words the user hears are the exporting window's, see
+// test_exportrun.cpp).
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -13,7 +15,6 @@
 #include "reports/spreadsheet.h"
 #include "tests/reports/workbook_reader.h"
 #include "tests/support/messagerecorder.h"
-#include "ui/messages.h"
 
 using namespace korvet;
 using korvet::test::OpenedWorkbooks;
@@ -33,7 +34,7 @@ protected:
     // Saves the writer's workbook and reads it back.
     ReadWorkbook showAndRead(SpreadsheetWriter& w) {
         const size_t before = opened.paths.size();
-        EXPECT_EQ(w.SetVisible(true), 1);
+        EXPECT_NO_THROW(w.SetVisible(true));
         EXPECT_EQ(opened.paths.size(), before + 1);
         if (opened.paths.size() != before + 1)
             return {};
@@ -85,19 +86,21 @@ TEST_F(SpreadsheetTest, TextsThatReadAsNumbersBecomeNumbersUnlessWrittenAsText) 
         {"A2", 1, 2, "", false, false, false, true, "", QVariant(), "", false},
     };
     SpreadsheetWriter w;
-    ASSERT_EQ(w.OpenWorkbook(QString()), 1);
+    w.OpenWorkbook(QString());
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);
-        const int r = c.plain ? w.WriteCell(1, c.column, c.row, text)
-                              : w.WriteCell(1, c.column, c.row, text, c.asText, c.fit, c.bold);
-        EXPECT_EQ(r, 1) << c.address;
+        const bool written = c.plain
+                                 ? w.WriteCell(1, c.column, c.row, text)
+                                 : w.WriteCell(1, c.column, c.row, text, c.asText, c.fit, c.bold);
+        EXPECT_TRUE(written) << c.address;
     }
     // Writing again: a cell keeps its text format and its font when the plain form overwrites
     // it, and a later bold=false takes the bold away.
-    EXPECT_EQ(w.WriteCell(1, 5, 1, QStringLiteral("42")), 1);
-    EXPECT_EQ(w.WriteCell(1, 10, 1, QStringLiteral("3")), 1);
-    EXPECT_EQ(w.WriteCell(1, 2, 3, QStringLiteral("жирный"), false, false, true), 1);
-    EXPECT_EQ(w.WriteCell(1, 2, 3, QStringLiteral("5"), false, false, false), 1);
+    EXPECT_TRUE(w.WriteCell(1, 5, 1, QStringLiteral("42")));
+    EXPECT_TRUE(w.WriteCell(1, 10, 1, QStringLiteral("3")));
+    EXPECT_TRUE(w.WriteCell(1, 2, 3, QStringLiteral("жирный"), false, false, true));
+    EXPECT_TRUE(w.WriteCell(1, 2, 3, QStringLiteral("5"), false, false, false));
+    EXPECT_TRUE(w.failedCells().empty());
 
     const ReadWorkbook book = showAndRead(w);
     EXPECT_EQ(book.sheets, QStringList{QStringLiteral("Лист1")});
@@ -133,7 +136,7 @@ TEST_F(SpreadsheetTest, TextsThatReadAsNumbersBecomeNumbersUnlessWrittenAsText) 
 
 TEST_F(SpreadsheetTest, FitColumnSetsTheWidthOfTheWidestContentCountedInCharacters) {
     SpreadsheetWriter w;
-    ASSERT_EQ(w.OpenWorkbook(QString()), 1);
+    w.OpenWorkbook(QString());
     // Column A: a Cyrillic text of 17 characters (34 bytes) under a short heading.
     w.WriteCell(1, 1, 1, QStringLiteral("Вид"), false, false, true);
     w.WriteCell(1, 1, 2, QStringLiteral("Готовая продукция"), true, true, false);
@@ -170,54 +173,50 @@ TEST_F(SpreadsheetTest, FitColumnSetsTheWidthOfTheWidestContentCountedInCharacte
     EXPECT_NEAR(a, fittedColumnWidth(QStringLiteral("Готовая продукция"), false), 1.0);
 }
 
-TEST_F(SpreadsheetTest, ACellThatCannotBeWrittenIsReportedWithItsSheetColumnAndRow) {
+TEST_F(SpreadsheetTest, ACellThatCannotBeWrittenIsKeptWithItsSheetColumnAndRowAndTheFillGoesOn) {
+    using Kind = SpreadsheetError::Kind;
     struct Case {
         int sheet, column, row;
         QString text;
-        const char* caption;
-        const char* message;
+        Kind kind;
     };
     const std::vector<Case> cases = {
-        {2, 3, 2, QStringLiteral("x"), "Ошибочный номер листа Microsoft Excel",
-         "Ошибка при записи: лист 2, столбец 3, строка 2"},
-        {0, 1, 1, QStringLiteral("x"), "Ошибочный номер листа Microsoft Excel",
-         "Ошибка при записи: лист 0, столбец 1, строка 1"},
-        {1, 0, 5, QStringLiteral("x"), "Ошибка Microsoft Excel",
-         "Ошибка при записи: лист 1, столбец 0, строка 5"},
-        {1, 3, 1048577, QStringLiteral("x"), "Ошибка Microsoft Excel",
-         "Ошибка при записи: лист 1, столбец 3, строка 1048577"},
-        {1, 16385, 1, QStringLiteral("x"), "Ошибка Microsoft Excel",
-         "Ошибка при записи: лист 1, столбец 16385, строка 1"},
-        {1, 3, 2, QString(32768, QLatin1Char('z')), "Ошибка Microsoft Excel",
-         "Ошибка при записи: лист 1, столбец 3, строка 2"},
+        {2, 3, 2, QStringLiteral("x"), Kind::BadSheet},
+        {0, 1, 1, QStringLiteral("x"), Kind::BadSheet},
+        {1, 0, 5, QStringLiteral("x"), Kind::CellFailed},
+        {1, 3, 1048577, QStringLiteral("x"), Kind::CellFailed},
+        {1, 16385, 1, QStringLiteral("x"), Kind::CellFailed},
+        {1, 3, 2, QString(32768, QLatin1Char('z')), Kind::CellFailed},
     };
     SpreadsheetWriter w;
     // Before any workbook is open there is no sheet to write to.
-    EXPECT_EQ(w.WriteCell(1, 3, 2, QStringLiteral("x")), -1);
-    auto shown = messages.take();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибочный номер листа Microsoft Excel"));
-    EXPECT_EQ(shown[0].text, QStringLiteral("Ошибка при записи: лист 1, столбец 3, строка 2"));
-    EXPECT_EQ(shown[0].icon, msg::Icon::Error);
-
-    ASSERT_EQ(w.OpenWorkbook(QString()), 1);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        EXPECT_EQ(w.WriteCell(c.sheet, c.column, c.row, c.text, false, true, true), -1);
-        shown = messages.take();
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].caption, QString::fromUtf8(c.caption));
-        EXPECT_EQ(shown[0].text, QString::fromUtf8(c.message));
-        EXPECT_EQ(shown[0].icon, msg::Icon::Error);
-    }
+    EXPECT_FALSE(w.WriteCell(1, 3, 2, QStringLiteral("x")));
+    w.OpenWorkbook(QString());
+    for (const auto& c : cases)
+        EXPECT_FALSE(w.WriteCell(c.sheet, c.column, c.row, c.text, false, true, true));
     // The export goes on: the next cell is written, and the workbook holds what was written.
-    EXPECT_EQ(w.WriteCell(1, 1, 1, QStringLiteral("после ошибки")), 1);
+    EXPECT_TRUE(w.WriteCell(1, 1, 1, QStringLiteral("после ошибки")));
+
+    const std::vector<SpreadsheetError>& failed = w.failedCells();
+    ASSERT_EQ(failed.size(), cases.size() + 1);
+    EXPECT_EQ(failed[0].kind(), Kind::BadSheet);
+    EXPECT_EQ(failed[0].sheet(), 1);
+    EXPECT_EQ(failed[0].column(), 3);
+    EXPECT_EQ(failed[0].row(), 2);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        EXPECT_EQ(failed[i + 1].kind(), c.kind);
+        EXPECT_EQ(failed[i + 1].sheet(), c.sheet);
+        EXPECT_EQ(failed[i + 1].column(), c.column);
+        EXPECT_EQ(failed[i + 1].row(), c.row);
+    }
     const ReadWorkbook book = showAndRead(w);
     EXPECT_EQ(book.cells.size(), 1);
     EXPECT_EQ(book.at(QStringLiteral("A1")).value.toString(), QStringLiteral("после ошибки"));
 }
 
-TEST_F(SpreadsheetTest, AWorkbookThatCannotBeStartedIsReportedAndNothingIsOpened) {
+TEST_F(SpreadsheetTest, AWorkbookThatCannotBeStartedThrowsAndNothingIsOpened) {
     struct Case {
         const char* what;
         bool folderIsAFile;
@@ -238,20 +237,20 @@ TEST_F(SpreadsheetTest, AWorkbookThatCannotBeStartedIsReportedAndNothingIsOpened
             setWorkbookFolder(local.folder() + QStringLiteral("/Цены"));
         }
         SpreadsheetWriter w;
-        EXPECT_EQ(w.OpenWorkbook(c.fileName), -1);
-        const auto shown = messages.take();
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].text, QStringLiteral("Ошибка открытия файла Microsoft Excel."));
-        EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
-        EXPECT_EQ(shown[0].icon, msg::Icon::Error);
+        try {
+            w.OpenWorkbook(c.fileName);
+            ADD_FAILURE() << "the workbook was started";
+        } catch (const SpreadsheetError& e) {
+            EXPECT_EQ(e.kind(), SpreadsheetError::Kind::CannotStart);
+        }
         // Not bound: showing does nothing.
         EXPECT_FALSE(w.isBound());
-        EXPECT_EQ(w.SetVisible(true), 1);
+        EXPECT_NO_THROW(w.SetVisible(true));
         EXPECT_TRUE(local.paths.empty());
     }
 }
 
-TEST_F(SpreadsheetTest, AWorkbookNoProgramCanOpenIsSavedAndTheUserLearnsWhereItIs) {
+TEST_F(SpreadsheetTest, AWorkbookNoProgramCanOpenIsSavedAndTheFailureNamesTheFile) {
     struct Case {
         const char* what;
         bool available;
@@ -269,16 +268,22 @@ TEST_F(SpreadsheetTest, AWorkbookNoProgramCanOpenIsSavedAndTheUserLearnsWhereItI
         local.opens = c.opens;
         SpreadsheetWriter w;
         // The export runs as usual: the workbook is started and filled.
-        ASSERT_EQ(w.OpenWorkbook(QString()), 1);
-        EXPECT_TRUE(messages.take().empty());
+        w.OpenWorkbook(QString());
         w.setTitle(QStringLiteral("Цены"));
-        EXPECT_EQ(w.WriteCell(1, 1, 1, QStringLiteral("Марка")), 1);
-        EXPECT_EQ(w.WriteCell(1, 3, 2, QStringLiteral("2,88")), 1);
-        EXPECT_EQ(w.SetVisible(true), 1);
+        EXPECT_TRUE(w.WriteCell(1, 1, 1, QStringLiteral("Марка")));
+        EXPECT_TRUE(w.WriteCell(1, 3, 2, QStringLiteral("2,88")));
+        QString path;
+        try {
+            w.SetVisible(true);
+            ADD_FAILURE() << "the workbook was opened";
+        } catch (const SpreadsheetError& e) {
+            EXPECT_EQ(e.kind(), SpreadsheetError::Kind::CannotOpen);
+            path = e.where();
+        }
 
         // The file is saved all the same, in the folder for workbooks, and holds the sheet.
-        const QString path = w.lastSavedFile();
         ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(path, w.lastSavedFile());
         EXPECT_EQ(local.files(), QStringList{QFileInfo(path).fileName()});
         EXPECT_EQ(local.paths.size(), c.handedToTheProgram);
         const ReadWorkbook book = readWorkbook(path);
@@ -286,22 +291,8 @@ TEST_F(SpreadsheetTest, AWorkbookNoProgramCanOpenIsSavedAndTheUserLearnsWhereItI
         EXPECT_EQ(book.at(QStringLiteral("A1")).value.toString(), QStringLiteral("Марка"));
         EXPECT_DOUBLE_EQ(book.at(QStringLiteral("C2")).value.toDouble(), 2.88);
 
-        // The user is told that the program could not open it, and where the file is.
-        const auto shown = messages.take();
-        ASSERT_EQ(shown.size(), 3u);
-        EXPECT_EQ(shown[0].text, QStringLiteral("Невозможно открыть Microsoft Excel."));
-        EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
-        EXPECT_EQ(shown[0].icon, msg::Icon::Error);
-        EXPECT_EQ(shown[1].text, QStringLiteral("Ошибка открытия файла Microsoft Excel."));
-        EXPECT_EQ(shown[1].caption, QStringLiteral("Ошибка"));
-        EXPECT_EQ(shown[1].icon, msg::Icon::Error);
-        EXPECT_EQ(shown[2].text,
-                  QStringLiteral("Файл сохранён: ") + QDir::toNativeSeparators(path));
-        EXPECT_EQ(shown[2].icon, msg::Icon::Information);
-
-        // Showing again without anything new neither saves nor tells again.
-        EXPECT_EQ(w.SetVisible(true), 1);
-        EXPECT_TRUE(messages.take().empty());
+        // Showing again without anything new neither saves nor fails again.
+        EXPECT_NO_THROW(w.SetVisible(true));
         EXPECT_EQ(local.files().size(), 1);
     }
 }
@@ -340,7 +331,7 @@ TEST_F(SpreadsheetTest, AWorkbookWrittenUnderARussianLocaleIsValidAndKeepsItsNum
     ASSERT_EQ(cNumber(1.25), QStringLiteral("1,25"));
 
     SpreadsheetWriter w;
-    ASSERT_EQ(w.OpenWorkbook(QString()), 1);
+    w.OpenWorkbook(QString());
     w.setTitle(QStringLiteral("Цены"));
     w.WriteCell(1, 1, 1, QStringLiteral("Готовая продукция"), true, true, true);
     w.WriteCell(1, 2, 1, QStringLiteral("1,25"));
@@ -367,18 +358,18 @@ TEST_F(SpreadsheetTest, AWorkbookWrittenUnderARussianLocaleIsValidAndKeepsItsNum
 
 TEST_F(SpreadsheetTest, EveryExportGetsANewFileAndNothingIsOverwritten) {
     SpreadsheetWriter never;
-    EXPECT_EQ(never.SetVisible(true), 1);  // never opened: nothing happens
-    EXPECT_EQ(never.SetVisible(false), 1);
+    EXPECT_NO_THROW(never.SetVisible(true));  // never opened: nothing happens
+    EXPECT_NO_THROW(never.SetVisible(false));
 
-    SpreadsheetWriter w;
     for (int i = 1; i <= 3; ++i) {
-        ASSERT_EQ(w.OpenWorkbook(QString()), 1);
+        SpreadsheetWriter w;
+        w.OpenWorkbook(QString());
         w.setTitle(QStringLiteral("Цены"));
-        EXPECT_EQ(w.SetVisible(false), 1);
+        w.SetVisible(false);
         w.WriteCell(1, 1, 1, QString::number(i));
         EXPECT_TRUE(opened.paths.size() == size_t(i - 1)) << "hidden while filled";
-        EXPECT_EQ(w.SetVisible(true), 1);
-        EXPECT_EQ(w.SetVisible(true), 1);  // nothing new: no second file
+        w.SetVisible(true);
+        w.SetVisible(true);  // nothing new: no second file
     }
     ASSERT_EQ(opened.paths.size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -412,7 +403,8 @@ TEST_F(SpreadsheetTest, EveryExportGetsANewFileAndNothingIsOverwritten) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("keep");
         }
-    ASSERT_EQ(w.OpenWorkbook(QString()), 1);
+    SpreadsheetWriter w;
+    w.OpenWorkbook(QString());
     w.WriteCell(1, 1, 1, QStringLiteral("новая"));
     w.SetVisible(true);
     ASSERT_EQ(opened.paths.size(), 4u);

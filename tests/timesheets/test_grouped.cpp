@@ -3,13 +3,18 @@
 // exports read back.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFont>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
 
 #include "data/datamodule.h"
 #include "data/numbers.h"
 #include "tests/reports/workbook_reader.h"
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
+#include "tests/support/widgets.h"
 #include "tests/timesheets/timesheets_fixture.h"
 #include "timesheets/tform30.h"
 #include "timesheets/tform31.h"
@@ -17,8 +22,11 @@
 #include "ui/groupgrid.h"
 
 using namespace korvet;
+using korvet::test::child;
+using korvet::test::click;
 using korvet::test::DbTest;
 using korvet::test::TimesheetDbTest;
+using korvet::test::titlesOf;
 using Kind = GroupedModel::RowKind;
 
 namespace {
@@ -73,6 +81,8 @@ TEST_F(GroupGridTest, RowsOfOneKeyMakeOneGroupWithItsRowsAndAFooterOfTheirSums) 
 
 class GroupedTimesheetTest : public TimesheetDbTest {
 protected:
+    static GroupGrid* grid(const QObject& w) { return child<GroupGrid>(w, "DBGridEh1"); }
+    static const GroupedModel& rows(const QObject& w) { return *grid(w)->groupedModel(); }
     void SetUp() override {
         TimesheetDbTest::SetUp();
         exec(
@@ -97,9 +107,9 @@ protected:
         work(11, 7777, 502, 0, {2026, 6, 5}, 4, 50);
         work(12, 7777, 501, 0, {2026, 6, 6}, 1, 150);
         work(11, 7778, 501, 0, {2026, 6, 8}, 5, 10);
-        timesheets::rebuildTimePaidHours(*dm, {6, 2026});
+        timesheets::rebuildTimePaidHours(dm->ADO_DB, {6, 2026});
         work(12, 7777, 502, 0, {2026, 6, 9}, 1, 30);
-        f = std::make_unique<TForm31>(forms);
+        f = forms().Form31;
         f->today = [this] { return today; };
     }
     // The grid row of a worker's day or night work in a group.
@@ -112,25 +122,8 @@ protected:
         return -1;
     }
     QDate today{2026, 6, 17};
-    std::unique_ptr<TForm31> f;
+    TForm31* f = nullptr;
 };
-
-TEST(NomenclatureSql, TheTwoVariantsDifferOnlyInTheKindOfWork) {
-    const QStringList s7 = timesheets::nomenclatureSql(7777);
-    const QStringList s8 = timesheets::nomenclatureSql(7778);
-    ASSERT_EQ(s7.size(), 13 + 31);
-    EXPECT_EQ(s7[0], QString());
-    EXPECT_EQ(s7[8], QStringLiteral("sum(\th.\td1\t)\tas\td1,"));
-    EXPECT_EQ(s7[38], QStringLiteral("sum(\th.\td31\t)\tas\td31, "));
-    EXPECT_EQ(s7[39], QStringLiteral("p.id, h.i_type\t"));
-    EXPECT_EQ(s7.last(), QStringLiteral("order by s_nom, fio"));
-    for (int i = 0; i < s7.size(); ++i) {
-        QString line = s7[i];
-        EXPECT_EQ(line.replace(QStringLiteral("7777"), QStringLiteral("7778")), s8[i]) << i;
-    }
-    for (int i : {3, 4, 6, 7, 41})
-        EXPECT_TRUE(s7[i].contains(QStringLiteral("7777"))) << i;
-}
 
 TEST_F(NomenclatureTest, EachVariantHasItsCaptionAndQueryAndClosesThemOnExit) {
     struct Case {
@@ -150,22 +143,24 @@ TEST_F(NomenclatureTest, EachVariantHasItsCaptionAndQueryAndClosesThemOnExit) {
             EXPECT_EQ(w.windowTitle(), c.caption);
             EXPECT_EQ(&w.currentQuery(), c.query);
             EXPECT_EQ(c.query->recordCount(), c.rows);
-            EXPECT_EQ(w.DBGridEh1->groupedModel()->dataRowCount(), c.rows);
-            EXPECT_EQ(w.DBGridEh1->columnWidth(TForm31::kNightColumn), 50);
-            EXPECT_EQ(w.ComboBox1->currentText(), QStringLiteral("Июнь"));
-            EXPECT_EQ(w.cb_year->currentText(), QStringLiteral("2026"));
-            w.Button1->click();
+            EXPECT_EQ(rows(w).dataRowCount(), c.rows);
+            EXPECT_EQ(grid(w)->columnWidth(TForm31::kNightColumn), 50);
+            EXPECT_EQ(child<QComboBox>(w, "ComboBox1")->currentText(), QStringLiteral("Июнь"));
+            EXPECT_EQ(child<QComboBox>(w, "cb_year")->currentText(), QStringLiteral("2026"));
+            click(w, "Button1");
         });
         f->run(nullptr, c.kind);
         EXPECT_FALSE(c.query->isOpen());
         EXPECT_FALSE(f->q_year.isOpen());
-        EXPECT_EQ(f->DBGridEh1->groupedModel()->rowCount(), 0);
+        EXPECT_EQ(rows(*f).rowCount(), 0);
     }
 }
 
 TEST_F(NomenclatureTest, TheGridGroupsTheWorkersRowsAndSumsTheirMoneyPerGroup) {
     scripts.expect<TForm31>([&](TForm31& w) {
-        const GroupedModel& m = *w.DBGridEh1->groupedModel();
+        const GroupedModel& m = rows(w);
+        ColoredTitles* titles = titlesOf<GroupGrid>(w, "DBGridEh1");
+        ASSERT_NE(titles, nullptr);
         ASSERT_EQ(m.groupCount(), 2);
         EXPECT_EQ(m.groupCaption(0), QStringLiteral("Полки"));
         EXPECT_EQ(m.groupCaption(1), QStringLiteral("Шкафы"));
@@ -194,19 +189,19 @@ TEST_F(NomenclatureTest, TheGridGroupsTheWorkersRowsAndSumsTheirMoneyPerGroup) {
         EXPECT_EQ(m.displayText(shelves + 1, price), formatNumber(200));
         EXPECT_DOUBLE_EQ(m.groupSum(1, QStringLiteral("f_price")), 950);
         // Weekend days red, the day after June's end greyed out.
-        EXPECT_EQ(w.titles()->titleColor(TForm31::kFirstDayColumn + 5), QColor(Qt::red));
-        EXPECT_EQ(w.titles()->titleColor(TForm31::kFirstDayColumn + 4), std::nullopt);
-        EXPECT_EQ(w.titles()->titleColor(TForm31::kFirstDayColumn + 30), timesheets::kSilver);
+        EXPECT_EQ(titles->titleColor(TForm31::kFirstDayColumn + 5), QColor(Qt::red));
+        EXPECT_EQ(titles->titleColor(TForm31::kFirstDayColumn + 4), std::nullopt);
+        EXPECT_EQ(titles->titleColor(TForm31::kFirstDayColumn + 30), timesheets::kSilver);
         EXPECT_EQ(m.index(byDay, TForm31::kFirstDayColumn + 5).data(Qt::ForegroundRole),
                   QColor(Qt::red));
         EXPECT_EQ(m.index(byDay, TForm31::kFirstDayColumn + 30).data(Qt::ForegroundRole),
-                  w.DBGridEh1->palette().color(QPalette::Base));
+                  grid(w)->palette().color(QPalette::Base));
         // August 2026 starts on a Saturday: its first column is red too.
-        w.ComboBox1->setCurrentIndex(7);
-        EXPECT_EQ(w.titles()->titleColor(TForm31::kFirstDayColumn), QColor(Qt::red));
-        EXPECT_EQ(w.titles()->titleColor(TForm31::kFirstDayColumn + 30), std::nullopt);
+        child<QComboBox>(w, "ComboBox1")->setCurrentIndex(7);
+        EXPECT_EQ(titles->titleColor(TForm31::kFirstDayColumn), QColor(Qt::red));
+        EXPECT_EQ(titles->titleColor(TForm31::kFirstDayColumn + 30), std::nullopt);
         EXPECT_EQ(m.rowCount(), 0);
-        w.Button1->click();
+        click(w, "Button1");
     });
     f->run(nullptr, 7777);
 }
@@ -221,14 +216,13 @@ TEST_F(NomenclatureTest, DecemberReadsUpToTheFirstOfJanuaryAndRefreshReloadsTheG
             EXPECT_EQ(q.param(QStringLiteral("d_date%1").arg(k)).toDate(), QDate(2026, 12, 1));
         for (int k : {1, 3, 5, 7})
             EXPECT_EQ(q.param(QStringLiteral("d_date%1").arg(k)).toDate(), QDate(2027, 1, 1));
-        EXPECT_EQ(w.DBGridEh1->groupedModel()->dataRowCount(), 0);
+        EXPECT_EQ(rows(w).dataRowCount(), 0);
         work(14, 7778, 502, 0, {2026, 12, 31}, 6, 20);
-        timesheets::rebuildTimePaidHours(*dm, {12, 2026});
-        w.Button5->click();
-        ASSERT_EQ(w.DBGridEh1->groupedModel()->dataRowCount(), 1);
-        EXPECT_EQ(w.DBGridEh1->groupedModel()->displayText(1, TForm31::kFirstDayColumn + 30),
-                  QStringLiteral("6"));
-        w.Button1->click();
+        timesheets::rebuildTimePaidHours(dm->ADO_DB, {12, 2026});
+        click(w, "Button5");
+        ASSERT_EQ(rows(w).dataRowCount(), 1);
+        EXPECT_EQ(rows(w).displayText(1, TForm31::kFirstDayColumn + 30), QStringLiteral("6"));
+        click(w, "Button1");
     });
     f->run(nullptr, 7778);
 }
@@ -236,10 +230,10 @@ TEST_F(NomenclatureTest, DecemberReadsUpToTheFirstOfJanuaryAndRefreshReloadsTheG
 TEST_F(NomenclatureTest, TheExportWritesGroupsWithTheirTotalsAndTheGrandTotalOfTheGroups) {
     scripts.expect<TForm31>([&](TForm31& w) {
         w.H_Tabel_7777.setRecNo(3);
-        w.Button2->click();
-        EXPECT_EQ(w.Button2->text(), QStringLiteral("Excel (7 из ...)"));
+        click(w, "Button2");
+        EXPECT_EQ(child<QPushButton>(w, "Button2")->text(), QStringLiteral("Excel (7 из ...)"));
         EXPECT_EQ(w.H_Tabel_7777.recNo(), 3);
-        w.Button1->click();
+        click(w, "Button1");
     });
     f->run(nullptr, 7777);
     ASSERT_EQ(opened.paths.size(), 1u);
@@ -290,9 +284,9 @@ TEST_F(NomenclatureTest, TheExportWritesGroupsWithTheirTotalsAndTheGrandTotalOfT
 TEST_F(NomenclatureTest, AnEmptyMonthExportsTheHeadingsAndTwoZeroTotals) {
     today = QDate(2026, 5, 17);
     scripts.expect<TForm31>([&](TForm31& w) {
-        w.Button2->click();
-        EXPECT_EQ(w.Button2->text(), QStringLiteral("Excel (0 из ...)"));
-        w.Button1->click();
+        click(w, "Button2");
+        EXPECT_EQ(child<QPushButton>(w, "Button2")->text(), QStringLiteral("Excel (0 из ...)"));
+        click(w, "Button1");
     });
     f->run(nullptr, 7777);
     ASSERT_EQ(opened.paths.size(), 1u);
@@ -328,7 +322,7 @@ protected:
         for (int w : {11, 12, 14})
             piece(w, 102, 0.05, {2026, 6, 10});
         piece(12, 102, 7, {2026, 7, 1});  // the next month
-        f = std::make_unique<TForm30>(forms);
+        f = forms().Form30;
         f->today = [this] { return today; };
     }
     void piece(int w, int product, double cena, const QDate& d) {
@@ -341,19 +335,8 @@ protected:
                  .arg(d.toString(Qt::ISODate)));
     }
     QDate today{2026, 6, 17};
-    std::unique_ptr<TForm30> f;
+    TForm30* f = nullptr;
 };
-
-TEST(PayrollSql, BothKindsOfMoneyAreKeptAndNothingElseChanges) {
-    const QString sql = timesheets::kPayrollSql.join(QLatin1Char('\n'));
-    EXPECT_EQ(timesheets::kPayrollSql.size(), 22);
-    EXPECT_EQ(timesheets::kPayrollSql[11], QStringLiteral("UNION ALL"));
-    EXPECT_TRUE(sql.contains(QStringLiteral(
-        "  GROUP BY i.id, i.s_caption, p.fio, nf.d_date\nUNION ALL\n SELECT p.fio,\n")));
-    EXPECT_TRUE(sql.endsWith(
-        QStringLiteral("  GROUP BY i.id, i.s_caption, p.fio, ns.d_date) slct  group by slct.fio, "
-                       "slct.s_caption, slct.id order by slct.s_caption, slct.fio;")));
-}
 
 TEST_F(PayrollTest, AWorkersEqualPieceAndTimePaidMoneyOfADayAreBothCounted) {
     scripts.expect<TForm30>([&](TForm30& w) {
@@ -363,7 +346,7 @@ TEST_F(PayrollTest, AWorkersEqualPieceAndTimePaidMoneyOfADayAreBothCounted) {
         EXPECT_EQ(q.asString(QStringLiteral("fio")), QStringLiteral("Акимов А. А."));
         EXPECT_DOUBLE_EQ(q.asDouble(QStringLiteral("sum_all")), 100);
         EXPECT_DOUBLE_EQ(q.asDouble(QStringLiteral("sum_all_12")), 83.33);
-        w.Button1->click();
+        click(w, "Button1");
     });
     f->run(nullptr);
     EXPECT_FALSE(f->H_Tabel.isOpen());
@@ -371,7 +354,7 @@ TEST_F(PayrollTest, AWorkersEqualPieceAndTimePaidMoneyOfADayAreBothCounted) {
 
 TEST_F(PayrollTest, TheGridGroupsTheWorkersWithTheSumsOfBothColumns) {
     scripts.expect<TForm30>([&](TForm30& w) {
-        const GroupedModel& m = *w.DBGridEh1->groupedModel();
+        const GroupedModel& m = rows(w);
         ASSERT_EQ(m.groupCount(), 2);
         EXPECT_EQ(m.groupCaption(0), QStringLiteral("Полки"));
         EXPECT_EQ(m.rowCount(), 1 + 3 + 1 + 1 + 1 + 1);
@@ -384,25 +367,25 @@ TEST_F(PayrollTest, TheGridGroupsTheWorkersWithTheSumsOfBothColumns) {
         EXPECT_EQ(m.displayText(7, 1), formatNumber(100));
         // "Обновить" reads the month again.
         piece(14, 101, 10, {2026, 6, 20});
-        w.Button5->click();
+        click(w, "Button5");
         EXPECT_EQ(m.rowCount(), 1 + 3 + 1 + 1 + 2 + 1);
         // December: up to the first of January.
-        w.ComboBox1->setCurrentIndex(11);
+        child<QComboBox>(w, "ComboBox1")->setCurrentIndex(11);
         EXPECT_EQ(w.H_Tabel.param(QStringLiteral("data1")).toDate(), QDate(2026, 12, 1));
         EXPECT_EQ(w.H_Tabel.param(QStringLiteral("data3")).toDate(), QDate(2026, 12, 1));
         EXPECT_EQ(w.H_Tabel.param(QStringLiteral("data2")).toDate(), QDate(2027, 1, 1));
         EXPECT_EQ(w.H_Tabel.param(QStringLiteral("data4")).toDate(), QDate(2027, 1, 1));
         EXPECT_EQ(m.rowCount(), 0);
-        w.Button1->click();
+        click(w, "Button1");
     });
     f->run(nullptr);
 }
 
 TEST_F(PayrollTest, TheExportAddsTheRoundedRowValuesIntoGroupAndGrandSums) {
     scripts.expect<TForm30>([&](TForm30& w) {
-        w.Button2->click();
-        EXPECT_EQ(w.Button2->text(), QStringLiteral("Excel (7 из ...)"));
-        w.Button1->click();
+        click(w, "Button2");
+        EXPECT_EQ(child<QPushButton>(w, "Button2")->text(), QStringLiteral("Excel (7 из ...)"));
+        click(w, "Button1");
     });
     f->run(nullptr);
     ASSERT_EQ(opened.paths.size(), 1u);
@@ -442,8 +425,8 @@ TEST_F(PayrollTest, TheExportAddsTheRoundedRowValuesIntoGroupAndGrandSums) {
 TEST_F(PayrollTest, AnEmptyMonthExportsTheHeadingsAndZeroSums) {
     today = QDate(2026, 3, 3);
     scripts.expect<TForm30>([&](TForm30& w) {
-        w.Button2->click();
-        w.Button1->click();
+        click(w, "Button2");
+        click(w, "Button1");
     });
     f->run(nullptr);
     ASSERT_EQ(opened.paths.size(), 1u);
@@ -456,6 +439,55 @@ TEST_F(PayrollTest, AnEmptyMonthExportsTheHeadingsAndZeroSums) {
     EXPECT_EQ(book.at(QStringLiteral("A5")).value.toString(), QStringLiteral("ИТОГО:"));
     EXPECT_EQ(book.at(QStringLiteral("C5")).value.toString(), QStringLiteral("0"));
     EXPECT_EQ(book.at(QStringLiteral("D5")).value.toString(), QStringLiteral("0"));
+}
+
+TEST_F(PayrollTest, WhileTheExportWalksTheQueryRefreshAndTheMonthAreOutOfReach) {
+    struct Seen {
+        bool enabled;
+        bool progress;
+        QString month;
+    };
+    std::vector<Seen> seen;
+    scripts.expect<TForm30>([&](TForm30& w) {
+        auto* months = child<QComboBox>(w, "ComboBox1");
+        bool first = true;
+        const QMetaObject::Connection watch =
+            QObject::connect(&w.H_Tabel, &Dataset::currentChanged, [&] {
+                const auto* progress = w.findChild<QProgressDialog*>();
+                if (!progress || !progress->isVisible())
+                    return;  // not the export's walk
+                if (first) {
+                    // New money comes in, and the user presses "Обновить" and picks a month.
+                    first = false;
+                    piece(14, 101, 10, {2026, 6, 20});
+                    click(w, "Button5");
+                    QTest::keyClick(months, Qt::Key_Down);
+                }
+                seen.push_back({w.isEnabled(), progress->isVisible(), months->currentText()});
+            });
+        click(w, "Button2");
+        QObject::disconnect(watch);
+        EXPECT_EQ(child<QPushButton>(w, "Button2")->text(), QStringLiteral("Excel (7 из ...)"));
+        EXPECT_EQ(rows(w).rowCount(), 1 + 3 + 1 + 1 + 1 + 1);
+        // Once the export is over the window answers again.
+        click(w, "Button5");
+        EXPECT_EQ(rows(w).rowCount(), 1 + 3 + 1 + 1 + 2 + 1);
+        click(w, "Button1");
+    });
+    f->run(nullptr);
+    ASSERT_EQ(seen.size(), 3u);  // the moves from each of the four rows to the next
+    for (const Seen& s : seen) {
+        EXPECT_FALSE(s.enabled);
+        EXPECT_TRUE(s.progress);
+        EXPECT_EQ(s.month, QStringLiteral("Июнь"));
+    }
+    ASSERT_EQ(opened.paths.size(), 1u);
+    const auto book = korvet::test::readWorkbook(opened.paths[0]);
+    ASSERT_EQ(book.error, QString());
+    EXPECT_EQ(book.at(QStringLiteral("B9")).value.toString(), QStringLiteral("Акимов А. А."));
+    EXPECT_EQ(book.at(QStringLiteral("B10")).value.toString(), QStringLiteral("ИТОГО:"));
+    EXPECT_DOUBLE_EQ(book.at(QStringLiteral("C11")).value.toDouble(), 100.15);
+    EXPECT_FALSE(book.cells.contains(QStringLiteral("A12")));
 }
 
 }  // namespace

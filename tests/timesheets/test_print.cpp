@@ -8,8 +8,10 @@
 #include "data/datamodule.h"
 #include "reports/tform15.h"
 #include "tests/reports/report_fixture.h"
+#include "tests/support/appwindows.h"
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
+#include "tests/support/widgets.h"
 #include "timesheets/tform19.h"
 
 using namespace korvet;
@@ -23,9 +25,8 @@ class PrintedTimesheetTest : public korvet::test::DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        forms.DataModule6 = dm.get();
-        layout = std::make_unique<TForm15>(forms);
-        forms.Form15 = layout.get();
+        app = std::make_unique<korvet::test::AppWindows>(*dm);
+        layout = app->forms.Form15;
         exec(
             QStringLiteral("insert into accounts_dep.person(id, fio) values (11,'Акимов А. А.'),"
                            "(12,'Белов Б. Б.'),(13,'Белов Б. Б.')"));
@@ -43,24 +44,24 @@ protected:
     void TearDown() override {
         report::setPreviewHandler(previous);
         EXPECT_TRUE(scripts.allShown());
+        app.reset();
         DbTest::TearDown();
     }
     // Prints the month of `day` from the hours timesheet and reads the pages back.
     QStringList print(const QDate& day) {
-        TForm19 f(forms);
         scripts.expect<TForm19>([&](TForm19& w) {
-            w.Button6->click();
-            w.Button4->click();
+            korvet::test::click(w, "Button6");
+            korvet::test::click(w, "Button4");
         });
-        f.run(nullptr, day);
+        app->forms.Form19->run(nullptr, day);
         EXPECT_EQ(previews, 1);
         EXPECT_TRUE(landscape);
         EXPECT_TRUE(queryOpen);
         EXPECT_FALSE(layout->H_Tabel.isOpen());
         return pdfPages(dir.filePath(QStringLiteral("print.pdf")));
     }
-    Forms forms;
-    std::unique_ptr<TForm15> layout;
+    std::unique_ptr<korvet::test::AppWindows> app;
+    TForm15* layout = nullptr;
     korvet::test::ModalScripts scripts;
     report::PreviewHandler previous;
     QTemporaryDir dir;

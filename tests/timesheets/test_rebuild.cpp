@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 #include "data/datamodule.h"
 #include "data/hours.h"
@@ -118,8 +121,11 @@ public:
         db.exec(QStringLiteral("delete from accounts_dep.h_tabel where smena>0 and month=") + M +
                 QStringLiteral(" and year=") + Y);
         for (int i = 1; i <= m.days(); ++i) {
-            QSqlQuery dt = db.query(timesheets::kShiftDaySql,
-                                    {{QStringLiteral("data"), QDate(m.year, m.month, i)}}, false);
+            QSqlQuery dt =
+                db.query(QStringLiteral(
+                             " select smena, w_id, sum(time) as tim from accounts_dep.smena where "
+                             "data=:data group by smena,w_id;"),
+                         {{QStringLiteral("data"), QDate(m.year, m.month, i)}}, false);
             QList<QStringList> pairs;
             while (dt.next())
                 pairs << QStringList{dt.value(0).toString(), dt.value(1).toString(),
@@ -201,7 +207,7 @@ TEST_F(RebuildTest, TheShiftRebuildLeavesTheRowsOfTheDayByDayStatements) {
     fixture();
     const QStringList expected = rowsByDays(&RebuildTest::rebuildShiftsByDays, kJune);
     ASSERT_NE(expected, rows());  // the fixture's stale rows are there to be mended
-    timesheets::rebuildShiftHours(*dm, kJune);
+    timesheets::rebuildShiftHours(dm->ADO_DB, kJune);
     EXPECT_EQ(rows(), expected);
     EXPECT_EQ(test::hoursRowsDiffer(dm->ADO_DB, kJune.first()), QString());
     // Overtime (shift 4) rows are written, maintenance rows and other months stay.
@@ -223,7 +229,7 @@ TEST_F(RebuildTest, TheTimePaidRebuildLeavesTheRowsOfTheDayByDayStatements) {
     fixture();
     const QStringList expected = rowsByDays(&RebuildTest::rebuildTimePaidByDays, kJune);
     ASSERT_NE(expected, rows());
-    timesheets::rebuildTimePaidHours(*dm, kJune);
+    timesheets::rebuildTimePaidHours(dm->ADO_DB, kJune);
     EXPECT_EQ(rows(), expected);
     // Production rows stay as they were (the stale ones too: they are the other rebuild's).
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel where smena>0 "
@@ -239,10 +245,10 @@ TEST_F(RebuildTest, TheRebuildsOfDecemberTakeTheRecordsUpToTheNewYear) {
     work(11, 7777, 0, 501, QStringLiteral("01.01.2027"), 2);
     const Month december{12, 2026};
     const QStringList expectedShifts = rowsByDays(&RebuildTest::rebuildShiftsByDays, december);
-    timesheets::rebuildShiftHours(*dm, december);
+    timesheets::rebuildShiftHours(dm->ADO_DB, december);
     EXPECT_EQ(rows(), expectedShifts);
     const QStringList expectedPaid = rowsByDays(&RebuildTest::rebuildTimePaidByDays, december);
-    timesheets::rebuildTimePaidHours(*dm, december);
+    timesheets::rebuildTimePaidHours(dm->ADO_DB, december);
     EXPECT_EQ(rows(), expectedPaid);
     EXPECT_EQ(rows().size(), 2);
 }
@@ -259,10 +265,10 @@ TEST_F(RebuildTest, AMonthWithoutRecordsLosesItsRowsOfThatKindOnly) {
                           .arg(kind))
             .toInt();
     };
-    timesheets::rebuildShiftHours(*dm, april);
+    timesheets::rebuildShiftHours(dm->ADO_DB, april);
     EXPECT_EQ(count(QStringLiteral("smena>0")), 0);
     EXPECT_EQ(count(QStringLiteral("smena=0")), 1);
-    timesheets::rebuildTimePaidHours(*dm, april);
+    timesheets::rebuildTimePaidHours(dm->ADO_DB, april);
     EXPECT_EQ(count(QStringLiteral("true")), 0);
 }
 
@@ -309,15 +315,15 @@ TEST_F(RebuildTest, TheRebuildsAgreeWithTheUpkeepOfEverySaveAndDelete) {
 
     const QStringList kept = rows();
     ASSERT_FALSE(kept.isEmpty());
-    timesheets::rebuildShiftHours(*dm, kJune);
-    timesheets::rebuildTimePaidHours(*dm, kJune);
+    timesheets::rebuildShiftHours(dm->ADO_DB, kJune);
+    timesheets::rebuildTimePaidHours(dm->ADO_DB, kJune);
     EXPECT_EQ(rows(), kept);
 }
 
 TEST_F(RebuildTest, ARebuildThatFailsLeavesTheMonthAsItWas) {
     fixture();
-    timesheets::rebuildShiftHours(*dm, kJune);
-    timesheets::rebuildTimePaidHours(*dm, kJune);
+    timesheets::rebuildShiftHours(dm->ADO_DB, kJune);
+    timesheets::rebuildTimePaidHours(dm->ADO_DB, kJune);
     const QStringList before = rows();
     // The hours rows of worker 99 cannot be written.
     exec(
@@ -331,20 +337,68 @@ TEST_F(RebuildTest, ARebuildThatFailsLeavesTheMonthAsItWas) {
     record(12, 1, QStringLiteral("05.06.2026"), 8);
     work(99, 7777, 0, 501, QStringLiteral("05.06.2026"), 8);
     work(12, 7777, 0, 501, QStringLiteral("05.06.2026"), 8);
-    EXPECT_THROW(timesheets::rebuildShiftHours(*dm, kJune), DbError);
+    EXPECT_THROW(timesheets::rebuildShiftHours(dm->ADO_DB, kJune), DbError);
     EXPECT_EQ(rows(), before);
-    EXPECT_THROW(timesheets::rebuildTimePaidHours(*dm, kJune), DbError);
+    EXPECT_THROW(timesheets::rebuildTimePaidHours(dm->ADO_DB, kJune), DbError);
     EXPECT_EQ(rows(), before);
 }
 
 TEST_F(RebuildTest, ARebuildReportsEachStepUpToTheLast) {
     fixture();
     std::vector<std::pair<int, int>> steps;
-    timesheets::rebuildShiftHours(*dm, kJune, [&](int s, int n) { steps.push_back({s, n}); });
+    timesheets::rebuildShiftHours(dm->ADO_DB, kJune, [&](int s, int n) {
+        steps.push_back({s, n});
+    });
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back().first, steps.back().second);
     for (size_t i = 1; i < steps.size(); ++i)
         EXPECT_GT(steps[i].first, steps[i - 1].first);
+}
+
+TEST_F(RebuildTest, ASaveOfTheMonthWaitsUntilARebuildOnAnotherWorkstationIsDone) {
+    // Records of the month without any hours rows yet: the rebuild writes the worker's row.
+    record(11, 1, QStringLiteral("01.06.2026"), 3);
+    record(11, 1, QStringLiteral("02.06.2026"), 5);
+    const qlonglong pid = scalar(QStringLiteral("select pg_backend_pid()")).toLongLong();
+    const QString connection = db->connectionString();
+
+    // The other workstation rebuilds the month and keeps its transaction open until the save
+    // here either waits for it or is done.
+    std::atomic<bool> rebuilt = false, failed = false, saved = false, sawWait = false;
+    std::thread other([&] {
+        try {
+            Database odb{QString()};
+            odb.setConnectionString(connection);
+            odb.open();
+            Transaction tx(odb);
+            timesheets::rebuildShiftHours(odb, kJune);
+            rebuilt = true;
+            while (!sawWait && !saved) {
+                sawWait = odb.scalar(QStringLiteral("select count(*) from pg_stat_activity "
+                                                    "where pid=%1 and wait_event_type='Lock'")
+                                         .arg(pid))
+                              .toInt() > 0;
+                if (!sawWait)
+                    QThread::msleep(5);
+            }
+            tx.commit();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            failed = true;
+        }
+    });
+    while (!rebuilt && !failed)
+        QThread::msleep(5);
+    // The worker's next record, saved while the rebuild's row is not committed yet: its upkeep
+    // must not write a row of its own beside the rebuild's.
+    record(11, 1, QStringLiteral("03.06.2026"), 7);
+    HoursUpkeep(dm->ADO_DB).recomputeOnSave(11, 1, {2026, 6, 3});
+    saved = true;
+    other.join();
+
+    EXPECT_TRUE(sawWait);
+    EXPECT_EQ(test::hoursRowsDiffer(dm->ADO_DB, kJune.first()), QString());
+    EXPECT_EQ(rows().size(), 1);
 }
 
 }  // namespace

@@ -3,20 +3,29 @@
 // the department totals, the rebuild of the time-paid rows and the exports).
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFont>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 
 #include "data/datamodule.h"
 #include "tests/reports/workbook_reader.h"
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
+#include "tests/support/widgets.h"
 #include "tests/timesheets/timesheets_fixture.h"
 #include "timesheets/tform19.h"
 #include "timesheets/tform27.h"
 #include "timesheets/timesheets.h"
 
 using namespace korvet;
+using korvet::test::child;
+using korvet::test::click;
 using korvet::test::DbTest;
 using korvet::test::TimesheetDbTest;
+using korvet::test::titlesOf;
 using timesheets::DayColumn;
 using timesheets::Month;
 
@@ -131,27 +140,31 @@ TEST_F(TimesheetWindowTest, TheHoursTimesheetColoursTheDaysOfThePickedMonth) {
     exec(
         QStringLiteral("insert into accounts_dep.h_tabel(w_id, smena, month, year, d1, d2, d3, "
                        "d6, d7) values (11, 1, 6, 2026, 8, 10, 0, 3, 0)"));
-    TForm19 f(forms);
     scripts.expect<TForm19>([&](TForm19& w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Табель по времени"));
-        EXPECT_EQ(w.ComboBox1->currentText(), QStringLiteral("Июнь"));
-        EXPECT_EQ(w.ComboBox2->currentText(), QStringLiteral("2026"));
-        EXPECT_EQ(w.ComboBox2->itemText(0), QStringLiteral("2007"));
-        EXPECT_EQ(w.ComboBox2->itemText(w.ComboBox2->count() - 1),
+        auto* months = child<QComboBox>(w, "ComboBox1");
+        auto* years = child<QComboBox>(w, "ComboBox2");
+        EXPECT_EQ(months->currentText(), QStringLiteral("Июнь"));
+        EXPECT_EQ(years->currentText(), QStringLiteral("2026"));
+        EXPECT_EQ(years->itemText(0), QStringLiteral("2007"));
+        EXPECT_EQ(years->itemText(years->count() - 1),
                   QString::number(std::max(2026, QDate::currentDate().year())));
+        ColoredTitles* titles = titlesOf<DbGrid>(w, "DBGrid1");
+        ASSERT_NE(titles, nullptr);
         for (int day = 1; day <= 31; ++day) {
             const bool weekend = QList<int>{6, 7, 13, 14, 20, 21, 27, 28}.contains(day);
-            EXPECT_EQ(w.titles(1)->titleColor(day),
-                      day == 31 ? std::optional<QColor>(timesheets::kSilver)
-                      : weekend ? std::optional<QColor>(QColor(Qt::red))
-                                : std::nullopt)
+            EXPECT_EQ(titles->titleColor(day), day == 31
+                                                   ? std::optional<QColor>(timesheets::kSilver)
+                                               : weekend ? std::optional<QColor>(QColor(Qt::red))
+                                                         : std::nullopt)
                 << day;
         }
-        ASSERT_EQ(w.DBGrid1->model()->rowCount(), 1);
-        EXPECT_EQ(drawn(w.DBGrid1, 0, 0).text, QStringLiteral("Акимов А. А."));
-        const Drawn eight = drawn(w.DBGrid1, 0, 1), ten = drawn(w.DBGrid1, 0, 2),
-                    zero = drawn(w.DBGrid1, 0, 3), weekendZero = drawn(w.DBGrid1, 0, 7),
-                    weekendThree = drawn(w.DBGrid1, 0, 6), total = drawn(w.DBGrid1, 0, 32);
+        DbGrid* grid = child<DbGrid>(w, "DBGrid1");
+        ASSERT_EQ(grid->model()->rowCount(), 1);
+        EXPECT_EQ(drawn(grid, 0, 0).text, QStringLiteral("Акимов А. А."));
+        const Drawn eight = drawn(grid, 0, 1), ten = drawn(grid, 0, 2), zero = drawn(grid, 0, 3),
+                    weekendZero = drawn(grid, 0, 7), weekendThree = drawn(grid, 0, 6),
+                    total = drawn(grid, 0, 32);
         EXPECT_TRUE(eight.bold);
         EXPECT_FALSE(eight.background.isValid());
         EXPECT_TRUE(ten.bold);
@@ -165,17 +178,16 @@ TEST_F(TimesheetWindowTest, TheHoursTimesheetColoursTheDaysOfThePickedMonth) {
         EXPECT_EQ(total.background, timesheets::kTotalShade);
 
         // February of a non-leap year: the days after the 28th are not seen.
-        w.ComboBox1->setCurrentIndex(1);
+        months->setCurrentIndex(1);
         for (int day : {29, 30, 31})
-            EXPECT_EQ(w.titles(1)->titleColor(day), timesheets::kSilver);
-        w.Button4->click();
+            EXPECT_EQ(titles->titleColor(day), timesheets::kSilver);
+        click(w, "Button4");
     });
-    f.run(nullptr, QDate(2026, 6, 17));
+    forms().Form19->run(nullptr, QDate(2026, 6, 17));
     EXPECT_FALSE(dm->H_Tabel_1.isOpen());
 }
 
 TEST_F(TimesheetWindowTest, DecemberIsReadUpToTheFirstOfJanuary) {
-    TForm19 f(forms);
     scripts.expect<TForm19>([&](TForm19& w) {
         for (Dataset* q : {&dm->H_Tabel_1, &dm->H_Tabel_2, &dm->H_Tabel_3}) {
             EXPECT_EQ(q->param(QStringLiteral("mnth")).toInt(), 12);
@@ -183,9 +195,9 @@ TEST_F(TimesheetWindowTest, DecemberIsReadUpToTheFirstOfJanuary) {
             EXPECT_EQ(q->param(QStringLiteral("date1")).toDate(), QDate(2025, 12, 1));
             EXPECT_EQ(q->param(QStringLiteral("date2")).toDate(), QDate(2026, 1, 1));
         }
-        w.Button4->click();
+        click(w, "Button4");
     });
-    f.run(nullptr, QDate(2025, 12, 31));
+    forms().Form19->run(nullptr, QDate(2025, 12, 31));
 }
 
 TEST_F(TimesheetWindowTest, TheHoursRebuildWritesEveryShiftAndShowsTheFirstThree) {
@@ -193,18 +205,17 @@ TEST_F(TimesheetWindowTest, TheHoursRebuildWritesEveryShiftAndShowsTheFirstThree
     record(11, 1, d, 8);
     record(11, 4, d, 3);
     record(12, 3, d, 7);
-    TForm19 f(forms);
     scripts.expect<TForm19>([&](TForm19& w) {
-        EXPECT_EQ(w.DBGrid1->model()->rowCount(), 0);
-        w.Button1->click();
-        EXPECT_FALSE(w.PB->isVisible());
+        EXPECT_EQ(child<DbGrid>(w, "DBGrid1")->model()->rowCount(), 0);
+        click(w, "Button1");
+        EXPECT_FALSE(child<QProgressBar>(w, "PB")->isVisible());
         EXPECT_TRUE(w.isEnabled());
-        EXPECT_EQ(w.DBGrid1->model()->rowCount(), 1);
-        EXPECT_EQ(w.DBGrid3->model()->rowCount(), 1);
-        EXPECT_EQ(drawn(w.DBGrid3, 0, 10).text, QStringLiteral("7"));
-        w.Button4->click();
+        EXPECT_EQ(child<DbGrid>(w, "DBGrid1")->model()->rowCount(), 1);
+        EXPECT_EQ(child<DbGrid>(w, "DBGrid3")->model()->rowCount(), 1);
+        EXPECT_EQ(drawn(child<DbGrid>(w, "DBGrid3"), 0, 10).text, QStringLiteral("7"));
+        click(w, "Button4");
     });
-    f.run(nullptr, d);
+    forms().Form19->run(nullptr, d);
     EXPECT_EQ(scalar(QStringLiteral("select d10 from accounts_dep.h_tabel where w_id=11 and "
                                     "smena=4 and month=6 and year=2026"))
                   .toInt(),
@@ -219,13 +230,14 @@ TEST_F(TimesheetWindowTest, TheHoursExportHasOneLinePerWorkerWithAllHisRows) {
         "insert into accounts_dep.h_tabel(w_id, smena, month, year, i_type, d2, d3) values "
         "(11, 1, 3, 2026, 0, 8, null), (11, 2, 3, 2026, 0, 2, 4), (12, 1, 3, 2026, 0, 5, null), "
         "(13, 0, 3, 2026, 7777, 6, null)"));
-    TForm19 f(forms);
     scripts.expect<TForm19>([&](TForm19& w) {
-        w.Button2->click();
-        EXPECT_EQ(w.Button2->text(), QStringLiteral("Excel (3 из 3)"));
-        w.Button4->click();
+        click(w, "Button2");
+        EXPECT_EQ(child<QPushButton>(w, "Button2")->text(), QStringLiteral("Excel (3 из 3)"));
+        EXPECT_FALSE(child<QProgressBar>(w, "PB")->isVisible());
+        EXPECT_FALSE(w.H_Tabel.isOpen());
+        click(w, "Button4");
     });
-    f.run(nullptr, d);
+    forms().Form19->run(nullptr, d);
     ASSERT_EQ(opened.paths.size(), 1u);
     const auto book = korvet::test::readWorkbook(opened.paths[0]);
     ASSERT_EQ(book.error, QString());
@@ -255,11 +267,14 @@ class VariantWindowTest : public TimesheetWindowTest {
 protected:
     void SetUp() override {
         TimesheetWindowTest::SetUp();
-        f = std::make_unique<TForm27>(forms);
+        f = forms().Form27;
         f->today = [this] { return today; };
     }
+    static DbGrid* grid(TForm27& w) { return child<DbGrid>(w, "DBGrid"); }
+    static int nameWidth(TForm27& w) { return grid(w)->columnWidth(0); }
+    static QString label(TForm27& w, const char* name) { return child<QLabel>(w, name)->text(); }
     QDate today{2026, 6, 17};
-    std::unique_ptr<TForm27> f;
+    TForm27* f = nullptr;
 };
 
 TEST_F(VariantWindowTest, EachVariantHasItsCaptionQueryAndColumns) {
@@ -287,23 +302,24 @@ TEST_F(VariantWindowTest, EachVariantHasItsCaptionQueryAndColumns) {
             EXPECT_EQ(&w.currentQuery(), c.query);
             EXPECT_TRUE(c.query->isOpen());
             // June has 30 days: one hidden day column.
-            EXPECT_EQ(w.nameColumnWidth(), c.nameWidth + 20);
-            EXPECT_EQ(w.DBGrid->isColumnHidden(1), !c.night);
-            EXPECT_EQ(w.DBGrid->isColumnHidden(2 + 31 + 2), !c.hourPrice);
-            EXPECT_TRUE(w.DBGrid->isColumnHidden(2 + 30));
-            EXPECT_EQ(w.titles()->titleColor(2 + 5), QColor(Qt::red));  // Saturday the 6th
-            EXPECT_EQ(w.titles()->titleColor(2 + 4), std::nullopt);
-            w.Button1->click();
+            EXPECT_EQ(nameWidth(w), c.nameWidth + 20);
+            EXPECT_EQ(grid(w)->isColumnHidden(1), !c.night);
+            EXPECT_EQ(grid(w)->isColumnHidden(2 + 31 + 2), !c.hourPrice);
+            EXPECT_TRUE(grid(w)->isColumnHidden(2 + 30));
+            ColoredTitles* titles = titlesOf<DbGrid>(w, "DBGrid");
+            EXPECT_EQ(titles->titleColor(2 + 5), QColor(Qt::red));  // Saturday the 6th
+            EXPECT_EQ(titles->titleColor(2 + 4), std::nullopt);
+            click(w, "Button1");
         });
         f->run(nullptr, c.v);
         EXPECT_FALSE(c.query->isOpen());
-        EXPECT_FALSE(f->DBGrid->isColumnHidden(1));
+        EXPECT_FALSE(grid(*f)->isColumnHidden(1));
     }
 }
 
 TEST_F(VariantWindowTest, TheMonthsDatesAndColumnsFollowThePickedMonth) {
     scripts.expect<TForm27>([&](TForm27& w) {
-        w.ComboBox1->setCurrentIndex(11);
+        child<QComboBox>(w, "ComboBox1")->setCurrentIndex(11);
         Dataset& q = w.H_Tabel_all;
         EXPECT_EQ(q.param(QStringLiteral("i_month")).toInt(), 12);
         EXPECT_EQ(q.param(QStringLiteral("i_year")).toInt(), 2026);
@@ -311,21 +327,21 @@ TEST_F(VariantWindowTest, TheMonthsDatesAndColumnsFollowThePickedMonth) {
             EXPECT_EQ(q.param(QStringLiteral("d_date%1").arg(k)).toDate(), QDate(2026, 12, 1));
         for (int k : {1, 3, 5, 7})
             EXPECT_EQ(q.param(QStringLiteral("d_date%1").arg(k)).toDate(), QDate(2027, 1, 1));
-        EXPECT_EQ(w.nameColumnWidth(), 304);
-        w.Button1->click();
+        EXPECT_EQ(nameWidth(w), 304);
+        click(w, "Button1");
     });
     f->run(nullptr, timesheets::kGeneral);
 
     today = QDate(2024, 2, 10);  // February of a leap year
     scripts.expect<TForm27>([&](TForm27& w) {
-        EXPECT_FALSE(w.DBGrid->isColumnHidden(2 + 28));
-        EXPECT_TRUE(w.DBGrid->isColumnHidden(2 + 29));
-        EXPECT_TRUE(w.DBGrid->isColumnHidden(2 + 30));
-        EXPECT_EQ(w.nameColumnWidth(), 238 + 40);
-        w.ComboBox1->setCurrentIndex(0);
-        w.ComboBox1->setCurrentIndex(1);
-        EXPECT_EQ(w.nameColumnWidth(), 238 + 40);
-        w.Button1->click();
+        EXPECT_FALSE(grid(w)->isColumnHidden(2 + 28));
+        EXPECT_TRUE(grid(w)->isColumnHidden(2 + 29));
+        EXPECT_TRUE(grid(w)->isColumnHidden(2 + 30));
+        EXPECT_EQ(nameWidth(w), 238 + 40);
+        child<QComboBox>(w, "ComboBox1")->setCurrentIndex(0);
+        child<QComboBox>(w, "ComboBox1")->setCurrentIndex(1);
+        EXPECT_EQ(nameWidth(w), 238 + 40);
+        click(w, "Button1");
     });
     f->run(nullptr, timesheets::kPiece);
 }
@@ -337,16 +353,16 @@ TEST_F(VariantWindowTest, TheDepartmentTotalsChangeWithTheMonth) {
     work(12, 7778, 0, {2026, 6, 5}, 3, 20);   // 60
     work(12, 7777, 0, {2026, 5, 5}, 1, 100);  // 100
     scripts.expect<TForm27>([&](TForm27& w) {
-        EXPECT_EQ(w.priceValue->text(), QStringLiteral("50"));
-        EXPECT_EQ(w.price7Value->text(), QStringLiteral("300"));
-        EXPECT_EQ(w.price8Value->text(), QStringLiteral("60"));
-        EXPECT_EQ(w.allPriceValue->text(), QStringLiteral("410"));
-        w.ComboBox1->setCurrentIndex(4);  // May
-        EXPECT_EQ(w.priceValue->text(), QStringLiteral("30"));
-        EXPECT_EQ(w.price7Value->text(), QStringLiteral("100"));
-        EXPECT_EQ(w.price8Value->text(), QString());
-        EXPECT_EQ(w.allPriceValue->text(), QStringLiteral("130"));
-        w.Button1->click();
+        EXPECT_EQ(label(w, "priceValue"), QStringLiteral("50"));
+        EXPECT_EQ(label(w, "price7Value"), QStringLiteral("300"));
+        EXPECT_EQ(label(w, "price8Value"), QStringLiteral("60"));
+        EXPECT_EQ(label(w, "allPriceValue"), QStringLiteral("410"));
+        child<QComboBox>(w, "ComboBox1")->setCurrentIndex(4);  // May
+        EXPECT_EQ(label(w, "priceValue"), QStringLiteral("30"));
+        EXPECT_EQ(label(w, "price7Value"), QStringLiteral("100"));
+        EXPECT_EQ(label(w, "price8Value"), QString());
+        EXPECT_EQ(label(w, "allPriceValue"), QStringLiteral("130"));
+        click(w, "Button1");
     });
     f->run(nullptr, timesheets::kPiece);
 }
@@ -356,16 +372,16 @@ TEST_F(VariantWindowTest, TheTimePaidRebuildUsesTodaysYearWhenTheTableHasNone) {
     work(11, 7777, 1, {2026, 6, 4}, 2, 180);
     ASSERT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel")).toInt(), 0);
     scripts.expect<TForm27>([&](TForm27& w) {
-        EXPECT_EQ(w.cb_year->currentText(), QStringLiteral("2026"));
+        EXPECT_EQ(child<QComboBox>(w, "cb_year")->currentText(), QStringLiteral("2026"));
         EXPECT_EQ(w.H_Tabel7777.recordCount(), 0);
-        w.Button3->click();
-        EXPECT_FALSE(w.PB->isVisible());
+        click(w, "Button3");
+        EXPECT_FALSE(child<QProgressBar>(w, "PB")->isVisible());
         ASSERT_EQ(w.H_Tabel7777.recordCount(), 1);
         EXPECT_EQ(w.H_Tabel7777.asString(QStringLiteral("s_night")), QStringLiteral("ноч."));
         EXPECT_EQ(w.H_Tabel7777.asInt(QStringLiteral("d4")), 7);
         EXPECT_EQ(w.H_Tabel7777.asInt(QStringLiteral("i_time")), 7);
         EXPECT_DOUBLE_EQ(w.H_Tabel7777.asDouble(QStringLiteral("average_price")), 180);
-        w.Button1->click();
+        click(w, "Button1");
     });
     f->run(nullptr, timesheets::kMaintenance);
 }
@@ -391,12 +407,12 @@ TEST_F(VariantWindowTest, EachVariantExportsItsColumns) {
         SCOPED_TRACE(int(c.v));
         opened.paths.clear();
         scripts.expect<TForm27>([&](TForm27& w) {
-            w.Button2->click();
-            EXPECT_EQ(w.Button2->text(), QStringLiteral("Excel (1 из 1)"));
-            w.Button1->click();
+            click(w, "Button2");
+            EXPECT_EQ(child<QPushButton>(w, "Button2")->text(), QStringLiteral("Excel (1 из 1)"));
+            click(w, "Button1");
         });
         f->run(nullptr, c.v);
-        EXPECT_EQ(f->Button2->text(), QStringLiteral("Excel"));
+        EXPECT_EQ(child<QPushButton>(f, "Button2")->text(), QStringLiteral("Excel"));
         ASSERT_EQ(opened.paths.size(), 1u);
         const auto book = korvet::test::readWorkbook(opened.paths[0]);
         ASSERT_EQ(book.error, QString());
@@ -414,6 +430,61 @@ TEST_F(VariantWindowTest, EachVariantExportsItsColumns) {
         EXPECT_EQ(book.cells.contains(QStringLiteral("AJ3")), c.hourPrice);
         EXPECT_FALSE(book.cells.contains(QStringLiteral("A4")));
     }
+}
+
+TEST_F(VariantWindowTest, WhileTheExportRunsTheWindowCanNeitherBeRefreshedNorMovedToAnotherMonth) {
+    for (int w : {11, 12, 13})
+        exec(
+            QStringLiteral("insert into accounts_dep.h_tabel(w_id, smena, month, year, i_type, d3) "
+                           "values (%1, 1, 6, 2026, 0, 8)")
+                .arg(w));
+    exec(QStringLiteral("insert into accounts_dep.person(id, fio) values (14, 'Васин В. В.')"));
+    struct Seen {
+        bool enabled;
+        QString month;
+    };
+    std::vector<Seen> seen;
+    scripts.expect<TForm27>([&](TForm27& w) {
+        auto* months = child<QComboBox>(w, "ComboBox1");
+        auto* bar = child<QProgressBar>(w, "PB");
+        const QMetaObject::Connection watch =
+            QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+                if (value != 1)
+                    return;
+                // After the first record: another worker's hours come in, and the user presses
+                // "Обновить" and picks the next month.
+                exec(
+                    QStringLiteral("insert into accounts_dep.h_tabel(w_id, smena, month, year, "
+                                   "i_type, d3) values (14, 1, 6, 2026, 0, 8)"));
+                seen.push_back({w.isEnabled(), months->currentText()});
+                click(w, "Button5");
+                QTest::keyClick(months, Qt::Key_Down);
+                seen.push_back({w.isEnabled(), months->currentText()});
+            });
+        click(w, "Button2");
+        QObject::disconnect(watch);
+        EXPECT_EQ(child<QPushButton>(w, "Button2")->text(), QStringLiteral("Excel (3 из 3)"));
+        EXPECT_EQ(months->currentText(), QStringLiteral("Июнь"));
+        EXPECT_EQ(w.H_Tabel0.recordCount(), 3);
+        // Once the export is over the window answers again.
+        click(w, "Button5");
+        EXPECT_EQ(w.H_Tabel0.recordCount(), 4);
+        click(w, "Button1");
+    });
+    f->run(nullptr, timesheets::kPiece);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Seen& s : seen) {
+        EXPECT_FALSE(s.enabled);
+        EXPECT_EQ(s.month, QStringLiteral("Июнь"));
+    }
+    ASSERT_EQ(opened.paths.size(), 1u);
+    const auto book = korvet::test::readWorkbook(opened.paths[0]);
+    ASSERT_EQ(book.error, QString());
+    EXPECT_EQ(book.at(QStringLiteral("A1")).value.toString(), QStringLiteral("Июнь 2026"));
+    EXPECT_EQ(book.at(QStringLiteral("A3")).value.toString(), QStringLiteral("Акимов А. А."));
+    EXPECT_EQ(book.at(QStringLiteral("A4")).value.toString(), QStringLiteral("Белов Б. Б."));
+    EXPECT_EQ(book.at(QStringLiteral("A5")).value.toString(), QStringLiteral("Белов Б. Б."));
+    EXPECT_FALSE(book.cells.contains(QStringLiteral("A6")));
 }
 
 }  // namespace
