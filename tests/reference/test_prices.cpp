@@ -664,6 +664,18 @@ TEST_F(PricesTest, ADoubleClickOpensTheChangeDialogOrWithPricesCheckedTheNorms) 
     prices().run(nullptr, TForm4::kListMode);
 }
 
+namespace {
+// The workbook saved beside the one handed to the spreadsheet program.
+QString secondFile(const korvet::test::OpenedWorkbooks& opened) {
+    for (const QString& name : opened.files()) {
+        const QString path = QDir(opened.folder()).filePath(name);
+        if (opened.paths.empty() || path != opened.paths[0])
+            return path;
+    }
+    return {};
+}
+}  // namespace
+
 TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
     korvet::test::OpenedWorkbooks opened;
     const int k = kind(QStringLiteral("Сборка"));
@@ -732,17 +744,15 @@ TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
         EXPECT_EQ(texts[0], QStringLiteral("Невозможно открыть Microsoft Excel."));
         EXPECT_EQ(texts[1], QStringLiteral("Ошибка открытия файла Microsoft Excel."));
         EXPECT_EQ(texts[2],
-                  QStringLiteral("Файл сохранён: ") +
-                      QDir::toNativeSeparators(sharedSpreadsheetWriter().lastSavedFile()));
+                  QStringLiteral("Файл сохранён: ") + QDir::toNativeSeparators(secondFile(opened)));
         test::click(f, "Button4");
     });
     prices().run(nullptr, TForm4::kListMode);
     EXPECT_EQ(opened.paths.size(), 1u);  // not handed to any program
     EXPECT_EQ(opened.files().size(), 2);
-    EXPECT_EQ(korvet::test::readWorkbook(sharedSpreadsheetWriter().lastSavedFile())
-                  .at(QStringLiteral("A2"))
-                  .value.toString(),
-              QStringLiteral("007"));
+    EXPECT_EQ(
+        korvet::test::readWorkbook(secondFile(opened)).at(QStringLiteral("A2")).value.toString(),
+        QStringLiteral("007"));
     EXPECT_FALSE(prices().XLS_Rep.isOpen());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
