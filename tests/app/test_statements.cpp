@@ -15,6 +15,15 @@
 namespace korvet {
 namespace {
 
+// The change of record 77 the change statements are shown with: 10 pieces at 0.161 in shift 3.
+records::Entry change77() {
+    return test::entry(5004, 1264, 1195)
+        .changing(77)
+        .price(0.161)
+        .pieces(QStringLiteral(" 10 "), QStringLiteral("0"))
+        .on(QDate(2024, 7, 22), 3);
+}
+
 struct Sent {
     const char* name;
     std::function<QString()> text;
@@ -50,26 +59,11 @@ const std::vector<Sent>& statements() {
                         "o_id=1264 and i_id=1195 and data=to_date('22.07.2024', 'DD.MM.YYYY') "
                         "and smena=1 and color=0")},
         {"record duplicate count, change",
-         [] {
-             return records::duplicateCountSql(test::entry(5004, 1264, 1195)
-                                                   .as(EditMode::Change)
-                                                   .with([](records::Entry& e) { e.recordId = 77; })
-                                                   .on(QDate(2024, 7, 22), 3),
-                                               3020);
-         },
+         [] { return records::duplicateCountSql(change77(), 3020); },
          QStringLiteral("select count(id) as cnt from accounts_dep.SMENA where w_id=5004 and "
                         "o_id=1264 and i_id=1195 and data=to_date('22.07.2024', 'DD.MM.YYYY') "
                         "and smena=3 and id<>77 and color=3020")},
-        {"record update",
-         [] {
-             return records::updateSql(test::entry(5004, 1264, 1195)
-                                           .as(EditMode::Change)
-                                           .with([](records::Entry& e) { e.recordId = 77; })
-                                           .price(0.161)
-                                           .pieces(QStringLiteral(" 10 "), QStringLiteral("0"))
-                                           .on(QDate(2024, 7, 22), 3),
-                                       3020);
-         },
+        {"record update", [] { return records::updateSql(change77(), 3020); },
          QStringLiteral("update accounts_dep.SMENA set w_id=5004, i_id=1195, o_id=1264, "
                         "cena=0.161, kol_vo=10, brak=0, data=to_date('22.07.2024', "
                         "'DD.MM.YYYY'), smena=3, color=3020, time=0, vvod='22.07.2024', "

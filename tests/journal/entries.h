@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QString>
-#include <functional>
 
 #include "data/editmode.h"
 #include "journal/records.h"
@@ -30,6 +29,11 @@ public:
     EntryBuilder& as(EditMode mode) {
         e_.mode = mode;
         return *this;
+    }
+    // A change of the saved record `id`.
+    EntryBuilder& changing(int id) {
+        e_.recordId = id;
+        return as(EditMode::Change);
     }
     EntryBuilder& on(const QDate& date, int shift) {
         e_.date = date;
@@ -63,12 +67,6 @@ public:
         e_.operation = QStringLiteral("КМ-2; ПОКРАСКА; Готовая продукция");
         return this->colour(colour);
     }
-    // Any other change of the fields.
-    EntryBuilder& with(const std::function<void(records::Entry&)>& change) {
-        change(e_);
-        return *this;
-    }
-
     operator records::Entry() const { return e_; }
 
 private:
