@@ -1,21 +1,11 @@
 #include "app/login.h"
 
-#include "data/datamodule.h"
-#include "journal/journal_view.h"
-#include "journal/tform1.h"
-#include "ui/forms.h"
-
 namespace korvet::login {
 
 namespace {
 
 bool isTrimmed(QChar c) {
     return c == QLatin1Char(' ') || c.category() == QChar::Other_Control;
-}
-
-void setExcludedOk(TDataModule6& dm) {
-    for (Dataset* q : {&dm.Smena1, &dm.Smena2, &dm.Smena3, &dm.Smena4})
-        q->setParam(QStringLiteral("ok"), journal::kExcludedOk);
 }
 
 }  // namespace
@@ -41,16 +31,9 @@ std::optional<Role> roleOf(const QString& code) {
     return std::nullopt;
 }
 
-std::optional<Role> apply(Forms& forms, const QString& typed) {
-    TForm1& j = *forms.Form1;
-    j.currentShift = 1;
+Result check(const QString& typed) {
     const QString code = trimCode(typed);
-    j.accessCode = code;
-    const std::optional<Role> role = roleOf(code);
-    j.role = role;
-    setExcludedOk(*forms.DataModule6);
-    j.applyRole(role);
-    return role;
+    return {code, roleOf(code)};
 }
 
 }  // namespace korvet::login

@@ -16,7 +16,8 @@
 
 namespace korvet {
 
-TForm23::TForm23(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
+TForm23::TForm23(Forms& forms, QWidget* parent)
+    : Form(parent), ver(&forms.DataModule6->ADO_DB, versionguard::kVerSql), forms_(forms) {
     setWindowTitle(QStringLiteral("Авторизация"));
 
     Edit1 = new QLineEdit(this);
@@ -55,6 +56,8 @@ TForm23::TForm23(Forms& forms, QWidget* parent) : Form(parent), forms_(forms) {
     // The fixed border sizes the window to its content: the code field takes the width.
     Edit1->setMinimumWidth(std::max(Edit1->minimumWidth(), titleWidth - 32));
     setFixedBorder();
+    nameComponents(
+        {{Edit1, "Edit1"}, {Button1, "Button1"}, {Button2, "Button2"}, {Timer1, "Timer1"}});
 }
 
 void TForm23::requestEnd(int exitCode) {
@@ -67,11 +70,9 @@ void TForm23::requestEnd(int exitCode) {
 void TForm23::VersionGuard() {
     if (endRequested_)
         return;
-    TForm1& journal = *forms_.Form1;
-    const BuildStamp build = buildStampOf(buildTexts.date, buildTexts.time);
-    journal.buildDate = build.date;
-    journal.buildTime = build.time;
-    if (versionguard::check(*forms_.DataModule6, journal.ver, build) ==
+    TDataModule6& dm = *forms_.DataModule6;
+    build_ = buildStampOf(buildTexts.date, buildTexts.time);
+    if (versionguard::check(dm.ADO_DB, ver, build_, dm.decimalSeparator) ==
         versionguard::Result::Current)
         return;
     Timer1->start();
@@ -93,7 +94,7 @@ void TForm23::FormActivate() {
     // A database error keeps the previous title.
     if (!msg::guarded([this] { VersionGuard(); }))
         return;
-    setWindowTitle(loginTitle({forms_.Form1->buildDate, forms_.Form1->buildTime}));
+    setWindowTitle(loginTitle(build_));
 }
 
 void TForm23::showEvent(QShowEvent* e) {
@@ -114,14 +115,17 @@ void TForm23::paintEvent(QPaintEvent* e) {
 void TForm23::Button1Click() {
     if (beforeLogin)
         beforeLogin();
-    if (!login::apply(forms_, Edit1->text())) {
+    // A refused code is handed to the journal too, which keeps what any login leaves behind:
+    // shift 1, the code entered, "Табель" disabled for any but an administrator.
+    const login::Result entered = login::check(Edit1->text());
+    forms_.Form1->enter(entered.code, entered.role);
+    if (!entered.role) {
         msg::error(login::kRefusedMessage);
         return;
     }
     showingJournal_ = true;
     hide();
-    // The journal is centred on the screen.
-    forms_.Form1->showFrom(nullptr);
+    forms_.Form1->run();
     showingJournal_ = false;
     // The journal closed: so does the login window, and with it the process.
     close();

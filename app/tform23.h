@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/buildstamp.h"
+#include "data/dataset.h"
 #include "ui/form.h"
 #include "ui/forms.h"
 
@@ -19,26 +20,17 @@ class TForm23 : public Form {
 public:
     explicit TForm23(Forms& forms, QWidget* parent = nullptr);
 
-    QLineEdit* Edit1;      // the access code, shown as "*"
-    QPushButton* Button1;  // "Вход" (Enter)
-    QPushButton* Button2;  // "Отмена" (Esc)
-    // Armed by a failing version guard: ends the process 5 seconds later.
-    QTimer* Timer1;
-
     // The compile date and time texts the build stamp is computed from.
     BuildTexts buildTexts = programBuildTexts();
+    // The settings row accounts_dep.ver, read and written by the version guard.
+    Dataset ver;
 
-    // The version guard. Runs the check (database errors are thrown); when a newer build has
-    // connected, arms Timer1, shows the message and requests the end of the process. Does
-    // nothing once the end is requested.
-    void VersionGuard();
     // The guard as the journal's timer runs it: errors go to the standard error display; a
     // tick that comes while the previous run's message is on screen does nothing.
     void VersionGuardTick();
 
     void FormActivate() override;
-    void Button1Click();
-    void Button2Click();
+    // Timer1 fires: the end of the process is requested.
     void Timer1Timer();
 
     // True once the end of the process has been requested.
@@ -60,8 +52,22 @@ protected:
 
 private:
     void requestEnd(int exitCode);
+    // The version guard. Runs the check (database errors are thrown); when a newer build has
+    // connected, arms Timer1, shows the message and requests the end of the process. Does
+    // nothing once the end is requested.
+    void VersionGuard();
+    void Button1Click();
+    void Button2Click();
+
+    QLineEdit* Edit1;      // the access code, shown as "*"
+    QPushButton* Button1;  // "Вход" (Enter)
+    QPushButton* Button2;  // "Отмена" (Esc)
+    // Armed by a failing version guard: ends the process 5 seconds later.
+    QTimer* Timer1;
 
     Forms& forms_;
+    // This build's stamp, as the guard computed it last.
+    BuildStamp build_;
     bool guardBusy_ = false;
     bool endRequested_ = false;
     bool showingJournal_ = false;

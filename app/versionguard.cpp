@@ -1,6 +1,6 @@
 #include "app/versionguard.h"
 
-#include "data/datamodule.h"
+#include "data/dataset.h"
 
 namespace korvet::versionguard {
 
@@ -22,19 +22,17 @@ struct Closer {
 
 }  // namespace
 
-Result check(TDataModule6& dm, Dataset& ver, const BuildStamp& build) {
+Result check(Database& db, Dataset& ver, const BuildStamp& build, QString& decimalSeparator) {
     Closer closer{ver};
     ver.close();
     ver.open();
     ver.first();
-    dm.decimalSeparator = ver.asString(QStringLiteral("delim"));
+    decimalSeparator = ver.asString(QStringLiteral("delim"));
 
     const bool hasRow = !ver.isEmpty();
     if (!hasRow || older(storedStamp(ver), build)) {
-        Command write(&dm.ADO_DB, hasRow ? kRaiseSql : kInsertSql);
-        write.setParam(QStringLiteral("d"), build.date);
-        write.setParam(QStringLiteral("t"), build.time);
-        write.execute();
+        db.exec(hasRow ? kRaiseSql : kInsertSql,
+                {{QStringLiteral("d"), build.date}, {QStringLiteral("t"), build.time}});
         // Read the stored stamp again: another workstation may have written a newer one.
         ver.close();
         ver.open();

@@ -6,8 +6,8 @@
 
 namespace korvet {
 
+class Database;
 class Dataset;
-class TDataModule6;
 
 // The version guard: the database remembers the newest build that connected to it
 // (accounts_dep.ver); an older build must not run. The same check copies the decimal
@@ -20,6 +20,9 @@ enum class Result { Current, Outdated };
 inline const QString kOutdatedMessage =
     QStringLiteral("Версия программы не соответсвует БД! Запустите программу через 5 мин.");
 
+// The settings row, read and written by the guard.
+inline const QString kVerSql = QStringLiteral("select * from accounts_dep.ver");
+
 // Raises the stored stamp to this build's when the stored one is older (it never moves back,
 // also when another workstation writes at the same moment).
 inline const QString kRaiseSql = QStringLiteral(
@@ -29,11 +32,10 @@ inline const QString kRaiseSql = QStringLiteral(
 inline const QString kInsertSql =
     QStringLiteral("insert into accounts_dep.ver (d, t) values (:d, :t)");
 
-// Runs the check on the settings row through ver (its query "select * from accounts_dep.ver"):
-// copies delim into dm.decimalSeparator, raises the stored stamp when it is older than build,
-// and tells whether a newer build has connected. Database errors are thrown (DbError); ver is
-// left closed.
-Result check(TDataModule6& dm, Dataset& ver, const BuildStamp& build);
+// Runs the check on the settings row through ver (its query kVerSql): copies delim into
+// decimalSeparator, raises the stored stamp when it is older than build, and tells whether a
+// newer build has connected. Database errors are thrown (DbError); ver is left closed.
+Result check(Database& db, Dataset& ver, const BuildStamp& build, QString& decimalSeparator);
 
 }  // namespace versionguard
 }  // namespace korvet

@@ -87,8 +87,9 @@ int main(int argc, char** argv) {
         return int(QDialog::Rejected);
     });
     QTimer::singleShot(0, &app, [&] {
-        forms.Form23->Edit1->setText(QStringLiteral("3846"));
-        forms.Form23->Button1Click();
+        forms.Form23->findChild<QLineEdit*>(QStringLiteral("Edit1"))
+            ->setText(QStringLiteral("3846"));
+        forms.Form23->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
         app.quit();
     });
     app.exec();

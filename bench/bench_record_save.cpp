@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
                                 "where s.smena=1 order by s.data desc, s.id limit 1"));
     pick.open();
     records::Entry e;
-    e.mode = records::Add;
+    e.mode = EditMode::Add;
     e.workerId = pick.asInt(QStringLiteral("w_id"));
     e.operationId = pick.asInt(QStringLiteral("o_id"));
     e.productId = pick.asInt(QStringLiteral("i_id"));
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kSaves; ++i) {
             e.colour = QString::number(colour++);
             int id = 0;
-            if (records::save(dm, e, &id) != records::SaveResult::Saved)
+            if (records::save(dm.ADO_DB, e, &id) != records::SaveResult::Saved)
                 std::abort();
             // What the save reads: three lock results (the record's, the month's and the hours
             // row's), the duplicate count, the new id, the hours row count and the day's sum.

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     bench::Counts client;
     setModalHandler([&](Form& f) {
         f.repaint();
-        journal.DBGrid2->viewport()->repaint();
+        journal.findChild<QAbstractItemView*>(QStringLiteral("DBGrid2"))->viewport()->repaint();
         for (Dataset* q : {&dm.Smena1, &dm.Smena2, &dm.Smena3, &dm.Smena4}) {
             const bench::Counts n = bench::readAll(*q);
             client.rows += n.rows;
@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
     auto logins = [&] {
         client = {};
         for (int r = 0; r < kRounds; ++r) {
-            login.Edit1->setText(QStringLiteral("3846"));
-            login.Button1Click();
+            login.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("3846"));
+            login.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
         }
     };
 

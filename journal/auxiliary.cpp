@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "data/datamodule.h"
+#include "data/database.h"
 #include "data/hours.h"
-#include "data/locks.h"
 #include "data/numbers.h"
-#include "data/retry.h"
 #include "data/sqltext.h"
 
 namespace korvet::auxiliary {
@@ -24,21 +22,15 @@ double rate(double finalPrice, double quantity, double rejects, double recordHou
     return roundHalfEven(kShare * finalPrice * (quantity - rejects) / recordHours, 2);
 }
 
+const WorkingRows kRows(QStringLiteral("accounts_dep.person_temp"), QStringLiteral("id_smena"),
+                        locks::Class::AuxiliaryRecord);
+
 QString insertRowSql(int recordId, int workerId, double rate, double hours) {
     return QStringLiteral(
                "insert into accounts_dep.person_temp(id_smena, id_person, f_count, f_time, type) "
                "values(") +
            sql::num(recordId) + QStringLiteral(",") + sql::num(workerId) + QStringLiteral(", ") +
            sql::num(rate) + QStringLiteral(", ") + sql::num(hours) + QStringLiteral(",1)");
-}
-
-QString deleteRowSql(int rowId) {
-    return QStringLiteral("DELETE FROM accounts_dep.person_temp WHERE id=") + sql::num(rowId);
-}
-
-QString discardSql(int recordId) {
-    return QStringLiteral("DELETE FROM accounts_dep.person_temp WHERE id_smena=") +
-           sql::num(recordId);
 }
 
 QString recordInsertSql(const Target& t, int workerId, double amount, double hours) {
@@ -53,50 +45,12 @@ QString recordInsertSql(const Target& t, int workerId, double amount, double hou
            QStringLiteral(", Now(), 'no', 0, 0, 0, 0, 0, 0)");
 }
 
-QString recordLockSql(int recordId) {
-    return locks::sql(locks::Class::AuxiliaryRecord, recordId);
+bool addRow(Database& db, int recordId, int workerId, double rate, double hours) {
+    return kRows.add(db, recordId, insertRowSql(recordId, workerId, rate, hours));
 }
 
-QString rowRecordSql(int rowId) {
-    return QStringLiteral("select id_smena from accounts_dep.person_temp where id=") +
-           sql::num(rowId);
-}
-
-bool addRow(TDataModule6& dm, int recordId, int workerId, double rate, double hours) {
-    try {
-        inTransaction(dm.ADO_DB, [&] {
-            dm.ADO_DB.scalar(recordLockSql(recordId));
-            Command ins_person(&dm.ADO_DB, insertRowSql(recordId, workerId, rate, hours));
-            ins_person.execute();
-        });
-    } catch (const DbError&) {
-        return false;
-    }
-    return true;
-}
-
-void removeRow(TDataModule6& dm, int rowId) {
-    inTransaction(dm.ADO_DB, [&] {
-        const QVariant recordId = dm.ADO_DB.scalar(rowRecordSql(rowId));
-        if (!recordId.isValid())
-            return;  // gone already
-        dm.ADO_DB.scalar(recordLockSql(recordId.toInt()));
-        Command SmenaIU(&dm.ADO_DB, deleteRowSql(rowId));
-        SmenaIU.execute();
-    });
-}
-
-void discard(TDataModule6& dm, int recordId) {
-    inTransaction(dm.ADO_DB, [&] {
-        dm.ADO_DB.scalar(recordLockSql(recordId));
-        dm.ADO_DB.exec(discardSql(recordId));
-    });
-}
-
-int save(TDataModule6& dm, const Target& t) {
-    Database& db = dm.ADO_DB;
-    return inTransaction(db, [&] {
-        db.scalar(recordLockSql(t.recordId));
+int save(Database& db, const Target& t) {
+    return kRows.pay(db, t.recordId, [&] {
         // The rows as they stand in the database, in list order.
         struct Row {
             int rowId;
@@ -113,20 +67,17 @@ int save(TDataModule6& dm, const Target& t) {
                                 q.value(QStringLiteral("f_count")).toDouble(),
                                 q.value(QStringLiteral("f_time")).toDouble()});
         }
-        Command SmenaIU(&db);
         std::vector<int> workers;
         for (const Row& r : rows) {
-            SmenaIU.setSql(recordInsertSql(t, r.workerId, r.amount, r.hours));
-            SmenaIU.execute();
-            SmenaIU.setSql(deleteRowSql(r.rowId));
-            SmenaIU.execute();
+            db.exec(recordInsertSql(t, r.workerId, r.amount, r.hours));
+            db.exec(kRows.deleteRowSql(r.rowId));
             workers.push_back(r.workerId);
         }
         // One recompute per worker, in the order of the timesheet rows' locks (the worker
         // first), so that two workstations never wait for each other in a circle.
         std::sort(workers.begin(), workers.end());
         workers.erase(std::unique(workers.begin(), workers.end()), workers.end());
-        HoursUpkeep hours(dm.ADO_DB);
+        HoursUpkeep hours(db);
         for (const int w : workers)
             hours.recomputeOnSave(w, t.shift, t.date);
         return int(rows.size());

@@ -3,9 +3,11 @@
 #include <QDate>
 #include <QString>
 
+#include "journal/workingrows.h"
+
 namespace korvet {
 
-class TDataModule6;
+class Database;
 
 // Auxiliary workers of a saved production record: people who helped its worker for some hours.
 // They are collected as working rows in accounts_dep.person_temp, tied to the record, and each
@@ -14,11 +16,9 @@ class TDataModule6;
 namespace auxiliary {
 
 inline const QString kHoursNotPositive = QStringLiteral("Время должно быть больше 0");
-inline const QString kCannotSave = QStringLiteral("Невозможно сохранить данные в БД!");
-inline const QString kAskDelete = QStringLiteral("Удалить позицию из списка?");
+// Asked by "Новый" while working rows are left (caption records::kAskCaption).
 inline const QString kAskSave =
     QStringLiteral("Данные о подсобных рабочих не сохранены. Сохранить?");
-inline const QString kAskCaption = QStringLiteral("Удаление");
 
 // The working rows of a saved record with each worker's amount (hours × rate) as f_count
 // (parameter s_id: the record's id). Two blanks before "p.*".
@@ -41,10 +41,12 @@ double number(const QString& text);
 // rounded to 2 places (an exact half to the even neighbour). Record hours must be above 0.
 double rate(double finalPrice, double quantity, double rejects, double recordHours);
 
-// The statements (values already checked).
+// The working rows: accounts_dep.person_temp, owned by the saved record (id_smena) and kept
+// under the record's lock.
+extern const WorkingRows kRows;
+
+// The statement adding a working row (values already checked).
 QString insertRowSql(int recordId, int workerId, double rate, double hours);
-QString deleteRowSql(int rowId);
-QString discardSql(int recordId);
 
 // Where the records of the auxiliary workers go: the product, colour and date of the saved
 // record, the journal's shift.
@@ -58,25 +60,15 @@ struct Target {
 // The record of one working row: quantity 1, the amount as its price, the hours as its hours.
 QString recordInsertSql(const Target& t, int workerId, double amount, double hours);
 
-// One lock per record's working rows, held to the end of the transaction: every change of them
-// waits while another workstation turns them into records, so that no row is paid twice and
-// none is removed unpaid by the save.
-QString recordLockSql(int recordId);
-// The record a working row belongs to.
-QString rowRecordSql(int rowId);
-
 // Adds a working row for the record. False when the database refused it (nothing written).
-bool addRow(TDataModule6& dm, int recordId, int workerId, double rate, double hours);
-// Removes one working row.
-void removeRow(TDataModule6& dm, int rowId);
-// Discards the working rows of a record that were not turned into records.
-void discard(TDataModule6& dm, int recordId);
+// kRows removes one row, and discards the rows of a record that were not turned into records.
+bool addRow(Database& db, int recordId, int workerId, double rate, double hours);
 
 // Turns every working row of the record into a production record and removes the row, and
 // brings the hours timesheet in line for each auxiliary worker, all in one transaction (run
 // again after a deadlock): on any error nothing is written and every row stays. Returns the
 // number of records written.
-int save(TDataModule6& dm, const Target& t);
+int save(Database& db, const Target& t);
 
 }  // namespace auxiliary
 }  // namespace korvet

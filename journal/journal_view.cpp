@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <algorithm>
 
-#include "data/datamodule.h"
+#include "data/dataset.h"
 #include "journal/records.h"
 
 namespace korvet::journal {
@@ -53,8 +53,7 @@ bool isWeekend(const QDate& d) {
     return d.dayOfWeek() == 6 || d.dayOfWeek() == 7;
 }
 
-QStringList reload(TDataModule6& dm, const std::optional<QDate>& date) {
-    Dataset* queries[] = {&dm.Smena1, &dm.Smena2, &dm.Smena3, &dm.Smena4};
+QStringList reload(const std::array<Dataset*, 4>& queries, const std::optional<QDate>& date) {
     for (Dataset* q : queries)
         q->close();
     QStringList errors;

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QFont>
 #include <QStringList>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -11,7 +12,7 @@
 
 namespace korvet {
 
-class TDataModule6;
+class Dataset;
 
 // The shift journal: the grid's columns, the acceptance colours and the loading of the four
 // journal queries (Smena1..Smena4 of the data module).
@@ -19,8 +20,6 @@ namespace journal {
 
 // The acceptance value the journal leaves out (set as the queries' ok parameter at login).
 inline const QString kExcludedOk = QStringLiteral("ta");
-// The settings row read and written by the version guard (the journal's table ver).
-inline const QString kVerSql = QStringLiteral("select * from accounts_dep.ver");
 
 // Colours of the top panel: the chosen shift and a day off.
 inline const QColor kShiftColor{0, 128, 0};
@@ -44,7 +43,7 @@ bool isWeekend(const QDate& d);
 // query that fails to open stays closed and the others are still opened; the result holds the
 // distinct error texts, empty when all four opened. A query that finds the connection lost is
 // opened once more on the connection opened again.
-QStringList reload(TDataModule6& dm, const std::optional<QDate>& date);
+QStringList reload(const std::array<Dataset*, 4>& queries, const std::optional<QDate>& date);
 
 }  // namespace journal
 }  // namespace korvet

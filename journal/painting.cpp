@@ -3,11 +3,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "data/datamodule.h"
+#include "data/database.h"
 #include "data/hours.h"
-#include "data/locks.h"
 #include "data/numbers.h"
-#include "data/retry.h"
 #include "data/sqltext.h"
 
 namespace korvet::painting {
@@ -15,6 +13,9 @@ namespace korvet::painting {
 double rate(double painterAmount, double painterHours) {
     return roundHalfEven(painterAmount * kFactor / painterHours, 2);
 }
+
+const WorkingRows kRows(QStringLiteral("accounts_dep.painting_temp"), QStringLiteral("id_p"),
+                        locks::Class::PaintingOperator);
 
 QString insertRowSql(const Group& g, int operatorId, double rate, double hours) {
     return QStringLiteral(
@@ -24,15 +25,6 @@ QString insertRowSql(const Group& g, int operatorId, double rate, double hours) 
            QStringLiteral(", ") + sql::num(g.operationId) + QStringLiteral(", ") + sql::num(rate) +
            QStringLiteral(", ") + sql::num(hours) + QStringLiteral(", ") + sql::num(g.colour) +
            QStringLiteral(")");
-}
-
-QString deleteRowSql(int rowId) {
-    return QStringLiteral("DELETE FROM accounts_dep.painting_temp WHERE id=") + sql::num(rowId);
-}
-
-QString discardSql(int operatorId) {
-    return QStringLiteral("DELETE FROM accounts_dep.painting_temp WHERE id_p=") +
-           sql::num(operatorId);
 }
 
 QString recordInsertSql(int operatorId, double amount, double hours, int shift, const QDate& date,
@@ -48,49 +40,12 @@ QString recordInsertSql(int operatorId, double amount, double hours, int shift, 
            QStringLiteral("', 'no', 0, 0, 0, 0, 0, 0)");
 }
 
-QString operatorLockSql(int operatorId) {
-    return locks::sql(locks::Class::PaintingOperator, operatorId);
+bool addRow(Database& db, const Group& g, int operatorId, double rate, double hours) {
+    return kRows.add(db, operatorId, insertRowSql(g, operatorId, rate, hours));
 }
 
-QString rowOperatorSql(int rowId) {
-    return QStringLiteral("select id_p from accounts_dep.painting_temp where id=") +
-           sql::num(rowId);
-}
-
-bool addRow(TDataModule6& dm, const Group& g, int operatorId, double rate, double hours) {
-    try {
-        inTransaction(dm.ADO_DB, [&] {
-            dm.ADO_DB.scalar(operatorLockSql(operatorId));
-            Command ins_person(&dm.ADO_DB, insertRowSql(g, operatorId, rate, hours));
-            ins_person.execute();
-        });
-    } catch (const DbError&) {
-        return false;
-    }
-    return true;
-}
-
-void removeRow(TDataModule6& dm, int rowId) {
-    inTransaction(dm.ADO_DB, [&] {
-        const QVariant operatorId = dm.ADO_DB.scalar(rowOperatorSql(rowId));
-        if (!operatorId.isValid())
-            return;  // gone already
-        dm.ADO_DB.scalar(operatorLockSql(operatorId.toInt()));
-        dm.ADO_DB.exec(deleteRowSql(rowId));
-    });
-}
-
-void discard(TDataModule6& dm, int operatorId) {
-    inTransaction(dm.ADO_DB, [&] {
-        dm.ADO_DB.scalar(operatorLockSql(operatorId));
-        dm.ADO_DB.exec(discardSql(operatorId));
-    });
-}
-
-bool save(TDataModule6& dm, int operatorId, int shift, const QDate& date, const QDate& today) {
-    Database& db = dm.ADO_DB;
-    return inTransaction(db, [&] {
-        db.scalar(operatorLockSql(operatorId));
+bool save(Database& db, int operatorId, int shift, const QDate& date, const QDate& today) {
+    return kRows.pay(db, operatorId, [&] {
         double amount = 0, hours = 0;
         {
             QSqlQuery q = db.query(kTotalsSql, {{QStringLiteral("p_id"), operatorId}});
@@ -99,11 +54,9 @@ bool save(TDataModule6& dm, int operatorId, int shift, const QDate& date, const 
             amount = q.value(QStringLiteral("f_count")).toDouble();
             hours = q.value(QStringLiteral("f_time")).toDouble();
         }
-        Command SmenaIU(&db, recordInsertSql(operatorId, amount, hours, shift, date, today));
-        SmenaIU.execute();
-        SmenaIU.setSql(discardSql(operatorId));
-        SmenaIU.execute();
-        HoursUpkeep(dm.ADO_DB).recomputeOnSave(operatorId, shift, date);
+        db.exec(recordInsertSql(operatorId, amount, hours, shift, date, today));
+        db.exec(kRows.discardSql(operatorId));
+        HoursUpkeep(db).recomputeOnSave(operatorId, shift, date);
         return true;
     });
 }

@@ -3,9 +3,11 @@
 #include <QDate>
 #include <QString>
 
+#include "journal/workingrows.h"
+
 namespace korvet {
 
-class TDataModule6;
+class Database;
 
 // The painting operator: paid from what the painters of a shift produced. For each painted
 // group of the day (product, painting operation, colour) the operator earns per hour 1.2 times
@@ -14,9 +16,6 @@ class TDataModule6;
 // total amount and hours (product, operation and colour 7780).
 namespace painting {
 
-inline const QString kCannotSave = QStringLiteral("Невозможно сохранить данные в БД!");
-inline const QString kAskDelete = QStringLiteral("Удалить позицию из списка?");
-inline const QString kAskCaption = QStringLiteral("Удаление");
 inline const QString kChooseOperator = QStringLiteral("Сначала выберите оператора покраски!");
 
 // The product, operation and colour of an operator's record.
@@ -64,32 +63,24 @@ struct Group {
 // (an exact half to the even neighbour).
 double rate(double painterAmount, double painterHours);
 
+// The working rows: accounts_dep.painting_temp, owned by the operator (id_p) and kept under the
+// operator's lock.
+extern const WorkingRows kRows;
+
 // The statements (values already checked).
 QString insertRowSql(const Group& g, int operatorId, double rate, double hours);
-QString deleteRowSql(int rowId);
-QString discardSql(int operatorId);
 QString recordInsertSql(int operatorId, double amount, double hours, int shift, const QDate& date,
                         const QDate& today);
 
-// One lock per operator's working rows, held to the end of the transaction: every change of
-// them waits while another workstation pays them, so that no row is paid twice and none is
-// removed unpaid by the save.
-QString operatorLockSql(int operatorId);
-// The operator of a working row.
-QString rowOperatorSql(int rowId);
-
 // Adds a working row of the operator for a group. False when the database refused it.
-bool addRow(TDataModule6& dm, const Group& g, int operatorId, double rate, double hours);
-// Removes one working row.
-void removeRow(TDataModule6& dm, int rowId);
-// Discards every working row of the operator.
-void discard(TDataModule6& dm, int operatorId);
+// kRows removes one row, and discards every row of the operator.
+bool addRow(Database& db, const Group& g, int operatorId, double rate, double hours);
 
 // Writes the operator's record from the totals of the working rows, removes the rows and brings
 // the hours timesheet in line, in one transaction (run again after a deadlock): on any error
 // nothing is written and every row stays. Nothing is written when the operator has no rows;
 // returns whether a record was.
-bool save(TDataModule6& dm, int operatorId, int shift, const QDate& date, const QDate& today);
+bool save(Database& db, int operatorId, int shift, const QDate& date, const QDate& today);
 
 }  // namespace painting
 }  // namespace korvet

@@ -8,7 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "data/datamodule.h"
+#include "data/database.h"
+#include "data/dataset.h"
 #include "data/hours.h"
 #include "data/locks.h"
 #include "data/numbers.h"
@@ -140,7 +141,7 @@ QString duplicateCountSql(const Entry& e, int colour) {
                 QStringLiteral(" and i_id=") + n(e.productId) +
                 QStringLiteral(" and data=to_date('") + sql::date(e.date) +
                 QStringLiteral("', 'DD.MM.YYYY') and smena=") + n(e.shift);
-    if (e.mode != Add && e.mode != Copy)
+    if (e.mode == EditMode::Change)
         s += QStringLiteral(" and id<>") + n(e.recordId);
     return s + QStringLiteral(" and color=") + n(colour);
 }
@@ -226,11 +227,11 @@ std::optional<Day> currentDay(Database& db, int recordId) {
 }
 
 // Recomputes each day once (a day saved on in the save form), in lock order.
-void recompute(TDataModule6& dm, std::vector<Day> days) {
+void recompute(Database& db, std::vector<Day> days) {
     std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) {
         return a.order() < b.order() || (a.order() == b.order() && a.saved > b.saved);
     });
-    HoursUpkeep hours(dm.ADO_DB);
+    HoursUpkeep hours(db);
     for (size_t i = 0; i < days.size(); ++i) {
         const Day& d = days[i];
         if (!d.date.isValid() || (i > 0 && days[i - 1].order() == d.order()))
@@ -244,17 +245,16 @@ void recompute(TDataModule6& dm, std::vector<Day> days) {
 
 }  // namespace
 
-SaveResult save(TDataModule6& dm, const Entry& e, int* savedId) {
+SaveResult save(Database& db, const Entry& e, int* savedId) {
     if (!requiredFilled(e))
         return SaveResult::Incomplete;
     int colour = 0;
     if (const SaveResult checked = checkNumbers(e, &colour); checked != SaveResult::Saved)
         return checked;
 
-    Database& db = dm.ADO_DB;
-    const bool change = e.mode != Add && e.mode != Copy;
+    const bool change = e.mode == EditMode::Change;
     const auto [result, id] = inTransaction(db, [&]() -> std::pair<SaveResult, int> {
-        db.scalar(recordLockSql(e, colour));
+        locks::take(db, recordLockSql(e, colour));
         std::vector<Day> days{{e.workerId, e.shift, e.date, true}};
         if (change) {
             const std::optional<Day> current = currentDay(db, e.recordId);
@@ -270,7 +270,7 @@ SaveResult save(TDataModule6& dm, const Entry& e, int* savedId) {
             written = db.scalar(insertSql(e, colour)).toInt();  // returning id as cur_id
         else
             db.exec(updateSql(e, colour));
-        recompute(dm, days);
+        recompute(db, days);
         return {SaveResult::Saved, written};
     });
     if (result == SaveResult::Saved && savedId)
@@ -278,25 +278,22 @@ SaveResult save(TDataModule6& dm, const Entry& e, int* savedId) {
     return result;
 }
 
-void remove(TDataModule6& dm, int recordId, int workerId, int shift, const QDate& date) {
-    inTransaction(dm.ADO_DB, [&] {
+void remove(Database& db, int recordId, int workerId, int shift, const QDate& date) {
+    inTransaction(db, [&] {
         std::vector<Day> days{{workerId, shift, date, false}};
-        if (const std::optional<Day> current = currentDay(dm.ADO_DB, recordId))
+        if (const std::optional<Day> current = currentDay(db, recordId))
             days.push_back(*current);
-        dm.ADO_DB.exec(deleteSql(recordId));
-        recompute(dm, days);
+        db.exec(deleteSql(recordId));
+        recompute(db, days);
     });
 }
 
-void setAcceptance(TDataModule6& dm, int recordId, const QString& ok) {
-    Command updtOK(&dm.ADO_DB, kUpdateOkSql);
-    updtOK.setParam(QStringLiteral("ok"), ok);
-    updtOK.setParam(QStringLiteral("id"), recordId);
-    updtOK.execute();
+void setAcceptance(Database& db, int recordId, const QString& ok) {
+    db.exec(kUpdateOkSql, {{QStringLiteral("ok"), ok}, {QStringLiteral("id"), recordId}});
 }
 
-double basePrice(TDataModule6& dm, int operationId) {
-    return dm.ADO_DB.scalar(kBasePriceSql, {{QStringLiteral("o"), operationId}}).toDouble();
+double basePrice(Database& db, int operationId) {
+    return db.scalar(kBasePriceSql, {{QStringLiteral("o"), operationId}}).toDouble();
 }
 
 std::optional<Record> recordOf(const Dataset& q) {

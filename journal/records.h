@@ -4,17 +4,21 @@
 #include <QString>
 #include <optional>
 
+#include "data/editmode.h"
+
 namespace korvet {
 
-class TDataModule6;
+class Database;
 class Dataset;
 
 // Production records of the journal: the statements the entry dialog and the journal send, the
 // save with its duplicate rule and hours upkeep, the delete and the acceptance toggle.
 namespace records {
 
-// Entry dialog modes (its Tag).
-enum Mode { Add = 1, Change = 2, Copy = 3 };
+// The question before a record or a working row is removed, and its caption (also of the
+// question about unsaved auxiliary workers).
+inline const QString kAskDelete = QStringLiteral("Удалить позицию из списка?");
+inline const QString kAskCaption = QStringLiteral("Удаление");
 
 // The reserved operations a journal action refuses silently.
 constexpr int kAuxiliaryOperation = 7779;
@@ -41,7 +45,7 @@ QString shownSum(double quantity, double finalPrice);
 
 // What the dialog saves. Texts are as typed (trimmed here).
 struct Entry {
-    int mode = Add;
+    EditMode mode = EditMode::Add;
     int recordId = 0;  // change mode: the journal's current record
     int workerId = 0;
     int operationId = 0;
@@ -116,7 +120,7 @@ inline const QString kUpdateOkSql =
 // The base price of an operation: the lowest price of its norm rows (parameter o).
 inline const QString kBasePriceSql =
     QStringLiteral("select min(price)::numeric as cena from accounts_dep.norm where o_id=:o");
-double basePrice(TDataModule6& dm, int operationId);
+double basePrice(Database& db, int operationId);
 
 enum class SaveResult {
     Saved,
@@ -140,14 +144,14 @@ QString refusalText(SaveResult r);
 // transaction, serialised with other workstations saving the same worker, operation, product,
 // date, shift and colour, and run again after a deadlock. Sets savedId. Database errors are
 // thrown (nothing is then written).
-SaveResult save(TDataModule6& dm, const Entry& e, int* savedId);
+SaveResult save(Database& db, const Entry& e, int* savedId);
 
 // Deletes the record and recomputes its worker's day hours (shift, date) in one transaction,
 // also of the day the record really was on when another workstation had moved it.
-void remove(TDataModule6& dm, int recordId, int workerId, int shift, const QDate& date);
+void remove(Database& db, int recordId, int workerId, int shift, const QDate& date);
 
 // Writes the acceptance mark of a record.
-void setAcceptance(TDataModule6& dm, int recordId, const QString& ok);
+void setAcceptance(Database& db, int recordId, const QString& ok);
 
 }  // namespace records
 }  // namespace korvet

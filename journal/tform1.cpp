@@ -9,7 +9,6 @@
 
 #include "data/datamodule.h"
 #include "journal/journal_view.h"
-#include "journal/record_actions.h"
 #include "journal/tform11.h"
 #include "journal/tform33.h"
 #include "maintenance/tform25.h"
@@ -73,12 +72,12 @@ QPushButton* makeButton(const QString& caption, QWidget* parent) {
 
 }  // namespace
 
-TForm1::TForm1(Forms& forms, QWidget* parent, Widgets widgets)
-    : Form(parent), ver(&forms.DataModule6->ADO_DB, journal::kVerSql), forms_(forms) {
+TForm1::TForm1(Forms& forms, QWidget* parent, Widgets widgets) : Form(parent), forms_(forms) {
     setWindowTitle(QStringLiteral("Табель"));
 
     // The version guard's timer runs from the window's creation.
     Timer1 = new QTimer(this);
+    nameComponents({{Timer1, "Timer1"}});
     Timer1->setInterval(30000);
     wire(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
@@ -92,9 +91,61 @@ void TForm1::buildWidgets() {
         return;
     buildMenu();
     buildLayout();
+    nameComponents({{RadioButton1, "RadioButton1"},
+                    {RadioButton2, "RadioButton2"},
+                    {RadioButton3, "RadioButton3"},
+                    {RadioButton4, "RadioButton4"},
+                    {CBox1, "CBox1"},
+                    {DateT, "DateT"},
+                    {DBGrid2, "DBGrid2"},
+                    {Button1, "Button1"},
+                    {Button2, "Button2"},
+                    {Button3, "Button3"},
+                    {Button7, "Button7"},
+                    {Button8, "Button8"},
+                    {Button5, "Button5"},
+                    {Button4, "Button4"},
+                    {PopupMenu1, "PopupMenu1"},
+                    {CopyItem, "CopyItem"},
+                    {MainMenu1, "MainMenu1"},
+                    {ReferenceMenu, "ReferenceMenu"},
+                    {N1, "N1"},
+                    {N3, "N3"},
+                    {N4, "N4"},
+                    {N6, "N6"},
+                    {N8, "N8"},
+                    {TabelMenu, "TabelMenu"},
+                    {PieceTimesheetItem, "PieceTimesheetItem"},
+                    {N13, "N13"},
+                    {MaintenanceTimesheetMenu, "MaintenanceTimesheetMenu"},
+                    {MaintenanceByPeopleItem, "MaintenanceByPeopleItem"},
+                    {MaintenanceByNomenclatureItem, "MaintenanceByNomenclatureItem"},
+                    {AverageTimesheetMenu, "AverageTimesheetMenu"},
+                    {AverageByPeopleItem, "AverageByPeopleItem"},
+                    {AverageByNomenclatureItem, "AverageByNomenclatureItem"},
+                    {GeneralTimesheetItem, "GeneralTimesheetItem"},
+                    {PayrollTimesheetItem, "PayrollTimesheetItem"},
+                    {ReportsMenu, "ReportsMenu"},
+                    {SummaryReportsItem, "SummaryReportsItem"},
+                    {ExitItem, "ExitItem"},
+                    {ImportItem, "ImportItem"},
+                    {Label1, "Label1"}});
     selectShift(1);
     updateMenuVisibility();
     setFixedBorder();
+}
+
+void TForm1::enter(const QString& accessCode, const std::optional<Role>& role) {
+    currentShift_ = 1;
+    accessCode_ = accessCode;
+    role_ = role;
+    for (Dataset* q : queries())
+        q->setParam(QStringLiteral("ok"), journal::kExcludedOk);
+    applyRole(role);
+}
+
+void TForm1::run() {
+    showFrom(nullptr);
 }
 
 void TForm1::applyRole(const std::optional<Role>& role) {
@@ -116,23 +167,23 @@ void TForm1::applyRole(const std::optional<Role>& role) {
             Button3->setEnabled(false);
             ReferenceMenu->menuAction()->setEnabled(false);
             TabelMenu->menuAction()->setEnabled(false);
-            reportsAccess.detailedByWorkers = false;
-            reportsAccess.byProducts = false;
-            reportsAccess.byWorkers = false;
-            reportsAccess.excel = false;
+            reportsAccess_.detailedByWorkers = false;
+            reportsAccess_.byProducts = false;
+            reportsAccess_.byWorkers = false;
+            reportsAccess_.excel = false;
             break;
         case Role::Warehouse:
             Button1->setEnabled(false);
             Button2->setEnabled(false);
             Button3->setEnabled(false);
-            reportsAccess.detailedByWorkers = false;
-            reportsAccess.byProducts = false;
-            reportsAccess.excel = false;
-            reportsAccess.byWorkers = false;
+            reportsAccess_.detailedByWorkers = false;
+            reportsAccess_.byProducts = false;
+            reportsAccess_.excel = false;
+            reportsAccess_.byWorkers = false;
             ReferenceMenu->menuAction()->setEnabled(false);
             TabelMenu->menuAction()->setEnabled(false);
-            reportsAccess.productKind = 1;
-            reportsAccess.productKindEnabled = false;
+            reportsAccess_.productKind = 1;
+            reportsAccess_.productKindEnabled = false;
             break;
         case Role::Administrator:
             break;
@@ -286,8 +337,8 @@ void TForm1::connectWindows() {
     // The record actions; adding, changing and copying go through the entry dialog.
     if (forms_.Form11) {
         button(Button1, [this] { addRecord(); });
-        button(Button2, [this] { changeRecord(); });
-        item(CopyItem, [this] { copyRecord(); });
+        button(Button2, [this] { changeRecord(EditMode::Change); });
+        item(CopyItem, [this] { changeRecord(EditMode::Copy); });
     }
     button(Button3, [this] { deleteRecord(); });
     if (forms_.Form33)
@@ -329,7 +380,7 @@ void TForm1::connectWindows() {
 
     // Main menu "Отчеты".
     if (forms_.Form18)
-        item(SummaryReportsItem, [this] { forms_.Form18->run(this, today(), reportsAccess); });
+        item(SummaryReportsItem, [this] { forms_.Form18->run(this, today(), reportsAccess_); });
 
     // The hidden "Импорт": its item stays hidden, its progress goes into the hidden label.
     onTrigger(ImportItem, this, [this] {
@@ -338,12 +389,21 @@ void TForm1::connectWindows() {
     updateMenuVisibility();
 }
 
+Database& TForm1::db() const {
+    return forms_.DataModule6->ADO_DB;
+}
+
 Dataset& TForm1::currentQuery() {
-    return forms_.DataModule6->smenaQuery(currentShift);
+    return forms_.DataModule6->smenaQuery(currentShift_);
+}
+
+std::array<Dataset*, 4> TForm1::queries() const {
+    TDataModule6& dm = *forms_.DataModule6;
+    return {&dm.Smena1, &dm.Smena2, &dm.Smena3, &dm.Smena4};
 }
 
 records::JournalDay TForm1::day() const {
-    return {DateT->date(), currentShift, CBox1->isChecked(), today()};
+    return {DateT->date(), currentShift_, CBox1->isChecked(), today()};
 }
 
 void TForm1::loadTypedDate() {
@@ -354,23 +414,43 @@ void TForm1::loadTypedDate() {
 
 void TForm1::addRecord() {
     loadTypedDate();
-    record_actions::add(*forms_.Form11, this, day());
+    forms_.Form11->run(this, EditMode::Add, day());
 }
 
-void TForm1::changeRecord() {
-    record_actions::change(*forms_.Form11, this, currentQuery(), day());
-}
-
-void TForm1::copyRecord() {
-    record_actions::copy(*forms_.Form11, this, currentQuery(), day());
+void TForm1::changeRecord(EditMode mode) {
+    Dataset& q = currentQuery();
+    const std::optional<records::Record> record = records::recordOf(q);
+    if (!record || records::isSpecialOperation(record->operationId))
+        return;
+    const int recNo = q.recNo();
+    forms_.Form11->run(this, mode, day(), record);
+    // Back on the row the action was taken on (the journal was read again meanwhile).
+    if (!q.isEmpty())
+        q.setRecNo(recNo);
 }
 
 void TForm1::deleteRecord() {
-    record_actions::remove(*forms_.DataModule6, currentQuery());
+    Dataset& q = currentQuery();
+    const std::optional<records::Record> record = records::recordOf(q);
+    if (!record)
+        return;
+    // The record's own shift and date: the date picker may show a date not loaded yet.
+    if (msg::ask(records::kAskDelete, records::kAskCaption))
+        records::remove(db(), record->id, record->workerId, record->shift, record->date);
+    q.close();
+    q.open();
 }
 
 void TForm1::toggleAcceptance() {
-    record_actions::toggleAccept(*forms_.DataModule6, currentQuery(), role);
+    // A foreman does not accept records.
+    if (role_ == Role::Foreman)
+        return;
+    Dataset& q = currentQuery();
+    if (q.isEmpty())
+        return;
+    records::setAcceptance(db(), q.asInt(QStringLiteral("id")),
+                           records::toggledAcceptance(q.asString(QStringLiteral("ok"))));
+    q.reopenKeepingPosition();
 }
 
 void TForm1::Button7Click() {
@@ -416,7 +496,7 @@ void TForm1::selectShift(int shift) {
     for (int i = 0; i < 4; ++i)
         setHighlight(buttons[i],
                      i + 1 == shift ? std::optional(journal::kShiftColor) : std::nullopt);
-    currentShift = shift;
+    currentShift_ = shift;
 }
 
 void TForm1::RadioButton1Click() {
@@ -441,7 +521,7 @@ void TForm1::CBox1Click() {
 }
 
 void TForm1::reload(const std::optional<QDate>& date) {
-    const QStringList errors = journal::reload(*forms_.DataModule6, date);
+    const QStringList errors = journal::reload(queries(), date);
     if (!errors.isEmpty())
         msg::showException(errors.join(QLatin1Char('\n')));
 }

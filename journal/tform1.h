@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <array>
 #include <functional>
 
 #include "data/access.h"
 #include "data/dataset.h"
+#include "data/editmode.h"
 #include "journal/records.h"
 #include "ui/form.h"
 #include "ui/forms.h"
@@ -22,18 +24,95 @@
 namespace korvet {
 
 // The shift journal ("Табель"): the production records of one date and shift, the hub from
-// which every other window is opened.
+// which every other window is opened, and the actions on its records: adding, changing or
+// copying through the record entry dialog, deleting a record with its hours, and accepting a
+// record or withdrawing its acceptance. Each action works on the current row of the journal
+// query of the shift shown.
 class TForm1 : public Form {
     Q_OBJECT
 public:
-    // The journal is made before the login window shows, since the login window's version guard
-    // works through the journal's `ver`, build stamp and timer. Its widgets are not needed
-    // before a code is entered: the start of the program builds them once the login window is
-    // on screen (Widgets::Later, then buildWidgets).
+    // The journal is made before the login window shows, since its timer runs the version guard
+    // from the window's creation on. Its widgets are not needed before a code is entered: the
+    // start of the program builds them once the login window is on screen (Widgets::Later,
+    // then buildWidgets).
     enum class Widgets { Now, Later };
     explicit TForm1(Forms& forms, QWidget* parent = nullptr, Widgets widgets = Widgets::Now);
     // Builds the window's widgets; does nothing once they are built.
     void buildWidgets();
+    // Connects the menu items and buttons to the windows they open. Called once every window
+    // exists; a control whose window is not part of the program stays hidden.
+    void connectWindows();
+
+    // What a login hands to the journal, accepted or not: the access code typed (trimmed) and
+    // the role it selected (none for a refused code). The shift becomes 1, the journal queries
+    // leave out the acceptance mark 'ta', and the role's restrictions (none: a refused code)
+    // apply to the journal's controls and to the summary reports: "Табель" is usable by an
+    // administrator only; an analyst only reads the journal; a foreman and the warehouse keep
+    // fewer controls and reports.
+    void enter(const QString& accessCode, const std::optional<Role>& role);
+    // Shows the journal modally, centred on the screen, until it is closed.
+    void run();
+
+    // The version guard run by the timer every 30 seconds; set by the application shell.
+    std::function<void()> versionGuard;
+    // Today's date (replaceable in tests).
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+
+    // The shift shown (1..4); the shift of every record written from the journal.
+    int currentShift() const { return currentShift_; }
+    // The access code entered at login.
+    const QString& accessCode() const { return accessCode_; }
+    // What the role leaves usable in the summary reports dialog.
+    const ReportsAccess& reportsAccess() const { return reportsAccess_; }
+    // The journal date.
+    QDate journalDate() const { return DateT->date(); }
+    // The journal query of the shift shown.
+    Dataset& currentQuery();
+    // What the entry dialog gets from the journal: date, shift, day-off box, today.
+    records::JournalDay day() const;
+
+    void FormActivate() override;
+    // A tick of the timer: the version guard.
+    void Timer1Timer();
+
+private:
+    void buildMenu();
+    void buildLayout();
+    void applyRole(const std::optional<Role>& role);
+    void selectShift(int shift);
+    // The four journal queries, in the order of the shifts.
+    std::array<Dataset*, 4> queries() const;
+    // Reopens the four journal queries (with the date when given) and shows their errors.
+    void reload(const std::optional<QDate>& date);
+    void updateMenuVisibility();
+    // Makes the date picker's calendar, sized to show every day, and watches it close.
+    void prepareCalendar();
+    // Loads the date the picker holds when it differs from the loaded one (typed without
+    // Enter), as its Enter would.
+    void loadTypedDate();
+    Database& db() const;
+
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void RadioButton4Click();
+    void CBox1Click();
+    void DateTCloseUp();
+    void DateTKeyPress();
+    void Button8Click();
+    void Button4Click();
+    // The record actions.
+    void addRecord();                  // "Добавить"
+    void changeRecord(EditMode mode);  // "Изменить" (Change) and "Копия" (Copy)
+    void deleteRecord();               // "Удалить"
+    void toggleAcceptance();           // double-click on a row
+    void Button7Click();  // "Покраска": the painting operator of the journal's day
+    // Main menu "Справочники": the reference lists in list mode.
+    void N1Click();  // "Рабочие"
+    void N3Click();  // "Изделия"
+    void N4Click();  // "Цены"
+    void N6Click();  // "Операции"
+    void N8Click();  // "Ном. группы"
 
     // Top panel.
     QRadioButton* RadioButton1 = nullptr;  // "Смена №1"
@@ -83,79 +162,12 @@ public:
 
     // Runs the version guard every 30 seconds from the window's creation on.
     QTimer* Timer1 = nullptr;
-    // The settings row accounts_dep.ver, read and written by the version guard.
-    Dataset ver;
-
-    // The shift shown (1..4); the shift of every record written from the journal.
-    int currentShift = 1;
-    // The access code typed at login, trimmed, and the role it selected (none when refused).
-    QString accessCode;
-    std::optional<Role> role;
-    // This build's stamp: date as YYYYMMDD, time in seconds since midnight.
-    int buildDate = 0;
-    int buildTime = 0;
-    // What the role leaves usable in the summary reports dialog (set at login).
-    ReportsAccess reportsAccess;
-
-    // The version guard run by Timer1; set by the application shell.
-    std::function<void()> versionGuard;
-    // Today's date (replaceable in tests).
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
-
-    // Connects the menu items and buttons to the windows they open. Called once every window
-    // exists; a control whose window is not part of the program stays hidden.
-    void connectWindows();
-    // The restrictions of a role (none: a refused code) on the journal's controls and on the
-    // summary reports: "Табель" is usable by an administrator only; an analyst only reads the
-    // journal; a foreman and the warehouse keep fewer controls and reports.
-    void applyRole(const std::optional<Role>& role);
-
-    // The journal date.
-    QDate journalDate() const { return DateT->date(); }
-    // The journal query of the shift shown.
-    Dataset& currentQuery();
-    // What the entry dialog gets from the journal: date, shift, day-off box, today.
-    records::JournalDay day() const;
-
-    void FormActivate() override;
-    void RadioButton1Click();
-    void RadioButton2Click();
-    void RadioButton3Click();
-    void RadioButton4Click();
-    void CBox1Click();
-    void DateTCloseUp();
-    void DateTKeyPress();
-    void Button8Click();
-    void Button4Click();
-    // The record actions.
-    void addRecord();         // "Добавить"
-    void changeRecord();      // "Изменить"
-    void copyRecord();        // "Копия"
-    void deleteRecord();      // "Удалить"
-    void toggleAcceptance();  // double-click on a row
-    void Button7Click();      // "Покраска": the painting operator of the journal's day
-    void Timer1Timer();
-    // Main menu "Справочники": the reference lists in list mode.
-    void N1Click();  // "Рабочие"
-    void N3Click();  // "Изделия"
-    void N4Click();  // "Цены"
-    void N6Click();  // "Операции"
-    void N8Click();  // "Ном. группы"
-
-private:
-    void buildMenu();
-    void buildLayout();
-    void selectShift(int shift);
-    // Reopens the four journal queries (with the date when given) and shows their errors.
-    void reload(const std::optional<QDate>& date);
-    void updateMenuVisibility();
-    // Makes the date picker's calendar, sized to show every day, and watches it close.
-    void prepareCalendar();
-    // Loads the date the picker holds when it differs from the loaded one (typed without
-    // Enter), as its Enter would.
-    void loadTypedDate();
 
     Forms& forms_;
+    int currentShift_ = 1;
+    QString accessCode_;
+    std::optional<Role> role_;
+    ReportsAccess reportsAccess_;
 };
 
 }  // namespace korvet

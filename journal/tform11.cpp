@@ -10,6 +10,7 @@
 #include "data/numbers.h"
 #include "journal/auxiliary.h"
 #include "journal/records.h"
+#include "journal/workinglist.h"
 #include "reference/tform4.h"
 #include "reference/tform5.h"
 #include "ui/messages.h"
@@ -39,21 +40,25 @@ TForm11::TForm11(Forms& forms, QWidget* parent)
     buildLayout();
 }
 
-std::optional<int> TForm11::run(Form* from, int mode, const records::JournalDay& day,
+std::optional<int> TForm11::run(Form* from, EditMode mode, const records::JournalDay& day,
                                 const std::optional<records::Record>& record) {
-    Tag = mode;
+    Tag = int(mode);
     day_ = day;
     record_ = record;
     lastSaved_.reset();
-    if (mode == records::Add || !record)
+    if (mode == EditMode::Add || !record)
         prepareAdd();
     else
         prepareChange(*record);
     showFrom(from);
     // A copy leaves the dialog's mode at 0.
-    if (mode == records::Copy)
+    if (mode == EditMode::Copy)
         Tag = 0;
     return lastSaved_;
+}
+
+Database& TForm11::db() const {
+    return forms_.DataModule6->ADO_DB;
 }
 
 void TForm11::buildLayout() {
@@ -167,6 +172,14 @@ void TForm11::buildLayout() {
     onClick(Button6, this, [this] { Button6Click(); });
     setAuxiliaryEnabled(false);
     setFixedBorder();
+    nameComponents({{GroupBox1, "GroupBox1"}, {Edit1, "Edit1"},         {Button3, "Button3"},
+                    {Edit2, "Edit2"},         {Button4, "Button4"},     {Edit3, "Edit3"},
+                    {Edit6, "Edit6"},         {Label5, "Label5"},       {Edit5, "Edit5"},
+                    {DTimeP, "DTimeP"},       {Edit4, "Edit4"},         {Edit8, "Edit8"},
+                    {Edit7, "Edit7"},         {Edit9, "Edit9"},         {GroupBox2, "GroupBox2"},
+                    {DBGrid1, "DBGrid1"},     {CheckBox1, "CheckBox1"}, {Button5, "Button5"},
+                    {Button7, "Button7"},     {Button6, "Button6"},     {Button1, "Button1"},
+                    {Button8, "Button8"},     {Button2, "Button2"}});
 }
 
 void TForm11::setRecordFieldsEnabled(bool on) {
@@ -216,7 +229,7 @@ void TForm11::clearForNewRecord() {
     Edit6->setText(QStringLiteral("0"));
     person.close();
     setWindowTitle(QStringLiteral("Заведение новой позиции (11)"));
-    Tag = records::Add;
+    Tag = int(EditMode::Add);
 }
 
 void TForm11::prepareAdd() {
@@ -230,7 +243,7 @@ void TForm11::prepareAdd() {
 void TForm11::prepareChange(const records::Record& r) {
     setWindowTitle(QStringLiteral("Изменение данных о позиции (11)"));
     finalPrice = r.price;
-    basePrice = records::basePrice(*forms_.DataModule6, r.operationId);
+    basePrice = records::basePrice(db(), r.operationId);
     Edit7->setText(records::shownPrice(finalPrice));
     Edit8->setText(formatNumber(roundHalfEven(basePrice, 4)));
     Edit9->setText(records::shownSum(r.quantity, finalPrice));
@@ -272,7 +285,7 @@ void TForm11::Button3Click() {
 }
 
 void TForm11::Button4Click() {
-    const int current = (Tag != records::Add && record_) ? record_->operationId : 0;
+    const int current = (Tag != int(EditMode::Add) && record_) ? record_->operationId : 0;
     const auto pick = forms_.Form4->run(this, TForm4::kPickMode,
                                         {EditMode(Tag), current, day_.dayOff, day_.shift});
     if (pick) {
@@ -289,9 +302,10 @@ void TForm11::Button4Click() {
 }
 
 void TForm11::Button1Click() {
-    TDataModule6& dm = *forms_.DataModule6;
     records::Entry e;
-    e.mode = Tag == records::Add || Tag == records::Copy ? Tag : records::Change;
+    e.mode = Tag == int(EditMode::Add)    ? EditMode::Add
+             : Tag == int(EditMode::Copy) ? EditMode::Copy
+                                          : EditMode::Change;
     e.workerId = workerId;
     e.operationId = operationId;
     e.productId = productId;
@@ -305,40 +319,35 @@ void TForm11::Button1Click() {
     e.date = DTimeP->date();
     e.shift = day_.shift;
     e.today = day_.today;
-    if (e.mode == records::Change && record_) {
+    if (e.mode == EditMode::Change && record_) {
         e.recordId = record_->id;
         e.oldWorkerId = record_->workerId;
         e.oldShift = record_->shift;
         e.oldDate = record_->date;
     }
     int id = 0;
-    if (const auto result = records::save(dm, e, &id); result != records::SaveResult::Saved) {
+    if (const auto result = records::save(db(), e, &id); result != records::SaveResult::Saved) {
         msg::error(records::refusalText(result));
         return;
     }
     savedId = id;
     lastSaved_ = id;
     colour = e.colour.trimmed().isEmpty() ? 0 : e.colour.trimmed().toInt();
-    if (e.mode == records::Change && record_) {
+    if (e.mode == EditMode::Change && record_) {
         // The record is where the change put it.
         record_->workerId = e.workerId;
         record_->shift = e.shift;
         record_->date = e.date;
     }
-    dm.smenaQuery(day_.shift).reopenKeepingPosition();
-    dm.H_Tabel_1.close();
-    dm.H_Tabel_2.close();
-    dm.H_Tabel_3.close();
+    refreshJournal();
     setRecordFieldsEnabled(false);
-    person.close();
-    person.setParam(QStringLiteral("s_id"), savedId);
-    person.open();
+    reopenAuxiliary();
     DBGrid1->setEnabled(true);
     CheckBox1->setEnabled(true);
 }
 
 void TForm11::Button8Click() {
-    if (!person.isEmpty() && msg::ask(auxiliary::kAskSave, auxiliary::kAskCaption))
+    if (!person.isEmpty() && msg::ask(auxiliary::kAskSave, records::kAskCaption))
         saveAuxiliary();
     clearForNewRecord();
     workerId = operationId = productId = stage = colour = savedId = 0;
@@ -376,41 +385,39 @@ void TForm11::Button5Click() {
     const auto worker = forms_.Form5->run(this, TForm5::kPickAuxiliary);
     if (!worker)
         return;
-    auxWorkerId = worker->id;
-    auxHours = worker->hours;
     const double hours = auxiliary::number(Edit6->text());
     if (hours <= 0) {
         msg::error(auxiliary::kHoursNotPositive);
         return;
     }
-    auxRate = auxiliary::rate(finalPrice, auxiliary::number(Edit3->text()),
-                              auxiliary::number(Edit4->text()), hours);
+    const double rate = auxiliary::rate(finalPrice, auxiliary::number(Edit3->text()),
+                                        auxiliary::number(Edit4->text()), hours);
     person.close();
-    if (!auxiliary::addRow(*forms_.DataModule6, savedId, auxWorkerId, auxRate, auxHours))
-        msg::error(auxiliary::kCannotSave);
+    if (!auxiliary::addRow(db(), savedId, worker->id, rate, worker->hours))
+        msg::error(WorkingRows::kCannotSave);
     reopenAuxiliary();
 }
 
 void TForm11::Button7Click() {
-    if (person.isEmpty())
-        return;
-    if (!msg::ask(auxiliary::kAskDelete, auxiliary::kAskCaption))
-        return;
-    auxiliary::removeRow(*forms_.DataModule6, person.asInt(QStringLiteral("pt_id")));
-    reopenAuxiliary();
+    if (removeCurrentRow(db(), auxiliary::kRows, person, QStringLiteral("pt_id")))
+        reopenAuxiliary();
+}
+
+void TForm11::refreshJournal() {
+    TDataModule6& dm = *forms_.DataModule6;
+    dm.smenaQuery(day_.shift).reopenKeepingPosition();
+    dm.H_Tabel_1.close();
+    dm.H_Tabel_2.close();
+    dm.H_Tabel_3.close();
 }
 
 void TForm11::saveAuxiliary() {
     if (person.isEmpty())
         return;
-    TDataModule6& dm = *forms_.DataModule6;
-    auxiliary::save(dm, {savedId, productId, colour, DTimeP->date(), day_.shift});
+    auxiliary::save(db(), {savedId, productId, colour, DTimeP->date(), day_.shift});
     person.close();
     setAuxiliaryEnabled(false);
-    dm.smenaQuery(day_.shift).reopenKeepingPosition();
-    dm.H_Tabel_1.close();
-    dm.H_Tabel_2.close();
-    dm.H_Tabel_3.close();
+    refreshJournal();
 }
 
 void TForm11::Button6Click() {
@@ -418,12 +425,8 @@ void TForm11::Button6Click() {
     reject();
 }
 
-void TForm11::FormClose() {
-    auxiliary::discard(*forms_.DataModule6, savedId);
-}
-
 void TForm11::done(int r) {
-    msg::guarded([this] { FormClose(); });
+    discardOnClose(db(), auxiliary::kRows, savedId);
     Form::done(r);
 }
 

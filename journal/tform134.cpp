@@ -41,6 +41,7 @@ TForm134::TForm134(Forms& forms, QWidget* parent)
     onClick(Button1, this, [this] { Button1Click(); });
     wire(DBGrid2, &DbGrid::rowDoubleClicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    nameComponents({{DBGrid2, "DBGrid2"}, {Button1, "Button1"}, {Button2, "Button2"}});
 }
 
 bool TForm134::run(Form* from, const records::JournalDay& day, int operatorId,
@@ -63,16 +64,17 @@ void TForm134::Button1Click() {
     const auto typed = forms_.Form132->run(this, operatorName_);
     if (!typed)
         return;  // the choice stays open
-    hours = *typed;
+    // The operator's hours and rate on the group.
+    const double hours = *typed;
     painting::Group g;
     g.productId = painting.asInt(QStringLiteral("i_id"));
     g.operationId = painting.asInt(QStringLiteral("o_id"));
     g.colour = painting.asInt(QStringLiteral("color"));
     g.amount = painting.asDouble(QStringLiteral("f_summ"));
     g.hours = painting.asDouble(QStringLiteral("t_time"));
-    rate = painting::rate(g.amount, g.hours);
-    if (!painting::addRow(*forms_.DataModule6, g, operatorId_, rate, hours))
-        msg::error(painting::kCannotSave);
+    const double rate = painting::rate(g.amount, g.hours);
+    if (!painting::addRow(forms_.DataModule6->ADO_DB, g, operatorId_, rate, hours))
+        msg::error(WorkingRows::kCannotSave);
     attempted_ = true;
     accept();
 }

@@ -23,18 +23,15 @@ public:
     bool run(Form* from, const records::JournalDay& day, int operatorId,
              const QString& operatorName);
 
+    Dataset painting;  // the painted groups (:i_smena, :d_date)
+
+private:
+    void Button1Click();
+
     DbGrid* DBGrid2;
     QPushButton* Button1;  // "Выбрать"
     QPushButton* Button2;  // "Выход"
-    Dataset painting;      // the painted groups (:i_smena, :d_date)
 
-    // The operator's hours and rate on the group being added.
-    double hours = 0;
-    double rate = 0;
-
-    void Button1Click();
-
-private:
     Forms& forms_;
     int operatorId_ = 0;
     QString operatorName_;

@@ -10,6 +10,7 @@
 #include "data/numbers.h"
 #include "journal/painting.h"
 #include "journal/tform134.h"
+#include "journal/workinglist.h"
 #include "reference/tform5.h"
 #include "ui/messages.h"
 #include "ui/wire.h"
@@ -76,6 +77,20 @@ TForm33::TForm33(Forms& forms, QWidget* parent)
     onClick(Button7, this, [this] { Button7Click(); });
     onClick(Button1, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    nameComponents({{GroupBox1, "GroupBox1"},
+                    {Edit1, "Edit1"},
+                    {Button3, "Button3"},
+                    {DBEdit1, "DBEdit1"},
+                    {DBEdit2, "DBEdit2"},
+                    {DBGrid1, "DBGrid1"},
+                    {Button5, "Button5"},
+                    {Button7, "Button7"},
+                    {Button1, "Button1"},
+                    {Button2, "Button2"}});
+}
+
+Database& TForm33::db() const {
+    return forms_.DataModule6->ADO_DB;
 }
 
 bool TForm33::run(Form* from, const records::JournalDay& day) {
@@ -85,10 +100,15 @@ bool TForm33::run(Form* from, const records::JournalDay& day) {
     painting_temp.close();
     painting_temp_sum.close();
     painting_temp.setParam(QStringLiteral("p_id"), 0);
-    operatorId = 0;
+    operatorId_ = 0;
     showTotals();
     showFrom(from);
     return saved_;
+}
+
+void TForm33::done(int r) {
+    discardOnClose(db(), painting::kRows, operatorId_);
+    Form::done(r);
 }
 
 void TForm33::showTotals() {
@@ -102,8 +122,8 @@ void TForm33::showTotals() {
 void TForm33::reopen() {
     painting_temp.close();
     painting_temp_sum.close();
-    painting_temp.setParam(QStringLiteral("p_id"), operatorId);
-    painting_temp_sum.setParam(QStringLiteral("p_id"), operatorId);
+    painting_temp.setParam(QStringLiteral("p_id"), operatorId_);
+    painting_temp_sum.setParam(QStringLiteral("p_id"), operatorId_);
     painting_temp.open();
     painting_temp_sum.open();
     showTotals();
@@ -112,48 +132,35 @@ void TForm33::reopen() {
 void TForm33::Button3Click() {
     if (const auto worker = forms_.Form5->run(this, TForm5::kPickPainting)) {
         Edit1->setText(worker->fio);
-        operatorId = worker->id;
+        operatorId_ = worker->id;
     }
     // Rows left over for this operator are discarded: he starts empty.
-    painting::discard(*forms_.DataModule6, operatorId);
+    painting::kRows.discard(db(), operatorId_);
 }
 
 void TForm33::Button5Click() {
     // Rows without an operator would belong to no one.
-    if (operatorId == 0) {
+    if (operatorId_ == 0) {
         msg::error(painting::kChooseOperator);
         return;
     }
-    if (forms_.Form134->run(this, day_, operatorId, Edit1->text()))
+    if (forms_.Form134->run(this, day_, operatorId_, Edit1->text()))
         reopen();
 }
 
 void TForm33::Button7Click() {
-    if (painting_temp.isEmpty())
-        return;
-    if (!msg::ask(painting::kAskDelete, painting::kAskCaption))
-        return;
-    painting::removeRow(*forms_.DataModule6, painting_temp.asInt(QStringLiteral("id")));
-    reopen();
+    if (removeCurrentRow(db(), painting::kRows, painting_temp, QStringLiteral("id")))
+        reopen();
 }
 
 void TForm33::Button1Click() {
     if (!painting_temp.isEmpty()) {
-        saved_ = painting::save(*forms_.DataModule6, painting_temp.asInt(QStringLiteral("id_p")),
-                                day_.shift, day_.date, day_.today);
+        saved_ = painting::save(db(), painting_temp.asInt(QStringLiteral("id_p")), day_.shift,
+                                day_.date, day_.today);
         painting_temp_sum.close();
         showTotals();
     }
     reject();
-}
-
-void TForm33::FormClose() {
-    painting::discard(*forms_.DataModule6, operatorId);
-}
-
-void TForm33::done(int r) {
-    msg::guarded([this] { FormClose(); });
-    Form::done(r);
 }
 
 }  // namespace korvet

@@ -23,6 +23,24 @@ public:
     // empty list. True when the operator's record was written.
     bool run(Form* from, const records::JournalDay& day);
 
+    Dataset painting_temp;      // the operator's working rows (:p_id)
+    Dataset painting_temp_sum;  // their totals (:p_id)
+
+    // Closing by "Выход", Esc, the close box or the save: the operator's working rows that
+    // were not saved are discarded.
+    void done(int r) override;
+
+private:
+    // Reopens the list and the totals on the current operator.
+    void reopen();
+    void showTotals();
+    Database& db() const;
+
+    void Button3Click();  // choose the operator
+    void Button5Click();  // "Добавить"
+    void Button7Click();  // "Удалить"
+    void Button1Click();  // "Сохранить", then the window closes
+
     // "Закрыто мастером": the operator and his totals.
     QGroupBox* GroupBox1;
     QLineEdit* Edit1;      // "ФИО" (read-only)
@@ -35,28 +53,9 @@ public:
     QPushButton* Button1;  // "Сохранить"
     QPushButton* Button2;  // "Выход"
 
-    Dataset painting_temp;      // the operator's working rows (:p_id)
-    Dataset painting_temp_sum;  // their totals (:p_id)
-
-    // The operator, set by the workers list.
-    int operatorId = 0;
-
-    void Button3Click();  // choose the operator
-    void Button5Click();  // "Добавить"
-    void Button7Click();  // "Удалить"
-    void Button1Click();  // "Сохранить", then the window closes
-    // Closing by "Выход", Esc, the close box or the save: the operator's working rows that
-    // were not saved are discarded.
-    void FormClose();
-    void done(int r) override;
-
-private:
-    // Reopens the list and the totals on the current operator.
-    void reopen();
-    void showTotals();
-
     Forms& forms_;
     records::JournalDay day_;
+    int operatorId_ = 0;  // set by the workers list
     bool saved_ = false;
 };
 

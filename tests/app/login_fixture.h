@@ -5,30 +5,30 @@
 #include "app/tform23.h"
 #include "data/datamodule.h"
 #include "journal/tform1.h"
+#include "tests/support/appwindows.h"
 #include "tests/support/testdb.h"
+#include "tests/support/widgets.h"
 
 namespace korvet::test {
 
-// The journal and the login window over a fresh database, as start-up makes them.
+// Every window of the client over a fresh database, as start-up makes them; the journal and the
+// login window at hand.
 class LoginWindowsTest : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        forms.DataModule6 = dm.get();
-        form1 = std::make_unique<TForm1>(forms);
-        forms.Form1 = form1.get();
-        form23 = std::make_unique<TForm23>(forms);
-        forms.Form23 = form23.get();
+        app = std::make_unique<AppWindows>(*dm);
+        form1 = app->forms.Form1;
+        form23 = app->forms.Form23;
     }
     void TearDown() override {
-        form23.reset();
-        form1.reset();
+        app.reset();
         DbTest::TearDown();
     }
 
-    Forms forms;
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm23> form23;
+    std::unique_ptr<AppWindows> app;
+    TForm1* form1 = nullptr;
+    TForm23* form23 = nullptr;
 };
 
 }  // namespace korvet::test

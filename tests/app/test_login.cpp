@@ -16,20 +16,21 @@
 #include "tests/app/login_fixture.h"
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
+#include "ui/grid.h"
 
 using namespace korvet;
+using namespace korvet::test;
 using korvet::login::Role;
-using korvet::test::ModalScripts;
 
 namespace {
 const QString kRefused = login::kRefusedMessage;
 }
 
-class LoginTest : public korvet::test::LoginWindowsTest {
+class LoginTest : public LoginWindowsTest {
 protected:
     void SetUp() override {
         LoginWindowsTest::SetUp();
-        end = std::make_unique<QSignalSpy>(form23.get(), &TForm23::endRequested);
+        end = std::make_unique<QSignalSpy>(form23, &TForm23::endRequested);
     }
     void TearDown() override {
         end.reset();
@@ -37,6 +38,12 @@ protected:
     }
     QString okParam(int shift) {
         return dm->smenaQuery(shift).param(QStringLiteral("ok")).toString();
+    }
+    // The journal as the login window hands a code to it.
+    std::optional<Role> enter(const QString& typed) {
+        const login::Result entered = login::check(typed);
+        form1->enter(entered.code, entered.role);
+        return entered.role;
     }
 
     std::unique_ptr<QSignalSpy> end;
@@ -56,6 +63,18 @@ bool on(QAction* a) {
 bool on(const QMenu* m) {
     return on(m->menuAction());
 }
+// Whether the journal's control of that name is usable: a menu or item enabled, a grid enabled
+// and not locked (a locked grid still scrolls), any other control enabled.
+bool usable(const TForm1& j, const char* name) {
+    QObject* c = child<QObject>(j, name);
+    if (auto* m = qobject_cast<QMenu*>(c))
+        return on(m);
+    if (auto* a = qobject_cast<QAction*>(c))
+        return on(a);
+    if (auto* g = qobject_cast<DbGrid*>(c))
+        return on(g) && !g->isLocked();
+    return on(qobject_cast<QWidget*>(c));
+}
 
 // ---- Access codes ------------------------------------------------------------------------
 
@@ -71,23 +90,24 @@ class LoginCodes : public LoginTest, public ::testing::WithParamInterface<CodeCa
 TEST_P(LoginCodes, AcceptsTheTrimmedCodeExactlyAndRefusesAnyOther) {
     const CodeCase& c = GetParam();
     const QString typed = QString::fromUtf8(c.typed);
-    form1->currentShift = 3;
-    form23->Edit1->setText(typed);
+    click(form1, "RadioButton3");
+    ASSERT_EQ(form1->currentShift(), 3);
+    setText(form23, "Edit1", typed);
     ModalScripts scripts;
     bool journalShown = false;
     if (c.role) {
         scripts.expect<TForm1>([&](TForm1& j) {
             journalShown = true;
             EXPECT_FALSE(form23->isVisible());
-            EXPECT_EQ(j.currentShift, 1);
-            j.Button4->click();  // "Выход"
+            EXPECT_EQ(j.currentShift(), 1);
+            click(j, "Button4");  // "Выход"
         });
     }
 
-    form23->Button1->click();
+    click(form23, "Button1");  // "Вход"
 
-    EXPECT_EQ(form1->accessCode, QString::fromUtf8(c.entered));
-    EXPECT_EQ(form1->currentShift, 1);
+    EXPECT_EQ(form1->accessCode(), QString::fromUtf8(c.entered));
+    EXPECT_EQ(form1->currentShift(), 1);
     for (int s = 1; s <= 4; ++s)
         EXPECT_EQ(okParam(s), QStringLiteral("ta"));
     if (c.role) {
@@ -103,8 +123,8 @@ TEST_P(LoginCodes, AcceptsTheTrimmedCodeExactlyAndRefusesAnyOther) {
         EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
         EXPECT_EQ(shown[0].icon, msg::Icon::Error);
         // The window waits for another try with the typed text.
-        EXPECT_EQ(form23->Edit1->text(), typed);
-        EXPECT_FALSE(on(form1->TabelMenu));
+        EXPECT_EQ(text(form23, "Edit1"), typed);
+        EXPECT_FALSE(usable(*form1, "TabelMenu"));
         EXPECT_EQ(end->count(), 0);
     }
 }
@@ -129,20 +149,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoginTest, TheCodeIsTypedHidden) {
-    EXPECT_EQ(form23->Edit1->echoMode(), QLineEdit::Password);
-    form23->Edit1->setText(QStringLiteral("vetun"));
-    EXPECT_EQ(form23->Edit1->displayText(), QStringLiteral("*****"));
-    EXPECT_TRUE(form23->Button1->isDefault());
-    EXPECT_EQ(form23->Button1->text(), QStringLiteral("Вход"));
-    EXPECT_EQ(form23->Button2->text(), QStringLiteral("Отмена"));
+    auto* code = child<QLineEdit>(form23, "Edit1");
+    EXPECT_EQ(code->echoMode(), QLineEdit::Password);
+    code->setText(QStringLiteral("vetun"));
+    EXPECT_EQ(code->displayText(), QStringLiteral("*****"));
+    EXPECT_TRUE(child<QPushButton>(form23, "Button1")->isDefault());
+    EXPECT_EQ(child<QPushButton>(form23, "Button1")->text(), QStringLiteral("Вход"));
+    EXPECT_EQ(child<QPushButton>(form23, "Button2")->text(), QStringLiteral("Отмена"));
 }
 
 TEST_F(LoginTest, EnterLogsInAndTheJournalClosesWithEsc) {
     form23->show();
-    form23->Edit1->setText(QStringLiteral("3846"));
+    setText(form23, "Edit1", QStringLiteral("3846"));
     ModalScripts scripts;
-    scripts.expect<TForm1>([&](TForm1& j) { QTest::keyClick(j.DBGrid2, Qt::Key_Escape); });
-    QTest::keyClick(form23->Edit1, Qt::Key_Return);
+    scripts.expect<TForm1>(
+        [&](TForm1& j) { QTest::keyClick(child(j, "DBGrid2"), Qt::Key_Escape); });
+    QTest::keyClick(child(form23, "Edit1"), Qt::Key_Return);
     EXPECT_TRUE(scripts.allShown());
     EXPECT_FALSE(form1->isVisible());
     EXPECT_FALSE(form23->isVisible());
@@ -151,21 +173,21 @@ TEST_F(LoginTest, EnterLogsInAndTheJournalClosesWithEsc) {
 }
 
 TEST_F(LoginTest, TheJournalsMenuItemExitAlsoEndsTheProcess) {
-    form23->Edit1->setText(QStringLiteral("plutav"));
+    setText(form23, "Edit1", QStringLiteral("plutav"));
     ModalScripts scripts;
-    scripts.expect<TForm1>([&](TForm1& j) { j.ExitItem->trigger(); });
-    form23->Button1->click();
+    scripts.expect<TForm1>([&](TForm1& j) { trigger(j, "ExitItem"); });
+    click(form23, "Button1");
     EXPECT_EQ(end->count(), 1);
 }
 
 TEST_F(LoginTest, CancelEscAndTheCloseBoxEndTheProcessWithoutTheJournal) {
     const std::vector<std::pair<const char*, std::function<void(TForm23&)>>> ways = {
-        {"Отмена", [](TForm23& w) { w.Button2->click(); }},
-        {"Esc", [](TForm23& w) { QTest::keyClick(w.Edit1, Qt::Key_Escape); }},
+        {"Отмена", [](TForm23& w) { click(w, "Button2"); }},
+        {"Esc", [](TForm23& w) { QTest::keyClick(child(w, "Edit1"), Qt::Key_Escape); }},
         {"close box", [](TForm23& w) { w.close(); }},
     };
     for (const auto& [name, way] : ways) {
-        TForm23 login(forms);
+        TForm23 login(app->forms);
         QSignalSpy ended(&login, &TForm23::endRequested);
         login.show();
         ModalScripts scripts;  // the journal must not be shown
@@ -178,19 +200,19 @@ TEST_F(LoginTest, CancelEscAndTheCloseBoxEndTheProcessWithoutTheJournal) {
 }
 
 TEST_F(LoginTest, AnAdministratorCodeAfterARefusedOneEnablesTabelAgain) {
-    form23->Edit1->setText(QStringLiteral("wrong"));
-    form23->Button1->click();
+    setText(form23, "Edit1", QStringLiteral("wrong"));
+    click(form23, "Button1");
     EXPECT_EQ(messages.takeTexts(), std::vector<QString>{kRefused});
-    EXPECT_FALSE(on(form1->TabelMenu));
+    EXPECT_FALSE(usable(*form1, "TabelMenu"));
 
-    form23->Edit1->setText(QStringLiteral("63175280"));
+    setText(form23, "Edit1", QStringLiteral("63175280"));
     ModalScripts scripts;
     scripts.expect<TForm1>([&](TForm1& j) {
-        EXPECT_TRUE(on(j.TabelMenu));
-        EXPECT_EQ(j.accessCode, QStringLiteral("63175280"));
-        j.Button4->click();
+        EXPECT_TRUE(usable(j, "TabelMenu"));
+        EXPECT_EQ(j.accessCode(), QStringLiteral("63175280"));
+        click(j, "Button4");
     });
-    form23->Button1->click();
+    click(form23, "Button1");
 }
 
 // ---- The role table ----------------------------------------------------------------------
@@ -200,33 +222,37 @@ struct Control {
     std::function<bool(const TForm1&)> enabled;
 };
 
+// A control of the journal by its component name.
+Control named(const char* label, const char* component) {
+    return {label, [component](const TForm1& j) { return usable(j, component); }};
+}
+
 const std::vector<Control>& controls() {
     static const std::vector<Control> list = {
-        {"menu Справочники", [](const TForm1& j) { return on(j.ReferenceMenu); }},
-        {"menu Табель", [](const TForm1& j) { return on(j.TabelMenu); }},
-        {"Добавить", [](const TForm1& j) { return on(j.Button1); }},
-        {"Изменить", [](const TForm1& j) { return on(j.Button2); }},
-        {"Удалить", [](const TForm1& j) { return on(j.Button3); }},
-        {"Смена №1", [](const TForm1& j) { return on(j.RadioButton1); }},
-        {"Смена №2", [](const TForm1& j) { return on(j.RadioButton2); }},
-        {"Смена №3", [](const TForm1& j) { return on(j.RadioButton3); }},
-        {"Переработка", [](const TForm1& j) { return on(j.RadioButton4); }},
-        {"Выходной", [](const TForm1& j) { return on(j.CBox1); }},
-        {"date picker", [](const TForm1& j) { return on(j.DateT); }},
-        {"Обновить", [](const TForm1& j) { return on(j.Button8); }},
-        // Usable: enabled and not locked (a locked grid still scrolls).
-        {"grid", [](const TForm1& j) { return on(j.DBGrid2) && !j.DBGrid2->isLocked(); }},
-        {"Покраска", [](const TForm1& j) { return on(j.Button7); }},
-        {"Ср.сд./хоз. работы", [](const TForm1& j) { return on(j.Button5); }},
-        {"Выход", [](const TForm1& j) { return on(j.Button4); }},
-        {"menu Отчеты", [](const TForm1& j) { return on(j.ReportsMenu); }},
-        {"menu Выход", [](const TForm1& j) { return on(j.ExitItem); }},
-        {"reports Button1", [](const TForm1& j) { return j.reportsAccess.detailedByWorkers; }},
-        {"reports Button2", [](const TForm1& j) { return j.reportsAccess.byProducts; }},
-        {"reports Button4", [](const TForm1& j) { return j.reportsAccess.byWorkers; }},
-        {"reports Button6", [](const TForm1& j) { return j.reportsAccess.excel; }},
+        named("menu Справочники", "ReferenceMenu"),
+        named("menu Табель", "TabelMenu"),
+        named("Добавить", "Button1"),
+        named("Изменить", "Button2"),
+        named("Удалить", "Button3"),
+        named("Смена №1", "RadioButton1"),
+        named("Смена №2", "RadioButton2"),
+        named("Смена №3", "RadioButton3"),
+        named("Переработка", "RadioButton4"),
+        named("Выходной", "CBox1"),
+        named("date picker", "DateT"),
+        named("Обновить", "Button8"),
+        named("grid", "DBGrid2"),
+        named("Покраска", "Button7"),
+        named("Ср.сд./хоз. работы", "Button5"),
+        named("Выход", "Button4"),
+        named("menu Отчеты", "ReportsMenu"),
+        named("menu Выход", "ExitItem"),
+        {"reports Button1", [](const TForm1& j) { return j.reportsAccess().detailedByWorkers; }},
+        {"reports Button2", [](const TForm1& j) { return j.reportsAccess().byProducts; }},
+        {"reports Button4", [](const TForm1& j) { return j.reportsAccess().byWorkers; }},
+        {"reports Button6", [](const TForm1& j) { return j.reportsAccess().excel; }},
         {"reports Вид продукции",
-         [](const TForm1& j) { return j.reportsAccess.productKindEnabled; }},
+         [](const TForm1& j) { return j.reportsAccess().productKindEnabled; }},
     };
     return list;
 }
@@ -251,11 +277,11 @@ TEST_P(RoleTable, LeavesExactlyTheRolesControlsEnabled) {
         return bits;
     }();
     ASSERT_EQ(enabled.size(), controls().size());
-    ASSERT_TRUE(login::apply(forms, QString::fromUtf8(c.code)).has_value());
+    ASSERT_TRUE(enter(QString::fromUtf8(c.code)).has_value());
     for (size_t i = 0; i < controls().size(); ++i)
         EXPECT_EQ(controls()[i].enabled(*form1), enabled[i] == '1')
             << c.name << ": " << controls()[i].name;
-    EXPECT_EQ(form1->reportsAccess.productKind, c.productKind);
+    EXPECT_EQ(form1->reportsAccess().productKind, c.productKind);
 }
 
 // clang-format off
@@ -299,10 +325,10 @@ TEST_F(LoginTest, TheAnalystsJournalCannotBeChangedButScrolls) {
                         "smena, time, ok) select %1, 7777, 7777, 1, g, current_date, 1, 1, 'no' "
                         "from generate_series(1, 80) g")
              .arg(w));
-    ASSERT_EQ(login::apply(forms, QStringLiteral("plutav")), Role::Analyst);
+    ASSERT_EQ(enter(QStringLiteral("plutav")), Role::Analyst);
     form1->show();
     form1->FormActivate();
-    DbGrid* grid = form1->DBGrid2;
+    auto* grid = child<DbGrid>(form1, "DBGrid2");
     ASSERT_EQ(grid->model()->rowCount(), 80);
     const QRect cell = grid->visualRect(grid->model()->index(1, 0));
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());

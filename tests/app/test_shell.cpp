@@ -12,9 +12,10 @@
 #include "journal/tform1.h"
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
+#include "tests/support/widgets.h"
 
 using namespace korvet;
-using korvet::test::DbTest;
+using namespace korvet::test;
 
 class ShellTest : public DbTest {
 protected:
@@ -61,22 +62,22 @@ TEST_F(ShellTest, StartsWithTheLoginWindowOnScreenAndTheJournalHidden) {
     for (size_t i = 0; i < std::size(all); ++i)
         EXPECT_NE(all[i], nullptr) << i;
     // Every menu item and button of the journal shows, but for the hidden import.
-    TForm1& j = *f.Form1;
-    for (QAction* a :
-         {j.N1, j.N3, j.N4, j.N6, j.N8, j.PieceTimesheetItem, j.N13, j.MaintenanceByPeopleItem,
-          j.MaintenanceByNomenclatureItem, j.AverageByPeopleItem, j.AverageByNomenclatureItem,
-          j.GeneralTimesheetItem, j.PayrollTimesheetItem, j.SummaryReportsItem, j.CopyItem})
-        EXPECT_TRUE(a->isVisible()) << a->text().toStdString();
-    for (QMenu* m : {j.ReferenceMenu, j.TabelMenu, j.ReportsMenu})
-        EXPECT_TRUE(m->menuAction()->isVisible()) << m->title().toStdString();
-    for (QPushButton* b : {j.Button1, j.Button2, j.Button3, j.Button7, j.Button5, j.Button8})
-        EXPECT_FALSE(b->isHidden()) << b->text().toStdString();
-    EXPECT_FALSE(j.ImportItem->isVisible());
+    const TForm1& j = *f.Form1;
+    for (const char* a :
+         {"N1", "N3", "N4", "N6", "N8", "PieceTimesheetItem", "N13", "MaintenanceByPeopleItem",
+          "MaintenanceByNomenclatureItem", "AverageByPeopleItem", "AverageByNomenclatureItem",
+          "GeneralTimesheetItem", "PayrollTimesheetItem", "SummaryReportsItem", "CopyItem"})
+        EXPECT_TRUE(child<QAction>(j, a)->isVisible()) << a;
+    for (const char* m : {"ReferenceMenu", "TabelMenu", "ReportsMenu"})
+        EXPECT_TRUE(child<QMenu>(j, m)->menuAction()->isVisible()) << m;
+    for (const char* b : {"Button1", "Button2", "Button3", "Button7", "Button5", "Button8"})
+        EXPECT_FALSE(child(j, b)->isHidden()) << b;
+    EXPECT_FALSE(child<QAction>(j, "ImportItem")->isVisible());
     EXPECT_TRUE(f.DataModule6->ADO_DB.isOpen());
     EXPECT_EQ(f.DataModule6->ADO_DB.connectionString(), db->connectionString());
     EXPECT_TRUE(f.Form23->isVisible());
     EXPECT_FALSE(f.Form1->isVisible());
-    EXPECT_TRUE(f.Form1->Timer1->isActive());
+    EXPECT_TRUE(child<QTimer>(f.Form1, "Timer1")->isActive());
 
     // The login window is activated once it is on screen: the guard runs and sets the title.
     QCoreApplication::processEvents();
@@ -121,13 +122,13 @@ TEST_F(ShellTest, AnAccessCodeAcceptedBeforeTheLoginWindowIsDrawnFindsEveryWindo
         journalShown = true;
         EXPECT_NE(f.Form134, nullptr);
         // The journal's own widgets are built in time too, with the role applied to them.
-        ASSERT_NE(journal.DBGrid2, nullptr);
-        EXPECT_TRUE(journal.TabelMenu->menuAction()->isEnabled());
-        EXPECT_TRUE(journal.Button1->isEnabled());
+        ASSERT_NE(journal.findChild<QWidget*>(QStringLiteral("DBGrid2")), nullptr);
+        EXPECT_TRUE(child<QMenu>(journal, "TabelMenu")->menuAction()->isEnabled());
+        EXPECT_TRUE(child(journal, "Button1")->isEnabled());
         journal.reject();
     });
-    f.Form23->Edit1->setText(QStringLiteral("3846"));
-    f.Form23->Button1Click();
+    setText(f.Form23, "Edit1", QStringLiteral("3846"));
+    click(f.Form23, "Button1");
     EXPECT_TRUE(journalShown);
     EXPECT_NE(f.Form2, nullptr);
 }

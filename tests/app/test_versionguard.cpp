@@ -10,8 +10,10 @@
 #include "journal/tform1.h"
 #include "tests/app/login_fixture.h"
 #include "tests/support/testdb.h"
+#include "tests/support/widgets.h"
 
 using namespace korvet;
+using korvet::test::child;
 
 namespace {
 const QString kGuardMessage = versionguard::kOutdatedMessage;
@@ -23,8 +25,8 @@ protected:
         LoginWindowsTest::SetUp();
         // This build: 29 July 2024 at 19:36:09, stamp 20240729 / 70569.
         form23->buildTexts = {QStringLiteral("Jul 29 2024"), QStringLiteral("19:36:09")};
-        form1->versionGuard = [this] { form23->VersionGuardTick(); };
     }
+    QTimer* endTimer() { return child<QTimer>(form23, "Timer1"); }
     void setStored(int d, int t) {
         exec(QStringLiteral("update accounts_dep.ver set d=%1, t=%2").arg(d).arg(t));
     }
@@ -47,7 +49,7 @@ class VersionGuardCases : public VersionGuardTest,
 TEST_P(VersionGuardCases, RaisesAnOlderStampAndRefusesANewerOne) {
     const GuardCase& c = GetParam();
     setStored(c.storedDate, c.storedTime);
-    QSignalSpy end(form23.get(), &TForm23::endRequested);
+    QSignalSpy end(form23, &TForm23::endRequested);
     const QString rowVersion =
         scalar(QStringLiteral("select xmin::text from accounts_dep.ver")).toString();
 
@@ -57,8 +59,6 @@ TEST_P(VersionGuardCases, RaisesAnOlderStampAndRefusesANewerOne) {
     const bool written =
         scalar(QStringLiteral("select xmin::text from accounts_dep.ver")).toString() != rowVersion;
     EXPECT_EQ(written, c.afterDate != c.storedDate || c.afterTime != c.storedTime);
-    EXPECT_EQ(form1->buildDate, 20240729);
-    EXPECT_EQ(form1->buildTime, 70569);
     EXPECT_EQ(form23->windowTitle(), QStringLiteral("Авторизация (build: 20240729.70569)"));
     const auto shown = messages.take();
     if (c.refused) {
@@ -68,11 +68,11 @@ TEST_P(VersionGuardCases, RaisesAnOlderStampAndRefusesANewerOne) {
         EXPECT_EQ(shown[0].icon, msg::Icon::Error);
         ASSERT_EQ(end.count(), 1);
         EXPECT_EQ(end.at(0).at(0).toInt(), kExitOutdatedBuild);
-        EXPECT_TRUE(form23->Timer1->isActive());
+        EXPECT_TRUE(endTimer()->isActive());
     } else {
         EXPECT_TRUE(shown.empty());
         EXPECT_EQ(end.count(), 0);
-        EXPECT_FALSE(form23->Timer1->isActive());
+        EXPECT_FALSE(endTimer()->isActive());
     }
 }
 
@@ -94,7 +94,7 @@ TEST_F(VersionGuardTest, CopiesTheDecimalSeparatorOnEveryRun) {
     exec(QStringLiteral("update accounts_dep.ver set delim='.'"));
     form1->Timer1Timer();
     EXPECT_EQ(dm->decimalSeparator, QStringLiteral("."));
-    EXPECT_FALSE(form1->ver.isOpen());
+    EXPECT_FALSE(form23->ver.isOpen());
 }
 
 TEST_F(VersionGuardTest, WritesTheSettingsRowWhenTheTableHasNone) {
@@ -109,7 +109,7 @@ TEST_F(VersionGuardTest, WritesTheSettingsRowWhenTheTableHasNone) {
 TEST_F(VersionGuardTest, ANewerBuildOnAnotherWorkstationStopsThisOneAtTheNextTick) {
     form1->Timer1Timer();
     EXPECT_EQ(stored(), std::make_pair(20240729, 70569));
-    QSignalSpy end(form23.get(), &TForm23::endRequested);
+    QSignalSpy end(form23, &TForm23::endRequested);
 
     // Another workstation starts a build of 1 August.
     otherConnection()->exec(QStringLiteral("update accounts_dep.ver set d=20240801, t=5"));
@@ -128,24 +128,24 @@ TEST_F(VersionGuardTest, ANewerBuildOnAnotherWorkstationStopsThisOneAtTheNextTic
 
 TEST_F(VersionGuardTest, TheFiveSecondTimerEndsTheProcessWhileTheMessageIsOpen) {
     setStored(20240801, 100);
-    EXPECT_FALSE(form23->Timer1->isActive());
-    EXPECT_EQ(form23->Timer1->interval(), 5000);
-    EXPECT_EQ(form1->Timer1->interval(), 30000);
-    EXPECT_TRUE(form1->Timer1->isActive());
+    EXPECT_FALSE(endTimer()->isActive());
+    EXPECT_EQ(endTimer()->interval(), 5000);
+    EXPECT_EQ(child<QTimer>(form1, "Timer1")->interval(), 30000);
+    EXPECT_TRUE(child<QTimer>(form1, "Timer1")->isActive());
 
-    QSignalSpy end(form23.get(), &TForm23::endRequested);
+    QSignalSpy end(form23, &TForm23::endRequested);
     // The message box is still open when the timer fires.
     struct TimerFiresDuringMessage : msg::Sink {
         TForm23* form;
         int shown = 0;
         bool show(const msg::Message&) override {
             ++shown;
-            EXPECT_TRUE(form->Timer1->isActive());
+            EXPECT_TRUE(child<QTimer>(form, "Timer1")->isActive());
             form->Timer1Timer();
             return false;
         }
     } sink;
-    sink.form = form23.get();
+    sink.form = form23;
     msg::Sink* previous = msg::setSink(&sink);
     form1->Timer1Timer();
     msg::setSink(previous);
@@ -166,7 +166,7 @@ TEST_F(VersionGuardTest, ATickWhileTheMessageIsOpenShowsNoSecondOne) {
             return false;
         }
     } sink;
-    sink.journal = form1.get();
+    sink.journal = form1;
     msg::Sink* previous = msg::setSink(&sink);
     form1->Timer1Timer();
     msg::setSink(previous);
@@ -176,7 +176,7 @@ TEST_F(VersionGuardTest, ATickWhileTheMessageIsOpenShowsNoSecondOne) {
 TEST_F(VersionGuardTest, ALostConnectionIsToldOnceAndTheNextTickWorksOnANewConnection) {
     form23->FormActivate();
     const QString title = form23->windowTitle();
-    QSignalSpy end(form23.get(), &TForm23::endRequested);
+    QSignalSpy end(form23, &TForm23::endRequested);
 
     otherConnection()->exec(
         QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "

@@ -9,16 +9,11 @@
 #include "journal/records.h"
 #include "journal/tform1.h"
 #include "journal/tform11.h"
-#include "reference/tform132.h"
-#include "reference/tform4.h"
-#include "reference/tform5.h"
 #include "tests/journal/journal_fixture.h"
 #include "tests/support/hourscheck.h"
-#include "tests/support/modal.h"
 
 using namespace korvet;
-using korvet::test::JournalDbTest;
-using korvet::test::ModalScripts;
+using namespace korvet::test;
 
 struct RateCase {
     double price, quantity, rejects, hours, rate;
@@ -37,27 +32,10 @@ TEST(AuxiliaryRate, IsSeventyPercentOfThePieceEarningsPerHourRoundedHalfToEven) 
             << c.price << " " << c.quantity << " " << c.rejects << " " << c.hours;
 }
 
-TEST(AuxiliaryStatements, AreSentAsWritten) {
-    EXPECT_EQ(auxiliary::insertRowSql(812, 12, 3.15, 4),
-              QStringLiteral("insert into accounts_dep.person_temp(id_smena, id_person, f_count, "
-                             "f_time, type) values(812,12, 3.15, 4,1)"));
-    EXPECT_EQ(auxiliary::deleteRowSql(5),
-              QStringLiteral("DELETE FROM accounts_dep.person_temp WHERE id=5"));
-    EXPECT_EQ(auxiliary::discardSql(812),
-              QStringLiteral("DELETE FROM accounts_dep.person_temp WHERE id_smena=812"));
-    EXPECT_EQ(auxiliary::recordInsertSql({812, 101, 3020, QDate(2024, 7, 22), 3}, 12, 12.6, 4),
-              QStringLiteral(
-                  "insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, "
-                  "smena, color, time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, "
-                  "id_gds_use, id_cons_use) values(12, 101, 7779, 12.6,1,0, "
-                  "to_date('22.07.2024', 'DD.MM.YYYY HH24:MI:SS'), 3, 3020, 4, Now(), 'no', 0, "
-                  "0, 0, 0, 0, 0)"));
-}
-
-class AuxiliaryTest : public JournalDbTest {
+class AuxiliaryTest : public JournalWindowsTest {
 protected:
     void SetUp() override {
-        JournalDbTest::SetUp();
+        JournalWindowsTest::SetUp();
         exec(
             QStringLiteral("insert into accounts_dep.person(id, fio) values "
                            "(11,'Иванов Иван'),(12,'Петров Пётр'),(13,'Сидоров Сидор')"));
@@ -76,154 +54,101 @@ protected:
         exec(
             QStringLiteral("insert into accounts_dep.norm(o_id, norma, price) values "
                            "(301,1,1.5),(302,1,2)"));
-        forms.DataModule6 = dm.get();
-        f1 = std::make_unique<TForm1>(forms);
-        forms.Form1 = f1.get();
-        f4 = std::make_unique<TForm4>(forms);
-        forms.Form4 = f4.get();
-        f5 = std::make_unique<TForm5>(forms);
-        forms.Form5 = f5.get();
-        f11 = std::make_unique<TForm11>(forms);
-        forms.Form11 = f11.get();
-        f132 = std::make_unique<TForm132>(forms);
-        forms.Form132 = f132.get();
-        for (Dataset* q : {&dm->Smena1, &dm->Smena2, &dm->Smena3, &dm->Smena4})
-            q->setParam(QStringLiteral("ok"), QStringLiteral("ta"));
-        f1->today = [] { return QDate(2024, 7, 22); };
-        f1->currentShift = 1;
-        f1->FormActivate();
-    }
-    void TearDown() override {
-        f132.reset();
-        f11.reset();
-        f5.reset();
-        f4.reset();
-        f1.reset();
-        JournalDbTest::TearDown();
+        dialog = app->forms.Form11;
+        journal->FormActivate();
     }
     // The record of the worked example: 20 pieces, 2 rejects, 1.5 each, 6 hours, saved.
-    void saveRecord(const QString& hours = QStringLiteral("6"), int op = 301,
-                    const QString& colour = QString()) {
-        scripts.expect<TForm5>([](TForm5& f) {
-            ASSERT_TRUE(f.list().locate(QStringLiteral("id"), 11));
-            f.Button2->click();
-        });
-        f11->Button3->click();
-        scripts.expect<TForm4>([this, op](TForm4& f) {
-            ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), op));
-            f.Button2->click();
-        });
-        f11->Button4->click();
-        f11->Edit3->setText(QStringLiteral("20"));
-        f11->Edit4->setText(QStringLiteral("2"));
-        f11->Edit6->setText(hours);
-        if (!colour.isNull())
-            f11->Edit5->setText(colour);
-        f11->Edit6Exit();
-        f11->Button1->click();
-        ASSERT_TRUE(f11->isSaved());
+    void saveRecord(const QString& hours = QStringLiteral("6")) {
+        expectWorkerPick(11);
+        click(dialog, "Button3");
+        expectOperationPick(301);
+        click(dialog, "Button4");
+        setText(dialog, "Edit3", QStringLiteral("20"));
+        setText(dialog, "Edit4", QStringLiteral("2"));
+        setText(dialog, "Edit6", hours);
+        leave(dialog, "Edit6");
+        click(dialog, "Button1");
+        ASSERT_TRUE(dialog->isSaved());
     }
     // "Добавить" with the worker chosen in the list and the hours typed into the hours dialog.
     void addWorker(int worker, const QString& hours) {
-        ASSERT_TRUE(f11->CheckBox1->isEnabled());
-        f11->CheckBox1->click();
-        ASSERT_TRUE(f11->Button5->isEnabled());
+        ASSERT_TRUE(enabled("CheckBox1"));
+        click(dialog, "CheckBox1");
+        ASSERT_TRUE(enabled("Button5"));
         scripts.expect<TForm5>([this, worker, hours](TForm5& f) {
             EXPECT_EQ(f.tag(), TForm5::kPickAuxiliary);
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), worker));
-            scripts.expect<TForm132>([hours](TForm132& d) {
-                d.Edit1->setText(hours);
-                d.Button1->click();
-            });
+            expectHours(hours);
             f.Button2->click();
         });
-        f11->Button5->click();
+        click(dialog, "Button5");
     }
-    std::optional<int> openDialog(std::function<void(TForm11&)> script, int mode = records::Add,
+    std::optional<int> openDialog(std::function<void(TForm11&)> script,
+                                  EditMode mode = EditMode::Add,
                                   std::optional<records::Record> record = std::nullopt) {
         scripts.expect<TForm11>(std::move(script));
-        return f11->run(f1.get(), mode, f1->day(), record);
+        return dialog->run(journal, mode, journal->day(), record);
     }
     // The record of the worked example saved beforehand, opened from the journal in change mode:
     // there "Запись" may save it again unchanged, which opens the section after each add.
     void openChange(std::function<void(TForm11&)> script) {
-        records::Entry e;
-        e.mode = records::Add;
-        e.workerId = 11;
-        e.operationId = 301;
-        e.productId = 101;
-        e.finalPrice = 1.5;
-        e.worker = QStringLiteral("Иванов Иван");
-        e.operation = QStringLiteral("КМ-2; СВАРКА; Готовая продукция");
-        e.quantity = QStringLiteral("20");
-        e.rejects = QStringLiteral("2");
-        e.hours = QStringLiteral("6");
-        e.date = QDate(2024, 7, 22);
-        e.today = e.date;
-        e.shift = f1->currentShift;
-        int id = 0;
-        ASSERT_EQ(records::save(*dm, e, &id), records::SaveResult::Saved);
-        f1->FormActivate();
-        const auto record = records::recordOf(f1->currentQuery());
+        const records::Entry e = entry(11, 301, 101)
+                                     .price(1.5)
+                                     .pieces(QStringLiteral("20"), QStringLiteral("2"))
+                                     .hours(6)
+                                     .on(QDate(2024, 7, 22), journal->currentShift());
+        ASSERT_EQ(records::save(dm->ADO_DB, e, nullptr), records::SaveResult::Saved);
+        journal->FormActivate();
+        const auto record = records::recordOf(journal->currentQuery());
         ASSERT_TRUE(record.has_value());
-        openDialog(std::move(script), records::Change, record);
+        openDialog(std::move(script), EditMode::Change, record);
     }
+    bool enabled(const char* name) { return child(dialog, name)->isEnabled(); }
     int workingRows() { return count(QStringLiteral("accounts_dep.person_temp")); }
     int auxiliaryRecords(const QString& where = QStringLiteral("true")) {
         return count(QStringLiteral("accounts_dep.smena"),
                      QStringLiteral("o_id=7779 and ") + where);
     }
-    QString hoursDiffer() { return korvet::test::hoursRowsDiffer(dm->ADO_DB, QDate(2024, 7, 1)); }
+    QString hoursDiffer() { return hoursRowsDiffer(dm->ADO_DB, QDate(2024, 7, 1)); }
 
-    ModalScripts scripts;
-    Forms forms;
-    std::unique_ptr<TForm1> f1;
-    std::unique_ptr<TForm4> f4;
-    std::unique_ptr<TForm5> f5;
-    std::unique_ptr<TForm11> f11;
-    std::unique_ptr<TForm132> f132;
+    TForm11* dialog = nullptr;
 };
 
 TEST_F(AuxiliaryTest, TheWorkedExampleBecomesARecordAtTheRateAndNewAnsweredYesSavesIt) {
     openDialog([&](TForm11&) {
         saveRecord();
-        const int saved = f11->savedId;
-        EXPECT_TRUE(f11->DBGrid1->isEnabled());
-        EXPECT_TRUE(f11->CheckBox1->isEnabled());
-        EXPECT_FALSE(f11->Button5->isEnabled());  // the check box turns the buttons on
+        EXPECT_TRUE(enabled("DBGrid1"));
+        EXPECT_TRUE(enabled("CheckBox1"));
+        EXPECT_FALSE(enabled("Button5"));  // the check box turns the buttons on
 
         addWorker(12, QStringLiteral("4"));
         EXPECT_EQ(count(QStringLiteral("accounts_dep.person_temp"),
-                        QStringLiteral("id_smena=%1 and id_person=12 and f_count=3.15 and "
-                                       "f_time=4 and type=1")
-                            .arg(saved)),
+                        QStringLiteral("id_smena=(select id from accounts_dep.smena where "
+                                       "o_id=301) and id_person=12 and f_count=3.15 and "
+                                       "f_time=4 and type=1")),
                   1);
         // The list shows the new row with its amount; the section is off again and the record
         // fields are on (the dialog was activated when the list closed).
-        ASSERT_EQ(f11->person.recordCount(), 1);
-        EXPECT_DOUBLE_EQ(f11->person.asDouble(QStringLiteral("f_count")), 12.6);
-        EXPECT_EQ(f11->DBGrid1->datasetModel()->displayText(0, 3), QStringLiteral("12,6"));
-        EXPECT_DOUBLE_EQ(f11->auxRate, 3.15);
-        for (QWidget* w :
-             {static_cast<QWidget*>(f11->DBGrid1), static_cast<QWidget*>(f11->CheckBox1),
-              static_cast<QWidget*>(f11->Button5), static_cast<QWidget*>(f11->Button6),
-              static_cast<QWidget*>(f11->Button7)})
-            EXPECT_FALSE(w->isEnabled());
-        EXPECT_FALSE(f11->CheckBox1->isChecked());
-        EXPECT_TRUE(f11->Edit3->isEnabled());
+        ASSERT_EQ(dialog->person.recordCount(), 1);
+        EXPECT_DOUBLE_EQ(dialog->person.asDouble(QStringLiteral("f_count")), 12.6);
+        EXPECT_EQ(child<DbGrid>(dialog, "DBGrid1")->datasetModel()->displayText(0, 3),
+                  QStringLiteral("12,6"));
+        for (const char* name : {"DBGrid1", "CheckBox1", "Button5", "Button6", "Button7"})
+            EXPECT_FALSE(enabled(name)) << name;
+        EXPECT_FALSE(child<QCheckBox>(dialog, "CheckBox1")->isChecked());
+        EXPECT_TRUE(enabled("Edit3"));
         EXPECT_EQ(auxiliaryRecords(), 0);
 
         messages.answer(true);
-        f11->Button8->click();
+        click(dialog, "Button8");
         const auto asked = messages.take();
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_TRUE(asked[0].question);
         EXPECT_EQ(asked[0].text,
                   QStringLiteral("Данные о подсобных рабочих не сохранены. Сохранить?"));
         EXPECT_EQ(asked[0].caption, QStringLiteral("Удаление"));
-        EXPECT_TRUE(f11->isVisible());  // the dialog stays for the next record
-        EXPECT_EQ(f11->savedId, 0);
-        f11->Button2->click();
+        EXPECT_TRUE(dialog->isVisible());  // the dialog stays for the next record
+        click(dialog, "Button2");
     });
     // Quantity 1, the amount as the price, the auxiliary hours, the main record's product,
     // colour, date and shift, operation 7779.
@@ -245,13 +170,12 @@ TEST_F(AuxiliaryTest, NewAnsweredNoSavesNothingAndLeavesTheRowsWhereTheyAre) {
         saveRecord();
         addWorker(12, QStringLiteral("4"));
         messages.answer(false);
-        f11->Button8->click();
+        click(dialog, "Button8");
         EXPECT_EQ(messages.takeTexts(),
                   std::vector<QString>{
                       QStringLiteral("Данные о подсобных рабочих не сохранены. Сохранить?")});
-        EXPECT_EQ(f11->savedId, 0);
-        EXPECT_FALSE(f11->person.isOpen());
-        f11->Button2->click();
+        EXPECT_FALSE(dialog->person.isOpen());
+        click(dialog, "Button2");
     });
     EXPECT_EQ(auxiliaryRecords(), 0);
     // Tied to the record saved before "Новый": the cleanup of the new (unsaved) record does
@@ -267,15 +191,15 @@ TEST_F(AuxiliaryTest, ClosingWithoutSaveDiscardsTheRowsOfTheRecord) {
     for (const int way : {0, 1}) {
         SCOPED_TRACE(way);
         if (way == 1)
-            f1->RadioButton2->click();  // another shift, so another record
+            click(journal, "RadioButton2");  // another shift, so another record
         openChange([&](TForm11& f) {
-            f.Button1->click();
+            click(f, "Button1");
             addWorker(12, QStringLiteral("3"));
-            f.Button1->click();
+            click(f, "Button1");
             addWorker(13, QStringLiteral("2"));
             EXPECT_EQ(workingRows(), 1 + 2);
             if (way == 0)
-                f.Button2->click();  // "Выход"
+                click(f, "Button2");  // "Выход"
             else
                 f.reject();  // Esc or the close box
         });
@@ -287,20 +211,20 @@ TEST_F(AuxiliaryTest, ClosingWithoutSaveDiscardsTheRowsOfTheRecord) {
 TEST_F(AuxiliaryTest, RecordHoursOfZeroKeepTheSectionOff) {
     openDialog([&](TForm11&) {
         saveRecord(QStringLiteral("0"));
-        f11->CheckBox1->click();
+        click(dialog, "CheckBox1");
         EXPECT_EQ(messages.takeTexts(),
                   std::vector<QString>{QStringLiteral("Время должно быть больше 0")});
         EXPECT_EQ(messages.shown().size(), 0u);
-        EXPECT_FALSE(f11->CheckBox1->isChecked());
-        EXPECT_FALSE(f11->Button5->isEnabled());
-        f11->Button2->click();
+        EXPECT_FALSE(child<QCheckBox>(dialog, "CheckBox1")->isChecked());
+        EXPECT_FALSE(enabled("Button5"));
+        click(dialog, "Button2");
     });
 }
 
 TEST_F(AuxiliaryTest, CancellingTheHoursOrClosingTheListAddsNothing) {
     openDialog([&](TForm11&) {
         saveRecord();
-        f11->CheckBox1->click();
+        click(dialog, "CheckBox1");
         scripts.expect<TForm5>([this](TForm5& f) {
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), 12));
             scripts.expect<TForm132>([](TForm132& d) {
@@ -310,18 +234,15 @@ TEST_F(AuxiliaryTest, CancellingTheHoursOrClosingTheListAddsNothing) {
             f.Button2->click();
             EXPECT_TRUE(f.isVisible());  // the list stays open
             // Hours of 0 are refused: nothing handed over either.
-            scripts.expect<TForm132>([](TForm132& d) {
-                d.Edit1->setText(QStringLiteral("0"));
-                d.Button1->click();
-            });
+            expectHours(QStringLiteral("0"));
             f.Button2->click();
             EXPECT_EQ(messages.takeTexts(),
                       std::vector<QString>{QStringLiteral("Значение должно быть больше 0!")});
             f.Button4->click();  // "Выход"
         });
-        f11->Button5->click();
-        EXPECT_EQ(f11->person.recordCount(), 0);
-        f11->Button2->click();
+        click(dialog, "Button5");
+        EXPECT_EQ(dialog->person.recordCount(), 0);
+        click(dialog, "Button2");
     });
     EXPECT_EQ(workingRows(), 0);
 }
@@ -329,42 +250,42 @@ TEST_F(AuxiliaryTest, CancellingTheHoursOrClosingTheListAddsNothing) {
 TEST_F(AuxiliaryTest, ARowTheDatabaseRefusesIsReportedAndTheListShowsWhatIsThere) {
     refuseWrites(QStringLiteral("accounts_dep.person_temp"), QStringLiteral("new.id_person=13"));
     openChange([&](TForm11& f) {
-        f.Button1->click();
+        click(f, "Button1");
         addWorker(12, QStringLiteral("4"));
         EXPECT_TRUE(messages.takeTexts().empty());
-        f.Button1->click();
+        click(f, "Button1");
         addWorker(13, QStringLiteral("2"));
         EXPECT_EQ(messages.takeTexts(),
                   std::vector<QString>{QStringLiteral("Невозможно сохранить данные в БД!")});
         EXPECT_TRUE(f.person.isOpen());
         EXPECT_EQ(f.person.recordCount(), 1);
-        f.Button2->click();
+        click(f, "Button2");
     });
 }
 
 TEST_F(AuxiliaryTest, InChangeModeRowsAreRemovedAndSavedAndSaveClosesTheDialog) {
-    f1->RadioButton2->click();  // the journal shows shift 2: the records go there
+    click(journal, "RadioButton2");  // the journal shows shift 2: the records go there
     openChange([&](TForm11& f) {
-        f.Button1->click();  // an unchanged save is allowed in change mode
+        click(f, "Button1");  // an unchanged save is allowed in change mode
         addWorker(12, QStringLiteral("4"));
-        f.Button1->click();
+        click(f, "Button1");
         addWorker(13, QStringLiteral("2"));
-        f.Button1->click();
+        click(f, "Button1");
         ASSERT_EQ(f.person.recordCount(), 2);
-        f.CheckBox1->click();
+        click(f, "CheckBox1");
         // "Удалить" asks; No keeps the row.
         ASSERT_TRUE(f.person.locate(QStringLiteral("id"), 13));
         messages.answer(false);
-        f.Button7->click();
+        click(f, "Button7");
         EXPECT_EQ(messages.takeTexts(),
                   std::vector<QString>{QStringLiteral("Удалить позицию из списка?")});
         EXPECT_EQ(f.person.recordCount(), 2);
         ASSERT_TRUE(f.person.locate(QStringLiteral("id"), 13));
         messages.answer(true);
-        f.Button7->click();
+        click(f, "Button7");
         messages.take();
         EXPECT_EQ(f.person.recordCount(), 1);
-        f.Button6->click();
+        click(f, "Button6");
         EXPECT_FALSE(f.isVisible());
     });
     EXPECT_EQ(auxiliaryRecords(QStringLiteral("w_id=12 and cena=12.6 and time=4 and smena=2")), 1);
@@ -377,8 +298,8 @@ TEST_F(AuxiliaryTest, InChangeModeRowsAreRemovedAndSavedAndSaveClosesTheDialog) 
 TEST_F(AuxiliaryTest, SaveWithAnEmptyListWritesNothingAndCloses) {
     openDialog([&](TForm11& f) {
         saveRecord();
-        f.CheckBox1->click();
-        f.Button6->click();
+        click(f, "CheckBox1");
+        click(f, "Button6");
         EXPECT_FALSE(f.isVisible());
     });
     EXPECT_EQ(auxiliaryRecords(), 0);
@@ -388,10 +309,11 @@ TEST_F(AuxiliaryTest, SaveWithAnEmptyListWritesNothingAndCloses) {
 // A failure in the middle of the save neither writes a record twice nor loses a row: the rows
 // and the records stay as they were, and the save can be run again.
 TEST_F(AuxiliaryTest, AFailingSaveWritesNoRecordAndKeepsEveryRow) {
+    Database& db = dm->ADO_DB;
     const auxiliary::Target t{4242, 101, 0, QDate(2024, 7, 22), 1};
-    ASSERT_TRUE(auxiliary::addRow(*dm, 4242, 11, 3.15, 4));
-    ASSERT_TRUE(auxiliary::addRow(*dm, 4242, 12, 3.15, 2));
-    ASSERT_TRUE(auxiliary::addRow(*dm, 4242, 13, 3.15, 1));
+    ASSERT_TRUE(auxiliary::addRow(db, 4242, 11, 3.15, 4));
+    ASSERT_TRUE(auxiliary::addRow(db, 4242, 12, 3.15, 2));
+    ASSERT_TRUE(auxiliary::addRow(db, 4242, 13, 3.15, 1));
     struct Case {
         const char* table;
         const char* when;
@@ -400,15 +322,15 @@ TEST_F(AuxiliaryTest, AFailingSaveWritesNoRecordAndKeepsEveryRow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
         refuseWrites(QString::fromLatin1(c.table), QString::fromLatin1(c.when));
-        EXPECT_THROW(auxiliary::save(*dm, t), DbError);
+        EXPECT_THROW(auxiliary::save(db, t), DbError);
         EXPECT_EQ(auxiliaryRecords(), 0);
         EXPECT_EQ(workingRows(), 3);
         exec(QStringLiteral("drop trigger refuse on %1").arg(QString::fromLatin1(c.table)));
     }
-    EXPECT_EQ(auxiliary::save(*dm, t), 3);
+    EXPECT_EQ(auxiliary::save(db, t), 3);
     EXPECT_EQ(auxiliaryRecords(), 3);
     EXPECT_EQ(workingRows(), 0);
     EXPECT_EQ(hoursDiffer(), QString());
-    EXPECT_EQ(auxiliary::save(*dm, t), 0);  // nothing left to save
+    EXPECT_EQ(auxiliary::save(db, t), 0);  // nothing left to save
     EXPECT_EQ(auxiliaryRecords(), 3);
 }

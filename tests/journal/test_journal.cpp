@@ -17,38 +17,26 @@
 #include "reference/tform4.h"
 #include "reference/tform5.h"
 #include "reference/tform8.h"
-#include "tests/support/modal.h"
-#include "tests/support/testdb.h"
+#include "tests/journal/journal_fixture.h"
 #include "ui/grid.h"
 
 using namespace korvet;
-using korvet::test::DbTest;
-using korvet::test::ModalScripts;
+using namespace korvet::test;
 
 namespace {
 const QDate kSaturday(2024, 7, 20);
 const QDate kWednesday(2024, 7, 24);
 }  // namespace
 
-class JournalTest : public DbTest {
+class JournalTest : public JournalWindowsTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        forms.DataModule6 = dm.get();
-        journal = std::make_unique<TForm1>(forms);
-        forms.Form1 = journal.get();
-        journal->today = [this] { return today; };
-        // What every login sets.
-        for (int s = 1; s <= 4; ++s)
-            dm->smenaQuery(s).setParam(QStringLiteral("ok"), QStringLiteral("ta"));
+        JournalWindowsTest::SetUp();
+        today = kWednesday;
         worker = scalar(QStringLiteral(
                             "insert into accounts_dep.person (fio) values ('Иванов Иван Иванович') "
                             "returning id"))
                      .toInt();
-    }
-    void TearDown() override {
-        journal.reset();
-        DbTest::TearDown();
     }
     // A record of the worker on the reserved product and operation 7777.
     void addRecord(const QDate& d, int shift, const QString& okLiteral, int kolVo = 1) {
@@ -61,9 +49,11 @@ protected:
                  .arg(shift)
                  .arg(okLiteral));
     }
-    int rows() { return journal->DBGrid2->model()->rowCount(); }
+    DbGrid* grid() { return child<DbGrid>(journal, "DBGrid2"); }
+    QWidget* widget(const char* name) { return child(journal, name); }
+    int rows() { return grid()->model()->rowCount(); }
     QVariant cellData(int row, const QString& field, int role) {
-        auto* model = journal->DBGrid2->datasetModel();
+        auto* model = grid()->datasetModel();
         for (int c = 0; c < model->columnCount(); ++c)
             if (model->columns()[c].field == field)
                 return model->data(model->index(row, c), role);
@@ -75,10 +65,10 @@ protected:
                w->palette().color(QPalette::Window) == c;
     }
     static bool plain(const QWidget* w) { return !w->font().bold() && !w->autoFillBackground(); }
+    void pressEnterOnDate() { QTest::keyClick(widget("DateT"), Qt::Key_Return); }
+    void setDate(const QDate& d) { child<QDateEdit>(journal, "DateT")->setDate(d); }
+    bool dayOff() { return child<QCheckBox>(journal, "CBox1")->isChecked(); }
 
-    Forms forms;
-    std::unique_ptr<TForm1> journal;
-    QDate today = kWednesday;
     int worker = 0;
 };
 
@@ -126,7 +116,7 @@ TEST_F(JournalTest, OkCellsAreBoldGreenWhenAcceptedAndBoldRedOtherwise) {
 }
 
 TEST_F(JournalTest, GridColumnsInOrderWithPrizeHidden) {
-    auto* model = journal->DBGrid2->datasetModel();
+    auto* model = grid()->datasetModel();
     const QStringList titles = {"Фамилия И.О.", "Марка изделия", "Операция", "Вид",
                                 "Цвет",         "Часы",          "Кол-во",   "Брак",
                                 "Итого (р.)",   "Премия (%)",    "OK",       "Заведен"};
@@ -136,55 +126,55 @@ TEST_F(JournalTest, GridColumnsInOrderWithPrizeHidden) {
     for (int c = 0; c < 12; ++c) {
         EXPECT_EQ(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), titles[c]);
         EXPECT_EQ(model->columns()[c].field, fields[c]);
-        EXPECT_EQ(journal->DBGrid2->isColumnHidden(c), fields[c] == QStringLiteral("prize"));
+        EXPECT_EQ(grid()->isColumnHidden(c), fields[c] == QStringLiteral("prize"));
     }
     // Columns wide enough for their titles, the window wide enough for the grid.
     for (int c = 0; c < 12; ++c) {
-        if (journal->DBGrid2->isColumnHidden(c))
+        if (grid()->isColumnHidden(c))
             continue;
-        QFont bold = journal->DBGrid2->font();
+        QFont bold = grid()->font();
         bold.setBold(true);
-        EXPECT_GE(journal->DBGrid2->columnWidth(c), QFontMetrics(bold).horizontalAdvance(titles[c]))
+        EXPECT_GE(grid()->columnWidth(c), QFontMetrics(bold).horizontalAdvance(titles[c]))
             << titles[c].toStdString();
     }
-    EXPECT_GE(journal->width(), journal->DBGrid2->contentWidth());
+    EXPECT_GE(journal->width(), grid()->contentWidth());
     EXPECT_EQ(journal->windowTitle(), QStringLiteral("Табель"));
-    EXPECT_EQ(journal->DBGrid2->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
 TEST_F(JournalTest, ShiftButtonsSwitchTheGridWithoutReloading) {
     addRecord(kWednesday, 1, QStringLiteral("'no'"));
     addRecord(kWednesday, 3, QStringLiteral("'no'"));
     journal->FormActivate();
-    EXPECT_EQ(journal->DBGrid2->dataset(), &dm->Smena1);
-    EXPECT_TRUE(highlighted(journal->RadioButton1, journal::kShiftColor));
+    EXPECT_EQ(grid()->dataset(), &dm->Smena1);
+    EXPECT_TRUE(highlighted(widget("RadioButton1"), journal::kShiftColor));
 
     // Records written elsewhere after the load do not show by switching alone.
     addRecord(kWednesday, 3, QStringLiteral("'no'"));
     addRecord(kWednesday, 1, QStringLiteral("'no'"));
-    journal->RadioButton3->click();
-    EXPECT_EQ(journal->currentShift, 3);
-    EXPECT_EQ(journal->DBGrid2->dataset(), &dm->Smena3);
+    click(journal, "RadioButton3");
+    EXPECT_EQ(journal->currentShift(), 3);
+    EXPECT_EQ(grid()->dataset(), &dm->Smena3);
     EXPECT_EQ(rows(), 1);
-    EXPECT_TRUE(highlighted(journal->RadioButton3, journal::kShiftColor));
-    for (QRadioButton* b : {journal->RadioButton1, journal->RadioButton2, journal->RadioButton4})
-        EXPECT_TRUE(plain(b)) << b->text().toStdString();
+    EXPECT_TRUE(highlighted(widget("RadioButton3"), journal::kShiftColor));
+    for (const char* b : {"RadioButton1", "RadioButton2", "RadioButton4"})
+        EXPECT_TRUE(plain(widget(b))) << b;
 
-    journal->RadioButton1->click();
-    EXPECT_EQ(journal->currentShift, 1);
+    click(journal, "RadioButton1");
+    EXPECT_EQ(journal->currentShift(), 1);
     EXPECT_EQ(rows(), 1);
 
     // "Обновить" reloads all four with their parameters.
-    journal->Button8->click();
+    click(journal, "Button8");
     EXPECT_EQ(rows(), 2);
     EXPECT_EQ(dm->Smena3.recordCount(), 2);
-    EXPECT_EQ(journal->currentShift, 1);
+    EXPECT_EQ(journal->currentShift(), 1);
 
-    journal->RadioButton4->click();
-    EXPECT_EQ(journal->currentShift, 4);
-    EXPECT_EQ(journal->DBGrid2->dataset(), &dm->Smena4);
-    EXPECT_TRUE(highlighted(journal->RadioButton4, journal::kShiftColor));
-    EXPECT_TRUE(plain(journal->RadioButton1));
+    click(journal, "RadioButton4");
+    EXPECT_EQ(journal->currentShift(), 4);
+    EXPECT_EQ(grid()->dataset(), &dm->Smena4);
+    EXPECT_TRUE(highlighted(widget("RadioButton4"), journal::kShiftColor));
+    EXPECT_TRUE(plain(widget("RadioButton1")));
 }
 
 struct WeekendCase {
@@ -199,14 +189,14 @@ class JournalWeekend : public JournalTest, public ::testing::WithParamInterface<
 TEST_P(JournalWeekend, ActivationChecksTheDayOffOnAWeekendAndOtherwiseKeepsIt) {
     const WeekendCase& c = GetParam();
     today = c.today;
-    journal->CBox1->setChecked(c.checkedBefore);
+    child<QCheckBox>(journal, "CBox1")->setChecked(c.checkedBefore);
     journal->FormActivate();
-    EXPECT_EQ(journal->CBox1->isChecked(), c.checkedAfter);
+    EXPECT_EQ(dayOff(), c.checkedAfter);
     EXPECT_EQ(journal->journalDate(), c.today);
     if (c.checkedAfter)
-        EXPECT_TRUE(highlighted(journal->CBox1, journal::kDayOffColor));
+        EXPECT_TRUE(highlighted(widget("CBox1"), journal::kDayOffColor));
     else
-        EXPECT_TRUE(plain(journal->CBox1));
+        EXPECT_TRUE(plain(widget("CBox1")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, JournalWeekend,
@@ -224,12 +214,12 @@ TEST_F(JournalTest, ChoosingADateInTheCalendarReloadsAndSetsTheDayOff) {
     addRecord(kWednesday, 1, QStringLiteral("'no'"));
     today = kSaturday;
     journal->FormActivate();
-    EXPECT_TRUE(journal->CBox1->isChecked());
+    EXPECT_TRUE(dayOff());
     EXPECT_EQ(rows(), 1);
 
     // Picking Wednesday in the calendar: the journal follows once the calendar closes.
     journal->show();
-    QDateEdit* picker = journal->DateT;
+    auto* picker = child<QDateEdit>(journal, "DateT");
     QTest::mouseClick(picker, Qt::LeftButton, {},
                       QPoint(picker->width() - 6, picker->height() / 2));
     QCalendarWidget* calendar = picker->calendarWidget();
@@ -241,40 +231,41 @@ TEST_F(JournalTest, ChoosingADateInTheCalendarReloadsAndSetsTheDayOff) {
     EXPECT_EQ(rows(), 2);
     for (int s = 1; s <= 4; ++s)
         EXPECT_EQ(dm->smenaQuery(s).param(QStringLiteral("data")).toDate(), kWednesday);
-    EXPECT_FALSE(journal->CBox1->isChecked());
-    EXPECT_TRUE(plain(journal->CBox1));
+    EXPECT_FALSE(dayOff());
+    EXPECT_TRUE(plain(widget("CBox1")));
+    journal->hide();
 }
 
 TEST_F(JournalTest, TypingADateChangesNothingUntilEnter) {
     addRecord(kSaturday, 2, QStringLiteral("'no'"));
     journal->FormActivate();
-    journal->RadioButton2->click();
+    click(journal, "RadioButton2");
     EXPECT_EQ(rows(), 0);
 
-    journal->DateT->setFocus();
-    journal->DateT->setDate(kSaturday);  // as typed, without Enter
+    widget("DateT")->setFocus();
+    setDate(kSaturday);  // as typed, without Enter
     EXPECT_EQ(rows(), 0);
-    EXPECT_FALSE(journal->CBox1->isChecked());
+    EXPECT_FALSE(dayOff());
 
-    QTest::keyClick(journal->DateT, Qt::Key_Return);
+    pressEnterOnDate();
     EXPECT_EQ(rows(), 1);
-    EXPECT_TRUE(journal->CBox1->isChecked());
-    EXPECT_TRUE(highlighted(journal->CBox1, journal::kDayOffColor));
+    EXPECT_TRUE(dayOff());
+    EXPECT_TRUE(highlighted(widget("CBox1"), journal::kDayOffColor));
 }
 
 TEST_F(JournalTest, ActivationReturnsToTodayAndKeepsTheShift) {
     addRecord(kWednesday, 3, QStringLiteral("'no'"));
     journal->FormActivate();
-    journal->RadioButton3->click();
-    journal->DateT->setDate(kSaturday);
-    journal->DateTKeyPress();
+    click(journal, "RadioButton3");
+    setDate(kSaturday);
+    pressEnterOnDate();
     EXPECT_EQ(rows(), 0);
 
     // A window shown from the journal closes: the journal is activated again.
     journal->FormActivate();
     EXPECT_EQ(journal->journalDate(), kWednesday);
-    EXPECT_EQ(journal->currentShift, 3);
-    EXPECT_EQ(journal->DBGrid2->dataset(), &dm->Smena3);
+    EXPECT_EQ(journal->currentShift(), 3);
+    EXPECT_EQ(grid()->dataset(), &dm->Smena3);
     EXPECT_EQ(rows(), 1);
 }
 
@@ -295,13 +286,13 @@ TEST_F(JournalTest, AFailingJournalQueryShowsTheServersErrorAndTheOthersStillOpe
     EXPECT_TRUE(dm->Smena4.isOpen());
     EXPECT_EQ(dm->Smena4.recordCount(), 1);
 
-    journal->RadioButton3->click();
+    click(journal, "RadioButton3");
     EXPECT_EQ(rows(), 0);
-    journal->RadioButton1->click();
+    click(journal, "RadioButton1");
     EXPECT_EQ(rows(), 1);
 
     // "Обновить" tries again and reports again.
-    journal->Button8->click();
+    click(journal, "Button8");
     EXPECT_EQ(messages.take().size(), 1u);
 }
 
@@ -310,71 +301,62 @@ TEST_F(JournalTest, ExitAndEscCloseTheJournal) {
         journal->show();
         ASSERT_TRUE(journal->isVisible());
         if (way == 0)
-            journal->Button4->click();
+            click(journal, "Button4");
         if (way == 1)
-            journal->ExitItem->trigger();
+            trigger(journal, "ExitItem");
         if (way == 2)
-            QTest::keyClick(journal->DBGrid2, Qt::Key_Escape);
+            QTest::keyClick(grid(), Qt::Key_Escape);
         EXPECT_FALSE(journal->isVisible()) << way;
     }
 }
 
 TEST_F(JournalTest, ControlsWhoseWindowsAreNotThereYetAreHidden) {
-    journal->connectWindows();
+    // A journal whose program has no other window.
+    Forms alone;
+    alone.DataModule6 = dm.get();
+    TForm1 j(alone);
+    j.connectWindows();
     // Without the entry dialog: no adding, changing or copying; deleting needs no window.
-    for (QPushButton* b : {journal->Button1, journal->Button2, journal->Button7, journal->Button5})
-        EXPECT_TRUE(b->isHidden()) << b->text().toStdString();
-    EXPECT_FALSE(journal->CopyItem->isVisible());
-    EXPECT_FALSE(journal->Button3->isHidden());
-    EXPECT_FALSE(journal->Button8->isHidden());
-    EXPECT_FALSE(journal->Button4->isHidden());
-    EXPECT_TRUE(journal->ExitItem->isVisible());
-    EXPECT_FALSE(journal->ImportItem->isVisible());
-    EXPECT_EQ(journal->ImportItem->text(), QStringLiteral("Импорт"));
+    for (const char* b : {"Button1", "Button2", "Button7", "Button5"})
+        EXPECT_TRUE(child(j, b)->isHidden()) << b;
+    EXPECT_FALSE(child<QAction>(j, "CopyItem")->isVisible());
+    for (const char* b : {"Button3", "Button8", "Button4"})
+        EXPECT_FALSE(child(j, b)->isHidden()) << b;
+    EXPECT_TRUE(child<QAction>(j, "ExitItem")->isVisible());
+    EXPECT_FALSE(child<QAction>(j, "ImportItem")->isVisible());
+    EXPECT_EQ(child<QAction>(j, "ImportItem")->text(), QStringLiteral("Импорт"));
     // A menu shows only with an item to offer.
-    for (QMenu* m : {journal->ReferenceMenu, journal->TabelMenu, journal->ReportsMenu}) {
+    for (const char* name : {"ReferenceMenu", "TabelMenu", "ReportsMenu"}) {
+        const QMenu* m = child<QMenu>(j, name);
         bool anyItem = false;
         for (QAction* a : m->actions())
             anyItem = anyItem || a->isVisible();
-        EXPECT_EQ(m->menuAction()->isVisible(), anyItem) << m->title().toStdString();
+        EXPECT_EQ(m->menuAction()->isVisible(), anyItem) << name;
     }
-    EXPECT_EQ(journal->RadioButton4->text(), QStringLiteral("Переработка"));
-    EXPECT_EQ(journal->Button5->text(), QStringLiteral("Ср.сд./хоз. работы"));
-    EXPECT_EQ(journal->CopyItem->text(), QStringLiteral("Копия"));
+    EXPECT_EQ(child<QRadioButton>(j, "RadioButton4")->text(), QStringLiteral("Переработка"));
+    EXPECT_EQ(child<QPushButton>(j, "Button5")->text(), QStringLiteral("Ср.сд./хоз. работы"));
+    EXPECT_EQ(child<QAction>(j, "CopyItem")->text(), QStringLiteral("Копия"));
 }
 
 TEST_F(JournalTest, ReferenceMenuOpensTheListsInListModeAndTheJournalReturnsToToday) {
-    TForm3 form3(forms);
-    TForm4 form4(forms);
-    TForm5 form5(forms);
-    TForm8 form8(forms);
-    TForm26 form26(forms);
-    forms.Form3 = &form3;
-    forms.Form4 = &form4;
-    forms.Form5 = &form5;
-    forms.Form8 = &form8;
-    forms.Form26 = &form26;
-    journal->connectWindows();
-    EXPECT_TRUE(journal->ReferenceMenu->menuAction()->isVisible());
-    EXPECT_FALSE(journal->TabelMenu->menuAction()->isVisible());
-    const std::vector<std::pair<QAction*, QString>> items = {
-        {journal->N1, QStringLiteral("Рабочие")},
-        {journal->N3, QStringLiteral("Изделия")},
-        {journal->N4, QStringLiteral("Цены")},
-        {journal->N6, QStringLiteral("Операции")},
-        {journal->N8, QStringLiteral("Ном. группы")}};
-    for (const auto& [item, text] : items) {
-        EXPECT_TRUE(item->isVisible()) << text.toStdString();
-        EXPECT_EQ(item->text(), text);
+    EXPECT_TRUE(child<QMenu>(journal, "ReferenceMenu")->menuAction()->isVisible());
+    const std::vector<std::pair<const char*, QString>> items = {
+        {"N1", QStringLiteral("Рабочие")},
+        {"N3", QStringLiteral("Изделия")},
+        {"N4", QStringLiteral("Цены")},
+        {"N6", QStringLiteral("Операции")},
+        {"N8", QStringLiteral("Ном. группы")}};
+    for (const auto& [item, caption] : items) {
+        EXPECT_TRUE(child<QAction>(journal, item)->isVisible()) << item;
+        EXPECT_EQ(child<QAction>(journal, item)->text(), caption);
     }
 
     addRecord(kWednesday, 1, QStringLiteral("'no'"));
     journal->FormActivate();
-    journal->DateT->setDate(kSaturday);
-    journal->DateTKeyPress();
+    setDate(kSaturday);
+    pressEnterOnDate();
     EXPECT_EQ(rows(), 0);
 
-    ModalScripts scripts;
     scripts.expect<TForm5>([](TForm5& f) {
         EXPECT_EQ(f.tag(), 0);
         f.reject();
@@ -396,7 +378,7 @@ TEST_F(JournalTest, ReferenceMenuOpensTheListsInListModeAndTheJournalReturnsToTo
         f.reject();
     });
     for (const auto& item : items)
-        item.first->trigger();
+        trigger(journal, item.first);
     EXPECT_TRUE(scripts.allShown());
     // Back from a list the journal shows today again.
     EXPECT_EQ(journal->journalDate(), kWednesday);
@@ -404,49 +386,45 @@ TEST_F(JournalTest, ReferenceMenuOpensTheListsInListModeAndTheJournalReturnsToTo
 }
 
 TEST_F(JournalTest, RecordActionsAreHookedWithTheEntryDialog) {
-    TForm11 form11(forms);
-    forms.Form11 = &form11;
-    journal->connectWindows();
-    for (QPushButton* b : {journal->Button1, journal->Button2, journal->Button3})
-        EXPECT_FALSE(b->isHidden()) << b->text().toStdString();
-    EXPECT_TRUE(journal->CopyItem->isVisible());
+    for (const char* b : {"Button1", "Button2", "Button3"})
+        EXPECT_FALSE(widget(b)->isHidden()) << b;
+    EXPECT_TRUE(child<QAction>(journal, "CopyItem")->isVisible());
 
     addRecord(kWednesday, 1, QStringLiteral("'no'"));
     journal->show();
     journal->FormActivate();
     ASSERT_EQ(rows(), 1);
-    const QRect cell = journal->DBGrid2->visualRect(journal->DBGrid2->model()->index(0, 0));
-    QTest::mouseDClick(journal->DBGrid2->viewport(), Qt::LeftButton, {}, cell.center());
+    doubleClickRow(journal, "DBGrid2", 0);
     EXPECT_EQ(cellData(0, QStringLiteral("ok"), Qt::DisplayRole).toString(), QStringLiteral("ok"));
     EXPECT_EQ(cellData(0, QStringLiteral("ok"), Qt::ForegroundRole).value<QColor>(),
               journal::kAcceptedColor);
 
-    ModalScripts scripts;
     scripts.expect<TForm11>([](TForm11& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Заведение новой позиции (11)"));
         f.reject();
     });
-    journal->Button1->click();
+    click(journal, "Button1");
     EXPECT_TRUE(scripts.allShown());
+    journal->hide();
 }
 
 TEST_F(JournalTest, TheBoldShiftAndDayOffDoNotMoveTheirNeighbours) {
     journal->show();
     auto positions = [&] {
         journal->layout()->activate();
-        return std::vector<int>{journal->RadioButton2->x(), journal->RadioButton3->x(),
-                                journal->RadioButton4->x(), journal->CBox1->x(),
-                                journal->DateT->x()};
+        return std::vector<int>{widget("RadioButton2")->x(), widget("RadioButton3")->x(),
+                                widget("RadioButton4")->x(), widget("CBox1")->x(),
+                                widget("DateT")->x()};
     };
     const std::vector<int> first = positions();
-    for (QRadioButton* b : {journal->RadioButton2, journal->RadioButton3, journal->RadioButton4,
-                            journal->RadioButton1}) {
-        b->click();
-        EXPECT_EQ(positions(), first) << b->text().toStdString();
+    for (const char* b : {"RadioButton2", "RadioButton3", "RadioButton4", "RadioButton1"}) {
+        click(journal, b);
+        EXPECT_EQ(positions(), first) << b;
     }
-    journal->CBox1->setChecked(true);
-    EXPECT_TRUE(journal->CBox1->font().bold());
+    child<QCheckBox>(journal, "CBox1")->setChecked(true);
+    EXPECT_TRUE(widget("CBox1")->font().bold());
     EXPECT_EQ(positions(), first);
+    journal->hide();
 }
 
 TEST_F(JournalTest, TheJournalHasAFixedBorder) {
@@ -454,4 +432,5 @@ TEST_F(JournalTest, TheJournalHasAFixedBorder) {
     EXPECT_FALSE(journal->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(journal->minimumSize(), journal->maximumSize());
     EXPECT_EQ(journal->windowHandle()->title(), QStringLiteral("Табель"));
+    journal->hide();
 }

@@ -8,15 +8,11 @@
 #include "journal/tform1.h"
 #include "journal/tform134.h"
 #include "journal/tform33.h"
-#include "reference/tform132.h"
-#include "reference/tform5.h"
 #include "tests/journal/journal_fixture.h"
 #include "tests/support/hourscheck.h"
-#include "tests/support/modal.h"
 
 using namespace korvet;
-using korvet::test::JournalDbTest;
-using korvet::test::ModalScripts;
+using namespace korvet::test;
 
 TEST(PaintingRate, IsOnePointTwoTimesThePaintersAmountPerHourRoundedHalfToEven) {
     const struct {
@@ -32,33 +28,10 @@ TEST(PaintingRate, IsOnePointTwoTimesThePaintersAmountPerHourRoundedHalfToEven) 
         EXPECT_DOUBLE_EQ(painting::rate(c.amount, c.hours), c.rate) << c.amount << "/" << c.hours;
 }
 
-TEST(PaintingStatements, AreSentAsWritten) {
-    EXPECT_EQ(painting::insertRowSql({101, 302, 3020, 150, 10}, 12, 18, 3),
-              QStringLiteral("insert into accounts_dep.painting_temp(id_i, id_p, id_o, f_count, "
-                             "f_time, color) values(101,12, 302, 18, 3, 3020)"));
-    EXPECT_EQ(painting::deleteRowSql(7),
-              QStringLiteral("DELETE FROM accounts_dep.painting_temp WHERE id=7"));
-    EXPECT_EQ(painting::discardSql(12),
-              QStringLiteral("DELETE FROM accounts_dep.painting_temp WHERE id_p=12"));
-    EXPECT_EQ(
-        painting::recordInsertSql(12, 79, 5, 3, QDate(2024, 7, 22), QDate(2024, 7, 23)),
-        QStringLiteral("insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, "
-                       "smena, color, time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, "
-                       "id_gds_use, id_cons_use) values(12, 7780, 7780, 79,1,0, "
-                       "to_date('22.07.2024', 'DD.MM.YYYY HH24:MI:SS'), 3, 7780,5, '23.07.2024', "
-                       "'no', 0, 0, 0, 0, 0, 0)"));
-    // The three texts of the windows, line by line.
-    EXPECT_EQ(painting::kListSql.split(QLatin1Char('\n')).size(), 3);
-    EXPECT_EQ(painting::kTotalsSql.split(QLatin1Char('\n')).size(), 4);
-    EXPECT_EQ(painting::kGroupsSql.split(QLatin1Char('\n')).value(3),
-              QStringLiteral("where s.i_id=izdel.id and s.o_id=oper.id and vid_oper.vid like "
-                             "'ПОКРАСКА%' and s.smena =:i_smena and s.\"time\">0 and"));
-}
-
-class PaintingTest : public JournalDbTest {
+class PaintingTest : public JournalWindowsTest {
 protected:
     void SetUp() override {
-        JournalDbTest::SetUp();
+        JournalWindowsTest::SetUp();
         exec(
             QStringLiteral("insert into accounts_dep.person(id, fio) values "
                            "(11,'Иванов Иван'),(12,'Петров Пётр  '),(13,'Сидоров Сидор')"));
@@ -74,30 +47,7 @@ protected:
         exec(
             QStringLiteral("insert into accounts_dep.oper(id, vid, naimen, i_id) values "
                            "(301,201,0,101),(302,202,0,101),(303,202,0,102)"));
-        forms.DataModule6 = dm.get();
-        f1 = std::make_unique<TForm1>(forms);
-        forms.Form1 = f1.get();
-        f5 = std::make_unique<TForm5>(forms);
-        forms.Form5 = f5.get();
-        f132 = std::make_unique<TForm132>(forms);
-        forms.Form132 = f132.get();
-        f33 = std::make_unique<TForm33>(forms);
-        forms.Form33 = f33.get();
-        f134 = std::make_unique<TForm134>(forms);
-        forms.Form134 = f134.get();
-        for (Dataset* q : {&dm->Smena1, &dm->Smena2, &dm->Smena3, &dm->Smena4})
-            q->setParam(QStringLiteral("ok"), QStringLiteral("ta"));
-        f1->today = [] { return QDate(2024, 7, 22); };
-        f1->connectWindows();
-        f1->FormActivate();
-    }
-    void TearDown() override {
-        f134.reset();
-        f33.reset();
-        f132.reset();
-        f5.reset();
-        f1.reset();
-        JournalDbTest::TearDown();
+        journal->FormActivate();
     }
     void record(int worker, int op, int product, int colour, double price, int qty, int brak,
                 int hours, int shift = 1, const QString& date = QStringLiteral("2024-07-22")) {
@@ -132,7 +82,7 @@ protected:
             ASSERT_TRUE(l.list().locate(QStringLiteral("id"), id));
             l.Button2->click();
         });
-        f.Button3->click();
+        click(f, "Button3");
     }
     // "Добавить": the group with the given mark and colour, then the operator's hours.
     void addGroup(TForm33& f, const QString& mark, int colour, const QString& hours) {
@@ -144,43 +94,31 @@ protected:
                         c.painting.asInt(QStringLiteral("color")) == colour;
             }
             ASSERT_TRUE(found) << mark.toStdString() << " " << colour;
-            scripts.expect<TForm132>([hours](TForm132& d) {
-                d.Edit1->setText(hours);
-                d.Button1->click();
-            });
-            c.Button1->click();
+            expectHours(hours);
+            click(c, "Button1");
             EXPECT_FALSE(c.isVisible());
         });
-        f.Button5->click();
+        click(f, "Button5");
     }
     void openFromJournal(std::function<void(TForm33&)> script) {
         scripts.expect<TForm33>(std::move(script));
-        f1->Button7->click();
+        click(journal, "Button7");  // "Покраска"
     }
     int workingRows() { return count(QStringLiteral("accounts_dep.painting_temp")); }
     int operatorRecords(const QString& where = QStringLiteral("true")) {
         return count(QStringLiteral("accounts_dep.smena"),
                      QStringLiteral("o_id=7780 and ") + where);
     }
-
-    ModalScripts scripts;
-    Forms forms;
-    std::unique_ptr<TForm1> f1;
-    std::unique_ptr<TForm5> f5;
-    std::unique_ptr<TForm132> f132;
-    std::unique_ptr<TForm33> f33;
-    std::unique_ptr<TForm134> f134;
 };
 
 TEST_F(PaintingTest, TheWorkedExampleWritesOneRecordWithTheTotalsAndTheHours) {
     paintersOfTheDay();
-    ASSERT_FALSE(f1->Button7->isHidden());
+    ASSERT_FALSE(child(journal, "Button7")->isHidden());
     openFromJournal([&](TForm33& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Оператор рокраски (33)"));
-        EXPECT_TRUE(f.Edit1->text().isEmpty());
+        EXPECT_TRUE(text(f, "Edit1").isEmpty());
         chooseOperator(f, 12);
-        EXPECT_EQ(f.Edit1->text(), QStringLiteral("Петров Пётр"));
-        EXPECT_EQ(f.operatorId, 12);
+        EXPECT_EQ(text(f, "Edit1"), QStringLiteral("Петров Пётр"));
 
         scripts.expect<TForm134>([this](TForm134& c) {
             EXPECT_EQ(c.windowTitle(), QStringLiteral("Выбор операции (134)"));
@@ -195,25 +133,23 @@ TEST_F(PaintingTest, TheWorkedExampleWritesOneRecordWithTheTotalsAndTheHours) {
                 d.Edit1->setText(QStringLiteral("3"));
                 d.Button1->click();
             });
-            c.Button1->click();
-            EXPECT_DOUBLE_EQ(c.rate, 18);
-            EXPECT_DOUBLE_EQ(c.hours, 3);
+            click(c, "Button1");
         });
-        f.Button5->click();
+        click(f, "Button5");
         ASSERT_EQ(f.painting_temp.recordCount(), 1);
         EXPECT_DOUBLE_EQ(f.painting_temp.asDouble(QStringLiteral("f_count")), 54);
-        EXPECT_EQ(f.DBEdit1->text(), QStringLiteral("54"));
-        EXPECT_EQ(f.DBEdit2->text(), QStringLiteral("3"));
+        EXPECT_EQ(text(f, "DBEdit1"), QStringLiteral("54"));
+        EXPECT_EQ(text(f, "DBEdit2"), QStringLiteral("3"));
 
         addGroup(f, QStringLiteral("ШР-1"), 1, QStringLiteral("2"));
         EXPECT_EQ(f.painting_temp.recordCount(), 2);
-        EXPECT_EQ(f.DBEdit1->text(), QStringLiteral("79"));
-        EXPECT_EQ(f.DBEdit2->text(), QStringLiteral("5"));
+        EXPECT_EQ(text(f, "DBEdit1"), QStringLiteral("79"));
+        EXPECT_EQ(text(f, "DBEdit2"), QStringLiteral("5"));
         EXPECT_EQ(count(QStringLiteral("accounts_dep.painting_temp"),
                         QStringLiteral("id_p=12 and id_i=102 and id_o=303 and f_count=12.5 and "
                                        "f_time=2 and color=1")),
                   1);
-        f.Button1->click();
+        click(f, "Button1");
         EXPECT_FALSE(f.isVisible());
     });
     EXPECT_EQ(
@@ -237,13 +173,13 @@ TEST_F(PaintingTest, ADayWithoutPaintingShowsAnEmptyChoiceWhoseChooseDoesNothing
         chooseOperator(f, 12);
         scripts.expect<TForm134>([](TForm134& c) {
             EXPECT_EQ(c.painting.recordCount(), 0);
-            c.Button1->click();  // no hours dialog
+            click(c, "Button1");  // no hours dialog
             EXPECT_TRUE(c.isVisible());
-            c.Button2->click();
+            click(c, "Button2");
         });
-        f.Button5->click();
+        click(f, "Button5");
         EXPECT_EQ(f.painting_temp.recordCount(), 0);
-        f.Button1->click();  // "Сохранить" with an empty list closes
+        click(f, "Button1");  // "Сохранить" with an empty list closes
         EXPECT_FALSE(f.isVisible());
     });
     EXPECT_EQ(workingRows(), 0);
@@ -253,11 +189,11 @@ TEST_F(PaintingTest, ADayWithoutPaintingShowsAnEmptyChoiceWhoseChooseDoesNothing
 TEST_F(PaintingTest, AddWithoutAnOperatorAsksForOneAndWritesNothing) {
     paintersOfTheDay();
     openFromJournal([&](TForm33& f) {
-        f.Button5->click();  // no choice window
+        click(f, "Button5");  // no choice window
         EXPECT_EQ(messages.takeTexts(),
                   std::vector<QString>{QStringLiteral("Сначала выберите оператора покраски!")});
         EXPECT_EQ(workingRows(), 0);
-        f.Button2->click();
+        click(f, "Button2");
     });
     EXPECT_EQ(operatorRecords(), 0);
 }
@@ -270,18 +206,18 @@ TEST_F(PaintingTest, RemovingARowLowersTheTotalsAndTheSavedRecord) {
         addGroup(f, QStringLiteral("ШР-1"), 1, QStringLiteral("2"));
         ASSERT_TRUE(f.painting_temp.locate(QStringLiteral("id_i"), 101));
         messages.answer(false);
-        f.Button7->click();
+        click(f, "Button7");
         EXPECT_EQ(messages.takeTexts(),
                   std::vector<QString>{QStringLiteral("Удалить позицию из списка?")});
-        EXPECT_EQ(f.DBEdit1->text(), QStringLiteral("79"));
+        EXPECT_EQ(text(f, "DBEdit1"), QStringLiteral("79"));
         ASSERT_TRUE(f.painting_temp.locate(QStringLiteral("id_i"), 101));
         messages.answer(true);
-        f.Button7->click();
+        click(f, "Button7");
         messages.take();
         EXPECT_EQ(f.painting_temp.recordCount(), 1);
-        EXPECT_EQ(f.DBEdit1->text(), QStringLiteral("25"));
-        EXPECT_EQ(f.DBEdit2->text(), QStringLiteral("2"));
-        f.Button1->click();
+        EXPECT_EQ(text(f, "DBEdit1"), QStringLiteral("25"));
+        EXPECT_EQ(text(f, "DBEdit2"), QStringLiteral("2"));
+        click(f, "Button1");
     });
     EXPECT_EQ(operatorRecords(QStringLiteral("w_id=12 and cena=25 and time=2")), 1);
     EXPECT_EQ(operatorRecords(), 1);
@@ -295,7 +231,7 @@ TEST_F(PaintingTest, ClosingDiscardsTheOperatorsRowsAndChoosingAgainStartsEmpty)
         EXPECT_EQ(workingRows(), 1);
         // "..." again, cancelled: the operator's rows are discarded.
         scripts.expect<TForm5>([](TForm5& l) { l.Button4->click(); });
-        f.Button3->click();
+        click(f, "Button3");
         EXPECT_EQ(workingRows(), 0);
         addGroup(f, QStringLiteral("ШР-1"), 1, QStringLiteral("2"));
         EXPECT_EQ(workingRows(), 1);
@@ -305,11 +241,13 @@ TEST_F(PaintingTest, ClosingDiscardsTheOperatorsRowsAndChoosingAgainStartsEmpty)
     EXPECT_EQ(operatorRecords(), 0);
     // The next opening starts with no operator and an empty list.
     openFromJournal([&](TForm33& f) {
-        EXPECT_EQ(f.operatorId, 0);
-        EXPECT_TRUE(f.Edit1->text().isEmpty());
+        click(f, "Button5");  // no operator to add rows for
+        EXPECT_EQ(messages.takeTexts(),
+                  std::vector<QString>{QStringLiteral("Сначала выберите оператора покраски!")});
+        EXPECT_TRUE(text(f, "Edit1").isEmpty());
         EXPECT_EQ(f.painting_temp.recordCount(), 0);
-        EXPECT_TRUE(f.DBEdit1->text().isEmpty());
-        f.Button2->click();
+        EXPECT_TRUE(text(f, "DBEdit1").isEmpty());
+        click(f, "Button2");
     });
 }
 
@@ -324,16 +262,16 @@ TEST_F(PaintingTest, ARowTheDatabaseRefusesIsReported) {
         EXPECT_EQ(messages.takeTexts(),
                   std::vector<QString>{QStringLiteral("Невозможно сохранить данные в БД!")});
         EXPECT_EQ(f.painting_temp.recordCount(), 1);
-        EXPECT_EQ(f.DBEdit1->text(), QStringLiteral("54"));
-        f.Button2->click();
+        EXPECT_EQ(text(f, "DBEdit1"), QStringLiteral("54"));
+        click(f, "Button2");
     });
 }
 
 // A failure in the save leaves no record and every working row.
 TEST_F(PaintingTest, AFailingSaveWritesNoRecordAndKeepsTheRows) {
     const painting::Group g{101, 302, 3020, 150, 10};
-    ASSERT_TRUE(painting::addRow(*dm, g, 12, 18, 3));
-    ASSERT_TRUE(painting::addRow(*dm, g, 12, 12.5, 2));
+    ASSERT_TRUE(painting::addRow(dm->ADO_DB, g, 12, 18, 3));
+    ASSERT_TRUE(painting::addRow(dm->ADO_DB, g, 12, 12.5, 2));
     const struct {
         const char* table;
         const char* when;
@@ -342,14 +280,15 @@ TEST_F(PaintingTest, AFailingSaveWritesNoRecordAndKeepsTheRows) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         refuseWrites(QString::fromLatin1(c.table), QString::fromLatin1(c.when));
-        EXPECT_THROW(painting::save(*dm, 12, 1, QDate(2024, 7, 22), QDate(2024, 7, 22)), DbError);
+        EXPECT_THROW(painting::save(dm->ADO_DB, 12, 1, QDate(2024, 7, 22), QDate(2024, 7, 22)),
+                     DbError);
         EXPECT_EQ(operatorRecords(), 0);
         EXPECT_EQ(workingRows(), 2);
         exec(QStringLiteral("drop trigger refuse on %1").arg(QString::fromLatin1(c.table)));
     }
-    EXPECT_TRUE(painting::save(*dm, 12, 1, QDate(2024, 7, 22), QDate(2024, 7, 22)));
+    EXPECT_TRUE(painting::save(dm->ADO_DB, 12, 1, QDate(2024, 7, 22), QDate(2024, 7, 22)));
     EXPECT_EQ(operatorRecords(QStringLiteral("cena=79 and time=5")), 1);
     EXPECT_EQ(workingRows(), 0);
-    EXPECT_FALSE(painting::save(*dm, 12, 1, QDate(2024, 7, 22), QDate(2024, 7, 22)));
+    EXPECT_FALSE(painting::save(dm->ADO_DB, 12, 1, QDate(2024, 7, 22), QDate(2024, 7, 22)));
     EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, QDate(2024, 7, 1)), QString());
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <functional>
 #include <thread>
 
 #include "data/datamodule.h"
@@ -13,64 +14,12 @@
 #include "journal/auxiliary.h"
 #include "journal/painting.h"
 #include "journal/records.h"
+#include "tests/journal/journal_fixture.h"
 #include "tests/support/hourscheck.h"
-#include "tests/support/testdb.h"
 
 using namespace korvet;
-using korvet::test::DbTest;
-
-namespace {
-
-records::Entry example() {
-    records::Entry e;
-    e.mode = records::Add;
-    e.workerId = 5004;
-    e.productId = 1195;
-    e.operationId = 1264;
-    e.finalPrice = 0.161;
-    e.worker = QStringLiteral("Иванов И.И.");
-    e.operation = QStringLiteral("КМ-2; СВАРКА; Готовая продукция");
-    e.quantity = QStringLiteral("0");
-    e.rejects = QStringLiteral("0");
-    e.hours = QStringLiteral("0");
-    e.date = QDate(2024, 7, 22);
-    e.today = QDate(2024, 7, 22);
-    e.shift = 1;
-    return e;
-}
-
-}  // namespace
-
-TEST(RecordStatements, InsertUpdateAndDuplicateCountAreSentAsWritten) {
-    records::Entry e = example();
-    EXPECT_EQ(
-        records::insertSql(e, 0),
-        QStringLiteral(
-            "insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, "
-            "color, time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, "
-            "id_cons_use) values(5004, 1195, 1264, 0.161,0, 0, to_date('22.07.2024', "
-            "'DD.MM.YYYY HH24:MI:SS'), 1, 0, 0, '22.07.2024', 'no', 0, 0, 0, 0, 0, 0) "
-            "returning id as cur_id"));
-    EXPECT_EQ(records::duplicateCountSql(e, 0),
-              QStringLiteral("select count(id) as cnt from accounts_dep.SMENA where w_id=5004 and "
-                             "o_id=1264 and i_id=1195 and data=to_date('22.07.2024', 'DD.MM.YYYY') "
-                             "and smena=1 and color=0"));
-    e.mode = records::Change;
-    e.recordId = 77;
-    e.quantity = QStringLiteral(" 10 ");
-    e.shift = 3;
-    EXPECT_EQ(records::duplicateCountSql(e, 3020),
-              QStringLiteral("select count(id) as cnt from accounts_dep.SMENA where w_id=5004 and "
-                             "o_id=1264 and i_id=1195 and data=to_date('22.07.2024', 'DD.MM.YYYY') "
-                             "and smena=3 and id<>77 and color=3020"));
-    EXPECT_EQ(records::updateSql(e, 3020),
-              QStringLiteral("update accounts_dep.SMENA set w_id=5004, i_id=1195, o_id=1264, "
-                             "cena=0.161, kol_vo=10, brak=0, data=to_date('22.07.2024', "
-                             "'DD.MM.YYYY'), smena=3, color=3020, time=0, vvod='22.07.2024', "
-                             "prize=0, id_doc=0, id_doc_item=0, f_gds_qty_use=0, id_gds_use=0, "
-                             "id_cons_use=0 where id=77"));
-    EXPECT_EQ(records::deleteSql(12), QStringLiteral("delete from accounts_dep.smena where id=12"));
-}
+using korvet::test::entry;
+using korvet::test::JournalDbTest;
 
 TEST(RecordPrices, AreRoundedToFourPlacesHalfToEven) {
     const struct {
@@ -135,16 +84,16 @@ TEST(RecordRules, EveryRequiredFieldMustBeFilled) {
          true},
     };
     for (const auto& c : cases) {
-        records::Entry e = example();
+        records::Entry e = entry(11, 301, 101);
         c.change(e);
         EXPECT_EQ(records::requiredFilled(e), c.filled) << c.what;
     }
 }
 
-class RecordsTest : public DbTest {
+class RecordsTest : public JournalDbTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
+        JournalDbTest::SetUp();
         exec(QStringLiteral(
             "insert into accounts_dep.person(id, fio) values (11,'Иванов Иван'),(12,'Петров Пётр'),"
             "(13,'Сидоров Олег'),(14,'О''Коннор Шон')"));
@@ -158,48 +107,26 @@ protected:
                            "(301,201,0,101),(302,202,0,101),"
                            "(303,201,1,102)"));
     }
-    records::Entry entry(int worker, int op, int product, const QDate& d, int shift, int hours,
-                         const QString& colour = QString()) {
-        records::Entry e;
-        e.mode = records::Add;
-        e.workerId = worker;
-        e.operationId = op;
-        e.productId = product;
-        e.finalPrice = 1.25;
-        e.worker = QStringLiteral("x");
-        e.operation = op == 302 ? QStringLiteral("КМ-2; ПОКРАСКА; Готовая продукция")
-                                : QStringLiteral("КМ-2; СВАРКА; Готовая продукция");
-        e.quantity = QStringLiteral("10");
-        e.rejects = QStringLiteral("1");
-        e.hours = QString::number(hours);
-        e.colour = colour;
-        e.date = d;
-        e.shift = shift;
-        e.today = QDate::currentDate();
-        return e;
+    // A record of the worker on operation 301 or 303 (welding) or 302 (painting), on date d in
+    // the shift, with the hours and the colour.
+    records::Entry record(int worker, int op, int product, const QDate& d, int shift, int hours,
+                          const QString& colour = QString()) {
+        auto e = entry(worker, op, product).on(d, shift).hours(hours).colour(colour);
+        if (op == 302)
+            e.painting(colour);
+        return e.enteredOn(QDate::currentDate());
     }
     int count(const QString& where = QStringLiteral("true")) {
-        return scalar(QStringLiteral("select count(*) from accounts_dep.smena where ") + where)
-            .toInt();
+        return JournalDbTest::count(QStringLiteral("accounts_dep.smena"), where);
     }
-    // Turns an entry into a change of record id (as the journal prepares it).
-    records::Entry changeOf(int id, records::Entry e) {
-        Dataset r(&dm->ADO_DB,
-                  QStringLiteral("select * from accounts_dep.smena where id=%1").arg(id));
-        r.open();
-        e.mode = records::Change;
-        e.recordId = id;
-        e.oldWorkerId = r.asInt(QStringLiteral("w_id"));
-        e.oldShift = r.asInt(QStringLiteral("smena"));
-        e.oldDate = r.asDate(QStringLiteral("data"));
-        return e;
-    }
+    Database& database() { return dm->ADO_DB; }
 };
 
 TEST_F(RecordsTest, AddWritesTheRecordAndItsHoursAndRefusesADuplicate) {
     const QDate d(2024, 7, 22);
     int id = 0;
-    ASSERT_EQ(records::save(*dm, entry(11, 301, 101, d, 1, 6), &id), records::SaveResult::Saved);
+    ASSERT_EQ(records::save(database(), record(11, 301, 101, d, 1, 6), &id),
+              records::SaveResult::Saved);
     EXPECT_GT(id, 0);
     EXPECT_EQ(scalar(QStringLiteral("select cena from accounts_dep.smena where id=%1").arg(id))
                   .toDouble(),
@@ -213,7 +140,7 @@ TEST_F(RecordsTest, AddWritesTheRecordAndItsHoursAndRefusesADuplicate) {
         6);
 
     int again = 0;
-    EXPECT_EQ(records::save(*dm, entry(11, 301, 101, d, 1, 2), &again),
+    EXPECT_EQ(records::save(database(), record(11, 301, 101, d, 1, 2), &again),
               records::SaveResult::Duplicate);
     EXPECT_EQ(again, 0);
     EXPECT_EQ(count(), 1);
@@ -223,11 +150,13 @@ TEST_F(RecordsTest, AddWritesTheRecordAndItsHoursAndRefusesADuplicate) {
         6);
 
     // Another colour, shift or date is another record.
-    EXPECT_EQ(records::save(*dm, entry(11, 302, 101, d, 1, 1, QStringLiteral("3020")), nullptr),
-              records::SaveResult::Saved);
-    EXPECT_EQ(records::save(*dm, entry(11, 302, 101, d, 1, 1, QStringLiteral("9016")), nullptr),
-              records::SaveResult::Saved);
-    EXPECT_EQ(records::save(*dm, entry(11, 301, 101, d, 2, 1), nullptr),
+    EXPECT_EQ(
+        records::save(database(), record(11, 302, 101, d, 1, 1, QStringLiteral("3020")), nullptr),
+        records::SaveResult::Saved);
+    EXPECT_EQ(
+        records::save(database(), record(11, 302, 101, d, 1, 1, QStringLiteral("9016")), nullptr),
+        records::SaveResult::Saved);
+    EXPECT_EQ(records::save(database(), record(11, 301, 101, d, 2, 1), nullptr),
               records::SaveResult::Saved);
     EXPECT_EQ(count(), 4);
     EXPECT_EQ(
@@ -238,13 +167,13 @@ TEST_F(RecordsTest, AddWritesTheRecordAndItsHoursAndRefusesADuplicate) {
 }
 
 TEST_F(RecordsTest, IncompleteOrNonNumericEntriesWriteNothing) {
-    records::Entry e = entry(11, 302, 101, QDate(2024, 7, 1), 1, 3);  // painting, no colour
-    EXPECT_EQ(records::save(*dm, e, nullptr), records::SaveResult::Incomplete);
+    records::Entry e = record(11, 302, 101, QDate(2024, 7, 1), 1, 3);  // painting, no colour
+    EXPECT_EQ(records::save(database(), e, nullptr), records::SaveResult::Incomplete);
     e.colour = QStringLiteral("12a");
-    EXPECT_EQ(records::save(*dm, e, nullptr), records::SaveResult::NotANumber);
+    EXPECT_EQ(records::save(database(), e, nullptr), records::SaveResult::NotANumber);
     e.colour = QStringLiteral("1");
     e.quantity = QStringLiteral("1); delete from accounts_dep.person; --");
-    EXPECT_EQ(records::save(*dm, e, nullptr), records::SaveResult::NotANumber);
+    EXPECT_EQ(records::save(database(), e, nullptr), records::SaveResult::NotANumber);
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.person")).toInt(), 4);
 }
@@ -252,14 +181,14 @@ TEST_F(RecordsTest, IncompleteOrNonNumericEntriesWriteNothing) {
 TEST_F(RecordsTest, ChangeAndCopyFollowTheDuplicateRule) {
     const QDate d(2024, 7, 22);
     int a = 0, b = 0;
-    records::save(*dm, entry(11, 301, 101, d, 1, 4), &a);
-    records::save(*dm, entry(12, 301, 101, d, 1, 4), &b);
+    records::save(database(), record(11, 301, 101, d, 1, 4), &a);
+    records::save(database(), record(12, 301, 101, d, 1, 4), &b);
 
     // Changing b into a's values is refused; saving b unchanged is allowed.
-    EXPECT_EQ(records::save(*dm, changeOf(b, entry(11, 301, 101, d, 1, 4)), nullptr),
+    EXPECT_EQ(records::save(database(), changeOf(b, record(11, 301, 101, d, 1, 4)), nullptr),
               records::SaveResult::Duplicate);
     int saved = 0;
-    EXPECT_EQ(records::save(*dm, changeOf(b, entry(12, 301, 101, d, 1, 5)), &saved),
+    EXPECT_EQ(records::save(database(), changeOf(b, record(12, 301, 101, d, 1, 5)), &saved),
               records::SaveResult::Saved);
     EXPECT_EQ(saved, b);
     EXPECT_EQ(
@@ -267,11 +196,11 @@ TEST_F(RecordsTest, ChangeAndCopyFollowTheDuplicateRule) {
         5);
 
     // A copy with unchanged values is a duplicate; with another date it is a new record.
-    records::Entry copy = entry(11, 301, 101, d, 1, 4);
-    copy.mode = records::Copy;
-    EXPECT_EQ(records::save(*dm, copy, nullptr), records::SaveResult::Duplicate);
+    records::Entry copy = record(11, 301, 101, d, 1, 4);
+    copy.mode = EditMode::Copy;
+    EXPECT_EQ(records::save(database(), copy, nullptr), records::SaveResult::Duplicate);
     copy.date = d.addDays(1);
-    EXPECT_EQ(records::save(*dm, copy, &saved), records::SaveResult::Saved);
+    EXPECT_EQ(records::save(database(), copy, &saved), records::SaveResult::Saved);
     EXPECT_NE(saved, a);
     EXPECT_EQ(count(), 3);
 }
@@ -279,11 +208,11 @@ TEST_F(RecordsTest, ChangeAndCopyFollowTheDuplicateRule) {
 TEST_F(RecordsTest, ChangingWorkerOrDateRecomputesTheDayTheRecordLeft) {
     const QDate d(2024, 7, 22);
     int a = 0;
-    records::save(*dm, entry(11, 301, 101, d, 1, 4), &a);
-    records::save(*dm, entry(11, 303, 102, d.addDays(1), 1, 3), nullptr);
+    records::save(database(), record(11, 301, 101, d, 1, 4), &a);
+    records::save(database(), record(11, 303, 102, d.addDays(1), 1, 3), nullptr);
 
     // Moved to another worker: worker 11 keeps only the 23rd.
-    ASSERT_EQ(records::save(*dm, changeOf(a, entry(12, 301, 101, d, 1, 4)), nullptr),
+    ASSERT_EQ(records::save(database(), changeOf(a, record(12, 301, 101, d, 1, 4)), nullptr),
               records::SaveResult::Saved);
     EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, d), QString());
     EXPECT_TRUE(
@@ -291,9 +220,9 @@ TEST_F(RecordsTest, ChangingWorkerOrDateRecomputesTheDayTheRecordLeft) {
             .isNull());
 
     // Moved to another month and shift: worker 12's July row goes.
-    ASSERT_EQ(
-        records::save(*dm, changeOf(a, entry(12, 301, 101, QDate(2024, 8, 1), 3, 4)), nullptr),
-        records::SaveResult::Saved);
+    ASSERT_EQ(records::save(database(), changeOf(a, record(12, 301, 101, QDate(2024, 8, 1), 3, 4)),
+                            nullptr),
+              records::SaveResult::Saved);
     EXPECT_EQ(scalar(QStringLiteral(
                          "select count(*) from accounts_dep.h_tabel where w_id=12 and month=7"))
                   .toInt(),
@@ -305,24 +234,24 @@ TEST_F(RecordsTest, ChangingWorkerOrDateRecomputesTheDayTheRecordLeft) {
 TEST_F(RecordsTest, DeleteRemovesTheRecordWithItsHoursAndAcceptanceToggles) {
     const QDate d(2024, 7, 22);
     int a = 0, b = 0;
-    records::save(*dm, entry(11, 301, 101, d, 1, 4), &a);
-    records::save(*dm, entry(11, 303, 102, d, 1, 3), &b);
-    records::remove(*dm, a, 11, 1, d);
+    records::save(database(), record(11, 301, 101, d, 1, 4), &a);
+    records::save(database(), record(11, 303, 102, d, 1, 3), &b);
+    records::remove(database(), a, 11, 1, d);
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select d22 from accounts_dep.h_tabel where w_id=11")).toInt(),
               3);
-    records::remove(*dm, b, 11, 1, d);
+    records::remove(database(), b, 11, 1, d);
     EXPECT_EQ(
         scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel where w_id=11")).toInt(),
         0);
 
     int c = 0;
-    records::save(*dm, entry(12, 301, 101, d, 1, 4), &c);
-    records::setAcceptance(*dm, c, records::toggledAcceptance(QStringLiteral("no")));
+    records::save(database(), record(12, 301, 101, d, 1, 4), &c);
+    records::setAcceptance(database(), c, records::toggledAcceptance(QStringLiteral("no")));
     EXPECT_EQ(
         scalar(QStringLiteral("select ok from accounts_dep.smena where id=%1").arg(c)).toString(),
         QStringLiteral("ok"));
-    records::setAcceptance(*dm, c, records::toggledAcceptance(QStringLiteral("ok")));
+    records::setAcceptance(database(), c, records::toggledAcceptance(QStringLiteral("ok")));
     EXPECT_EQ(
         scalar(QStringLiteral("select ok from accounts_dep.smena where id=%1").arg(c)).toString(),
         QStringLiteral("no"));
@@ -333,7 +262,7 @@ TEST_F(RecordsTest, AFailingHoursUpkeepLeavesNoRecordBehind) {
     exec(
         QStringLiteral("insert into accounts_dep.smena(w_id, i_id, o_id, data, smena, time) "
                        "values (13, 101, 303, '2024-07-22', 1, 2147483647)"));
-    EXPECT_THROW(records::save(*dm, entry(13, 301, 101, QDate(2024, 7, 22), 1, 5), nullptr),
+    EXPECT_THROW(records::save(database(), record(13, 301, 101, QDate(2024, 7, 22), 1, 5), nullptr),
                  DbError);
     EXPECT_EQ(count(QStringLiteral("w_id=13")), 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel")).toInt(), 0);
@@ -344,18 +273,19 @@ TEST_F(RecordsTest, TwoWorkstationsSavingTheSameRecordAtOnceSaveItOnce) {
     std::barrier sync(2);
     std::atomic<int> saved{0}, duplicates{0}, errors{0};
     auto workstation = [&](int n) {
-        TDataModule6 other(QStringLiteral("ws_%1_%2").arg(db->name()).arg(n));
-        other.ADO_DB.setConnectionString(db->connectionString());
-        other.ADO_DB.open();
+        Database other(QStringLiteral("ws_%1_%2").arg(db->name()).arg(n));
+        other.setConnectionString(db->connectionString());
+        other.open();
         for (int r = 0; r < kRounds; ++r) {
             sync.arrive_and_wait();
             try {
                 const auto res = records::save(
-                    other, entry(11 + n, 301, 101, QDate(2024, 5, 1 + r), 1, 2), nullptr);
+                    other, record(11 + n, 301, 101, QDate(2024, 5, 1 + r), 1, 2), nullptr);
                 (res == records::SaveResult::Saved ? saved : duplicates)++;
                 // Both workstations also save one record of the same worker each round.
                 records::save(
-                    other, entry(14, 303, 102, QDate(2024, 5, 1 + r), 2, 1 + n, QString::number(n)),
+                    other,
+                    record(14, 303, 102, QDate(2024, 5, 1 + r), 2, 1 + n, QString::number(n)),
                     nullptr);
             } catch (const std::exception& e) {
                 ++errors;
@@ -363,8 +293,8 @@ TEST_F(RecordsTest, TwoWorkstationsSavingTheSameRecordAtOnceSaveItOnce) {
             }
             sync.arrive_and_wait();
             try {
-                const auto res =
-                    records::save(other, entry(13, 301, 101, QDate(2024, 6, 1 + r), 1, 2), nullptr);
+                const auto res = records::save(
+                    other, record(13, 301, 101, QDate(2024, 6, 1 + r), 1, 2), nullptr);
                 (res == records::SaveResult::Saved ? saved : duplicates)++;
             } catch (const std::exception& e) {
                 ++errors;
@@ -381,6 +311,69 @@ TEST_F(RecordsTest, TwoWorkstationsSavingTheSameRecordAtOnceSaveItOnce) {
     EXPECT_EQ(count(QStringLiteral("w_id=14")), 2 * kRounds);
     EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, QDate(2024, 5, 1)), QString());
     EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, QDate(2024, 6, 1)), QString());
+}
+
+// Working rows (the auxiliary workers of a record, a painting operator's groups) that two
+// workstations pay at the same moment are paid once: the second finds them paid.
+TEST_F(RecordsTest, TwoWorkstationsPayingTheSameWorkingRowsPayThemOnce) {
+    constexpr int kRounds = 8;
+    struct Kind {
+        const char* what;
+        // Three working rows of the round's owner.
+        std::function<void(Database&, int round)> add;
+        // Pays the owner's rows; the number of rows paid.
+        std::function<int(Database&, int round)> pay;
+        QString records;  // the records the payments write
+        int recordsPerRound;
+    };
+    const QDate d(2024, 3, 4);
+    const Kind kinds[] = {
+        {"auxiliary workers",
+         [](Database& c, int r) {
+             for (int w : {11, 12, 13})
+                 ASSERT_TRUE(auxiliary::addRow(c, 5000 + r, w, 1.5, 2));
+         },
+         [&](Database& c, int r) {
+             return auxiliary::save(c, {5000 + r, 101, 0, d, 1});
+         },
+         QStringLiteral("o_id=7779"), 3},
+        {"painting operator",
+         [](Database& c, int) {
+             for (int colour : {1, 2, 3})
+                 ASSERT_TRUE(painting::addRow(c, {101, 302, colour, 150, 10}, 14, 18, 2));
+         },
+         [&](Database& c, int) { return painting::save(c, 14, 2, d, d) ? 3 : 0; },
+         QStringLiteral("o_id=7780"), 1},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        std::barrier sync(2);
+        std::atomic<int> paid{0};
+        auto workstation = [&](int n) {
+            Database other(QStringLiteral("pay_%1_%2").arg(db->name()).arg(n));
+            other.setConnectionString(db->connectionString());
+            other.open();
+            for (int r = 0; r < kRounds; ++r) {
+                if (n == 0)
+                    k.add(other, r);
+                sync.arrive_and_wait();
+                try {
+                    paid += k.pay(other, r);
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << e.what();
+                }
+                sync.arrive_and_wait();
+            }
+        };
+        std::thread t1(workstation, 0), t2(workstation, 1);
+        t1.join();
+        t2.join();
+        EXPECT_EQ(paid.load(), 3 * kRounds);
+        EXPECT_EQ(count(k.records), k.recordsPerRound * kRounds);
+    }
+    EXPECT_EQ(JournalDbTest::count(QStringLiteral("accounts_dep.person_temp")), 0);
+    EXPECT_EQ(JournalDbTest::count(QStringLiteral("accounts_dep.painting_temp")), 0);
+    EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, d), QString());
 }
 
 TEST_F(RecordsTest, AnySequenceOfRecordsAuxiliaryWorkersAndPaintingOperatorsKeepsTheHoursInStep) {
@@ -406,8 +399,9 @@ TEST_F(RecordsTest, AnySequenceOfRecordsAuxiliaryWorkersAndPaintingOperatorsKeep
                       QStringLiteral("select * from accounts_dep.smena where id=%1").arg(id));
             r.open();
             for (int k = int(rng.bounded(3)); k >= 0; --k)
-                auxiliary::addRow(*dm, id, workers[rng.bounded(4)], 1.5, 1 + int(rng.bounded(8)));
-            auxiliary::save(*dm,
+                auxiliary::addRow(database(), id, workers[rng.bounded(4)], 1.5,
+                                  1 + int(rng.bounded(8)));
+            auxiliary::save(database(),
                             {id, r.asInt(QStringLiteral("i_id")), r.asInt(QStringLiteral("color")),
                              r.asDate(QStringLiteral("data")), r.asInt(QStringLiteral("smena"))});
             takeNewRecords();
@@ -416,33 +410,33 @@ TEST_F(RecordsTest, AnySequenceOfRecordsAuxiliaryWorkersAndPaintingOperatorsKeep
         if (what == 11) {  // a painting operator's record
             const int op = workers[rng.bounded(4)];
             for (int k = int(rng.bounded(3)); k >= 0; --k)
-                painting::addRow(*dm, {101, 302, int(rng.bounded(3)), 150, 10}, op, 18,
+                painting::addRow(database(), {101, 302, int(rng.bounded(3)), 150, 10}, op, 18,
                                  1 + int(rng.bounded(8)));
-            painting::save(*dm, op, 1 + int(rng.bounded(4)),
+            painting::save(database(), op, 1 + int(rng.bounded(4)),
                            first.addDays(int(rng.bounded(3)) * 14 + int(rng.bounded(3))),
                            QDate::currentDate());
             takeNewRecords();
             continue;
         }
         const auto& op = ops[rng.bounded(3)];
-        records::Entry e = entry(workers[rng.bounded(4)], op.op, op.product,
-                                 first.addDays(int(rng.bounded(3)) * 14 + int(rng.bounded(3))),
-                                 1 + int(rng.bounded(4)), int(rng.bounded(9)),
-                                 op.op == 302 ? QString::number(rng.bounded(3)) : QString());
+        records::Entry e = record(workers[rng.bounded(4)], op.op, op.product,
+                                  first.addDays(int(rng.bounded(3)) * 14 + int(rng.bounded(3))),
+                                  1 + int(rng.bounded(4)), int(rng.bounded(9)),
+                                  op.op == 302 ? QString::number(rng.bounded(3)) : QString());
         if (what < 4 || ids.empty()) {  // add or copy
-            e.mode = rng.bounded(2) ? records::Add : records::Copy;
+            e.mode = rng.bounded(2) ? EditMode::Add : EditMode::Copy;
             int id = 0;
-            if (records::save(*dm, e, &id) == records::SaveResult::Saved)
+            if (records::save(database(), e, &id) == records::SaveResult::Saved)
                 ids.push_back(id);
         } else if (what < 7) {  // change
             const int id = ids[rng.bounded(quint32(ids.size()))];
-            records::save(*dm, changeOf(id, e), nullptr);
+            records::save(database(), changeOf(id, e), nullptr);
         } else {  // delete, as the journal does: the record's worker, shift and date
             const size_t k = rng.bounded(quint32(ids.size()));
             Dataset r(&dm->ADO_DB,
                       QStringLiteral("select * from accounts_dep.smena where id=%1").arg(ids[k]));
             r.open();
-            records::remove(*dm, ids[k], r.asInt(QStringLiteral("w_id")),
+            records::remove(database(), ids[k], r.asInt(QStringLiteral("w_id")),
                             r.asInt(QStringLiteral("smena")), r.asDate(QStringLiteral("data")));
             ids.erase(ids.begin() + long(k));
         }
@@ -463,7 +457,7 @@ TEST_F(RecordsTest, AnySequenceOfRecordsAuxiliaryWorkersAndPaintingOperatorsKeep
 TEST_F(RecordsTest, AFailingHoursUpkeepOfADeleteKeepsTheRecord) {
     const QDate d(2024, 7, 22);
     int a = 0;
-    records::save(*dm, entry(11, 301, 101, d, 1, 4), &a);
+    records::save(database(), record(11, 301, 101, d, 1, 4), &a);
     // The hours row refuses every change from now on.
     exec(
         QStringLiteral("create function public.refuse() returns trigger language plpgsql as "
@@ -471,7 +465,7 @@ TEST_F(RecordsTest, AFailingHoursUpkeepOfADeleteKeepsTheRecord) {
     exec(
         QStringLiteral("create trigger refuse before insert or update or delete on "
                        "accounts_dep.h_tabel for each statement execute function public.refuse()"));
-    EXPECT_THROW(records::remove(*dm, a, 11, 1, d), DbError);
+    EXPECT_THROW(records::remove(database(), a, 11, 1, d), DbError);
     EXPECT_EQ(count(QStringLiteral("id=%1").arg(a)), 1);
     EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, d), QString());
 }
@@ -479,14 +473,15 @@ TEST_F(RecordsTest, AFailingHoursUpkeepOfADeleteKeepsTheRecord) {
 TEST_F(RecordsTest, AFailingHoursUpkeepOfAChangeLeavesTheRecordAsItWas) {
     const QDate d(2024, 7, 22);
     int a = 0;
-    records::save(*dm, entry(11, 301, 101, d, 1, 4), &a);
+    records::save(database(), record(11, 301, 101, d, 1, 4), &a);
     exec(
         QStringLiteral("create function public.refuse() returns trigger language plpgsql as "
                        "$$begin raise exception 'h_tabel is locked'; end$$"));
     exec(
         QStringLiteral("create trigger refuse before insert or update or delete on "
                        "accounts_dep.h_tabel for each statement execute function public.refuse()"));
-    EXPECT_THROW(records::save(*dm, changeOf(a, entry(11, 301, 101, d, 1, 9)), nullptr), DbError);
+    EXPECT_THROW(records::save(database(), changeOf(a, record(11, 301, 101, d, 1, 9)), nullptr),
+                 DbError);
     EXPECT_EQ(count(QStringLiteral("id=%1 and time=4").arg(a)), 1);
 }
 
@@ -514,13 +509,13 @@ TEST_F(RecordsTest, NumbersAreCheckedAgainstTheIntegerColumnsBeforeAnyWrite) {
     };
     int day = 1;
     for (const auto& c : cases) {
-        records::Entry e = entry(11, 302, 101, QDate(2024, 7, day++), 1, 0, QStringLiteral("1"));
+        records::Entry e = record(11, 302, 101, QDate(2024, 7, day++), 1, 0, QStringLiteral("1"));
         e.quantity = QString::fromLatin1(c.quantity);
         e.rejects = QString::fromLatin1(c.rejects);
         e.hours = QString::fromLatin1(c.hours);
         if (*c.colour)
             e.colour = QString::fromLatin1(c.colour);
-        EXPECT_EQ(records::save(*dm, e, nullptr), c.result) << c.what;
+        EXPECT_EQ(records::save(database(), e, nullptr), c.result) << c.what;
         EXPECT_FALSE(records::refusalText(c.result).isEmpty() && c.result != R::Saved) << c.what;
     }
     EXPECT_EQ(count(), 2);
@@ -528,11 +523,11 @@ TEST_F(RecordsTest, NumbersAreCheckedAgainstTheIntegerColumnsBeforeAnyWrite) {
 
 TEST_F(RecordsTest, ASaveOnThe13thIsRightOnAServerThatReadsMonthFirst) {
     exec(QStringLiteral("alter role sys in database %1 set datestyle='ISO, MDY'").arg(db->name()));
-    TDataModule6 fresh(QStringLiteral("mdy_%1").arg(db->name()));
-    fresh.ADO_DB.setConnectionString(db->connectionString());
-    fresh.ADO_DB.open();
+    Database fresh(QStringLiteral("mdy_%1").arg(db->name()));
+    fresh.setConnectionString(db->connectionString());
+    fresh.open();
     const QDate d(2024, 7, 13);
-    records::Entry e = entry(11, 301, 101, d, 2, 7);
+    records::Entry e = record(11, 301, 101, d, 2, 7);
     e.today = d;  // vvod is written as the text '13.07.2024'
     int id = 0;
     ASSERT_EQ(records::save(fresh, e, &id), records::SaveResult::Saved);
@@ -552,12 +547,12 @@ TEST_F(RecordsTest, ASaveOnThe13thIsRightOnAServerThatReadsMonthFirst) {
 
 TEST_F(RecordsTest, ADayWhoseHoursWouldNotFitTheTimesheetIsRefusedWithNothingWritten) {
     const QDate d(2024, 7, 22);
-    records::Entry first = entry(11, 301, 101, d, 1, 0);
+    records::Entry first = record(11, 301, 101, d, 1, 0);
     first.hours = QStringLiteral("2147483647");
-    ASSERT_EQ(records::save(*dm, first, nullptr), records::SaveResult::Saved);
-    records::Entry second = entry(11, 301, 101, d, 1, 5, QStringLiteral("7"));
+    ASSERT_EQ(records::save(database(), first, nullptr), records::SaveResult::Saved);
+    records::Entry second = record(11, 301, 101, d, 1, 5, QStringLiteral("7"));
     try {
-        records::save(*dm, second, nullptr);
+        records::save(database(), second, nullptr);
         FAIL() << "saved";
     } catch (const DbError& e) {
         EXPECT_EQ(e.message(), kDayHoursTooLarge);

@@ -179,7 +179,6 @@ protected:
         for (Dataset* q : {&dm->Smena1, &dm->Smena2, &dm->Smena3, &dm->Smena4})
             q->setParam(QStringLiteral("ok"), QStringLiteral("ta"));
         f1->today = [] { return QDate(2030, 1, 1); };
-        f1->currentShift = 1;
         f1->FormActivate();
     }
     void TearDown() override {
@@ -242,30 +241,33 @@ protected:
         QString shown;
         bool saved = false;
     };
-    RecordTry tryRecord(QLineEdit* TForm11::*field, const QString& typed) {
+    RecordTry tryRecord(const char* field, const QString& typed) {
+        using korvet::test::child;
+        using korvet::test::click;
+        using korvet::test::setText;
         RecordTry t;
         t.day = nextDay();
-        const bool colour = field == &TForm11::Edit5;
+        const bool colour = QByteArray(field) == "Edit5";
         scripts.expect<TForm11>([&](TForm11& d) {
             pickWorker(11);
-            d.Button3->click();
+            click(d, "Button3");
             pickOperation(colour ? 302 : 301);
-            d.Button4->click();
-            d.DTimeP->setDate(t.day);
-            d.Edit3->setText(QStringLiteral("2147483647"));
-            d.Edit4->setText(QStringLiteral("0"));
-            d.Edit6->setText(QStringLiteral("1"));
+            click(d, "Button4");
+            child<QDateEdit>(d, "DTimeP")->setDate(t.day);
+            setText(d, "Edit3", QStringLiteral("2147483647"));
+            setText(d, "Edit4", QStringLiteral("0"));
+            setText(d, "Edit6", QStringLiteral("1"));
             if (colour)
-                d.Edit5->setText(QStringLiteral("3"));
-            QLineEdit* e = d.*field;
+                setText(d, "Edit5", QStringLiteral("3"));
+            QLineEdit* e = child<QLineEdit>(d, field);
             e->clear();
             paste(e, typed);
             t.shown = e->text();
-            d.Button1->click();
+            click(d, "Button1");
             t.saved = d.isSaved();
-            d.Button2->click();
+            click(d, "Button2");
         });
-        f11->run(f1.get(), records::Add, f1->day());
+        f11->run(f1.get(), EditMode::Add, f1->day());
         return t;
     }
 
@@ -298,16 +300,15 @@ protected:
 TEST_F(HostileNumbers, TheRecordDialogTakesAPastedWholeNumberAsMeantOrRefusesIt) {
     struct Field {
         const char* what;
-        QLineEdit* TForm11::*edit;
+        const char* edit;
         QString column;
         records::SaveResult tooLarge;
     };
     const Field fields[] = {
-        {"quantity", &TForm11::Edit3, QStringLiteral("kol_vo"),
-         records::SaveResult::QuantityTooLarge},
-        {"rejects", &TForm11::Edit4, QStringLiteral("brak"), records::SaveResult::RejectsTooLarge},
-        {"hours", &TForm11::Edit6, QStringLiteral("time"), records::SaveResult::HoursTooLarge},
-        {"colour", &TForm11::Edit5, QStringLiteral("color"), records::SaveResult::ColourTooLarge},
+        {"quantity", "Edit3", QStringLiteral("kol_vo"), records::SaveResult::QuantityTooLarge},
+        {"rejects", "Edit4", QStringLiteral("brak"), records::SaveResult::RejectsTooLarge},
+        {"hours", "Edit6", QStringLiteral("time"), records::SaveResult::HoursTooLarge},
+        {"colour", "Edit5", QStringLiteral("color"), records::SaveResult::ColourTooLarge},
     };
     const QString incomplete = records::refusalText(records::SaveResult::Incomplete);
     for (const Field& field : fields) {
@@ -572,15 +573,19 @@ void typeDate(QDateEdit* picker, const QString& text) {
 }
 
 TEST_F(HostileNumbers, DatesTypedIntoTheJournalAndTheRecordDialogAreTheDatesTheyShow) {
-    EXPECT_EQ(f1->DateT->minimumDate(), kEarliest);
-    EXPECT_EQ(f1->DateT->maximumDate(), kLatest);
+    using korvet::test::child;
+    using korvet::test::click;
+    using korvet::test::setText;
+    QDateEdit* journalDate = child<QDateEdit>(f1.get(), "DateT");
+    EXPECT_EQ(journalDate->minimumDate(), kEarliest);
+    EXPECT_EQ(journalDate->maximumDate(), kLatest);
     QList<QDate> days;
     for (const QString& text : kTypedDates) {
         countTried();
-        f1->DateT->setDate(QDate(2030, 1, 1));
-        typeDate(f1->DateT, text);
-        QTest::keyClick(f1->DateT, Qt::Key_Return);
-        const QDate shown = f1->DateT->date();
+        journalDate->setDate(QDate(2030, 1, 1));
+        typeDate(journalDate, text);
+        QTest::keyClick(journalDate, Qt::Key_Return);
+        const QDate shown = journalDate->date();
         EXPECT_TRUE(shown.isValid()) << text.toStdString();
         EXPECT_EQ(dm->Smena1.param(QStringLiteral("data")).toDate(), shown) << text.toStdString();
         EXPECT_TRUE(dm->Smena1.isOpen()) << text.toStdString();
@@ -589,8 +594,8 @@ TEST_F(HostileNumbers, DatesTypedIntoTheJournalAndTheRecordDialogAreTheDatesThey
     }
     for (const QDate& edge : {kEarliest, kLatest}) {
         countTried();
-        f1->DateT->setDate(edge);
-        QTest::keyClick(f1->DateT, Qt::Key_Return);
+        journalDate->setDate(edge);
+        QTest::keyClick(journalDate, Qt::Key_Return);
         EXPECT_EQ(dm->Smena1.param(QStringLiteral("data")).toDate(), edge);
         takeMessages(messages, {}, edge.toString());
     }
@@ -600,19 +605,20 @@ TEST_F(HostileNumbers, DatesTypedIntoTheJournalAndTheRecordDialogAreTheDatesThey
         QDate shown;
         scripts.expect<TForm11>([&](TForm11& d) {
             pickWorker(11);
-            d.Button3->click();
+            click(d, "Button3");
             pickOperation(301);
-            d.Button4->click();
-            d.DTimeP->setDate(QDate(2031, 5, 5));
-            typeDate(d.DTimeP, text);
-            shown = d.DTimeP->date();
-            d.Edit3->setText(QStringLiteral("4"));
-            d.Edit6->setText(QStringLiteral("2"));
-            d.Button1->click();
+            click(d, "Button4");
+            QDateEdit* recordDate = child<QDateEdit>(d, "DTimeP");
+            recordDate->setDate(QDate(2031, 5, 5));
+            typeDate(recordDate, text);
+            shown = recordDate->date();
+            setText(d, "Edit3", QStringLiteral("4"));
+            setText(d, "Edit6", QStringLiteral("2"));
+            click(d, "Button1");
             EXPECT_TRUE(d.isSaved()) << text.toStdString();
-            d.Button2->click();
+            click(d, "Button2");
         });
-        f11->run(f1.get(), records::Add, f1->day());
+        f11->run(f1.get(), EditMode::Add, f1->day());
         takeMessages(messages, {}, text);
         EXPECT_TRUE(recordValue(shown, QStringLiteral("id")).isValid()) << text.toStdString();
     }
@@ -620,17 +626,17 @@ TEST_F(HostileNumbers, DatesTypedIntoTheJournalAndTheRecordDialogAreTheDatesThey
         countTried();
         scripts.expect<TForm11>([&](TForm11& d) {
             pickWorker(12);
-            d.Button3->click();
+            click(d, "Button3");
             pickOperation(301);
-            d.Button4->click();
-            d.DTimeP->setDate(edge);
-            d.Edit3->setText(QStringLiteral("4"));
-            d.Edit6->setText(QStringLiteral("2"));
-            d.Button1->click();
+            click(d, "Button4");
+            child<QDateEdit>(d, "DTimeP")->setDate(edge);
+            setText(d, "Edit3", QStringLiteral("4"));
+            setText(d, "Edit6", QStringLiteral("2"));
+            click(d, "Button1");
             EXPECT_TRUE(d.isSaved()) << edge.toString().toStdString();
-            d.Button2->click();
+            click(d, "Button2");
         });
-        f11->run(f1.get(), records::Add, f1->day());
+        f11->run(f1.get(), EditMode::Add, f1->day());
         takeMessages(messages, {}, edge.toString());
         EXPECT_EQ(recordValue(edge, QStringLiteral("time")).toInt(), 2);
         EXPECT_EQ(scalar(QStringLiteral("select d%1 from accounts_dep.h_tabel where w_id=12 and "

@@ -278,26 +278,26 @@ TEST_F(ConcurrencyTest, ARecordChangedOrDeletedFromAnOutdatedJournalKeepsTheHour
         return e;
     };
     auto change = [&](int id, records::Entry e, int oldWorker, const QDate& oldDate) {
-        e.mode = records::Change;
+        e.mode = EditMode::Change;
         e.recordId = id;
         e.oldWorkerId = oldWorker;
         e.oldShift = 1;
         e.oldDate = oldDate;
-        return records::save(*dm, e, nullptr);
+        return records::save(dm->ADO_DB, e, nullptr);
     };
     int day = 0;
     for (const StaleCase& c : kStaleCases) {
         const QDate d = kJuly.addDays(day++);
         int id = 0;
-        ASSERT_EQ(records::save(*dm, entry(w1, d, 4), &id), records::SaveResult::Saved);
+        ASSERT_EQ(records::save(dm->ADO_DB, entry(w1, d, 4), &id), records::SaveResult::Saved);
         // The record goes to another worker or is deleted, on another workstation.
         if (c.otherDeletes)
-            records::remove(*dm, id, w1, 1, d);
+            records::remove(dm->ADO_DB, id, w1, 1, d);
         else
             ASSERT_EQ(change(id, entry(w2, d, 4), w1, d), records::SaveResult::Saved);
         // This workstation still shows it with its first worker.
         if (c.thisDeletes) {
-            records::remove(*dm, id, w1, 1, d);
+            records::remove(dm->ADO_DB, id, w1, 1, d);
         } else {
             EXPECT_EQ(change(id, entry(w3, d, 6), w1, d),
                       c.otherDeletes ? records::SaveResult::Gone : records::SaveResult::Saved)
@@ -379,7 +379,7 @@ TEST_F(ConcurrencyTest, ARecordSavedWhileAnotherWorkstationRebuildsItsMonthKeeps
         return e;
     };
     int id = 0;
-    ASSERT_EQ(records::save(*dm, entry(1, 4), &id), records::SaveResult::Saved);
+    ASSERT_EQ(records::save(dm->ADO_DB, entry(1, 4), &id), records::SaveResult::Saved);
     const qlonglong pid = count(QStringLiteral("select pg_backend_pid()"));
 
     // The other workstation rebuilds the month and keeps its transaction open until this one's
@@ -406,7 +406,7 @@ TEST_F(ConcurrencyTest, ARecordSavedWhileAnotherWorkstationRebuildsItsMonthKeeps
     });
     while (!rebuilt)
         QThread::msleep(5);
-    const records::SaveResult saved = records::save(*dm, entry(2, 6), &id);
+    const records::SaveResult saved = records::save(dm->ADO_DB, entry(2, 6), &id);
     other.join();
     EXPECT_EQ(saved, records::SaveResult::Saved);
     EXPECT_TRUE(sawWait);
@@ -424,7 +424,7 @@ namespace {
 
 // Working rows of one kind (a painting operator's, or the auxiliary workers' of a record): what
 // the tests below do with them.
-struct WorkingRows {
+struct RowsOfAKind {
     const char* what;
     std::function<void(TDataModule6&, int hours)> add;
     std::function<bool(TDataModule6&)> save;  // true when a record was written
@@ -512,13 +512,15 @@ TEST_F(WorkingRowsTest, RowsBeingPaidOnOneWorkstationAreNeitherPaidAgainNorLostO
                    .arg(paint.id))
             .toInt();
     HoursUpkeep(dm->ADO_DB).recomputeOnSave(plan.workers[1], 1, QDate(2024, 7, 10));
-    const WorkingRows kinds[] = {
+    const RowsOfAKind kinds[] = {
         {"painting operator",
          [&](TDataModule6& m, int hours) {
-             ASSERT_TRUE(
-                 painting::addRow(m, {paint.product, paint.id, 1, 120, 10}, op, 14.4, hours));
+             ASSERT_TRUE(painting::addRow(m.ADO_DB, {paint.product, paint.id, 1, 120, 10}, op, 14.4,
+                                          hours));
          },
-         [&](TDataModule6& m) { return painting::save(m, op, 1, QDate(2024, 7, 10), kJuly); },
+         [&](TDataModule6& m) {
+             return painting::save(m.ADO_DB, op, 1, QDate(2024, 7, 10), kJuly);
+         },
          QStringLiteral("select coalesce(sum(time),0) from accounts_dep.smena where o_id=7780 "
                         "and w_id=%1")
              .arg(op),
@@ -527,17 +529,18 @@ TEST_F(WorkingRowsTest, RowsBeingPaidOnOneWorkstationAreNeitherPaidAgainNorLostO
              .arg(op)},
         {"auxiliary workers",
          [&](TDataModule6& m, int hours) {
-             ASSERT_TRUE(auxiliary::addRow(m, record, plan.workers[2], 1.5, hours));
+             ASSERT_TRUE(auxiliary::addRow(m.ADO_DB, record, plan.workers[2], 1.5, hours));
          },
          [&](TDataModule6& m) {
-             return auxiliary::save(m, {record, paint.product, 0, QDate(2024, 7, 10), 1}) > 0;
+             return auxiliary::save(m.ADO_DB, {record, paint.product, 0, QDate(2024, 7, 10), 1}) >
+                    0;
          },
          QStringLiteral("select coalesce(sum(time),0) from accounts_dep.smena where o_id=7779"),
          QStringLiteral("select coalesce(sum(f_time),0) from accounts_dep.person_temp where "
                         "id_smena=%1")
              .arg(record)},
     };
-    for (const WorkingRows& k : kinds) {
+    for (const RowsOfAKind& k : kinds) {
         // Another workstation saves the same rows while this one is saving them.
         const qlonglong paidBefore = count(k.paidHoursSql);
         k.add(*dm, 3);

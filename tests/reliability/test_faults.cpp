@@ -168,7 +168,6 @@ protected:
         for (Dataset* q : {&dm->Smena1, &dm->Smena2, &dm->Smena3, &dm->Smena4})
             q->setParam(QStringLiteral("ok"), QStringLiteral("ta"));
         f1->today = [] { return kDay; };
-        f1->currentShift = 1;
         f1->FormActivate();
     }
     void TearDown() override {
@@ -182,7 +181,7 @@ protected:
     }
 
     // A record of the day in shift 1: 20 pieces, 2 rejects, at 1.5, 6 hours.
-    records::Entry entry(int worker, records::Mode mode = records::Add) {
+    records::Entry entry(int worker, EditMode mode = EditMode::Add) {
         records::Entry e;
         e.mode = mode;
         e.workerId = worker;
@@ -201,7 +200,7 @@ protected:
     }
     int saved(const records::Entry& e) {
         int id = 0;
-        EXPECT_EQ(records::save(*dm, e, &id), records::SaveResult::Saved);
+        EXPECT_EQ(records::save(dm->ADO_DB, e, &id), records::SaveResult::Saved);
         return id;
     }
     // The hours timesheet lock of a worker's row of the day's month, as the upkeep takes it.
@@ -221,7 +220,7 @@ protected:
     // The dialog in add mode from the journal, worked by the script.
     void openDialog(std::function<void(TForm11&)> script) {
         scripts.expect<TForm11>(std::move(script));
-        f11->run(f1.get(), records::Add, f1->day());
+        f11->run(f1.get(), EditMode::Add, f1->day());
     }
     // Fills the dialog through its pickers and fields.
     void fill(int worker) {
@@ -229,20 +228,20 @@ protected:
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), worker));
             f.Button2->click();
         });
-        f11->Button3->click();
+        korvet::test::click(f11.get(), "Button3");
         scripts.expect<TForm4>([this](TForm4& f) {
             ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), 301));
             f.Button2->click();
         });
-        f11->Button4->click();
-        f11->Edit3->setText(QStringLiteral("20"));
-        f11->Edit4->setText(QStringLiteral("2"));
-        f11->Edit6->setText(QStringLiteral("6"));
-        f11->Edit6Exit();
+        korvet::test::click(f11.get(), "Button4");
+        korvet::test::setText(f11.get(), "Edit3", QStringLiteral("20"));
+        korvet::test::setText(f11.get(), "Edit4", QStringLiteral("2"));
+        korvet::test::setText(f11.get(), "Edit6", QStringLiteral("6"));
+        korvet::test::leave(f11.get(), "Edit6");
     }
     // "Добавить" of the auxiliary section: the worker from the list, the hours typed.
     void addWorker(int worker, const QString& hours) {
-        f11->CheckBox1->click();
+        korvet::test::click(f11.get(), "CheckBox1");
         scripts.expect<TForm5>([this, worker, hours](TForm5& f) {
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), worker));
             scripts.expect<TForm132>([hours](TForm132& d) {
@@ -251,7 +250,7 @@ protected:
             });
             f.Button2->click();
         });
-        f11->Button5->click();
+        korvet::test::click(f11.get(), "Button5");
     }
 
     ModalScripts scripts;
@@ -283,7 +282,7 @@ TEST_F(JournalFaultTest, ASaveCutOffAfterItsWritesLeavesNothingAndTheSameSaveThe
         records::Entry e = entry(11);
         if (c.change) {
             const int id = saved(e);
-            e = entry(12, records::Change);
+            e = entry(12, EditMode::Change);
             e.recordId = id;
             e.oldWorkerId = 11;
             e.oldShift = 1;
@@ -299,7 +298,7 @@ TEST_F(JournalFaultTest, ASaveCutOffAfterItsWritesLeavesNothingAndTheSameSaveThe
         }
         {
             Interruption cut = interrupt({c.lock});
-            EXPECT_THROW(records::save(*dm, e, nullptr), ConnectionLost);
+            EXPECT_THROW(records::save(dm->ADO_DB, e, nullptr), ConnectionLost);
             cut.verify();
         }
         EXPECT_GT(saved(e), 0);
@@ -315,10 +314,10 @@ TEST_F(JournalFaultTest, ADeleteCutOffAfterItsWriteKeepsTheRecordAndItsHours) {
     saved(entry(12));
     {
         Interruption cut = interrupt({hoursLock(11)});
-        EXPECT_THROW(records::remove(*dm, id, 11, 1, kDay), ConnectionLost);
+        EXPECT_THROW(records::remove(dm->ADO_DB, id, 11, 1, kDay), ConnectionLost);
         cut.verify();
     }
-    records::remove(*dm, id, 11, 1, kDay);
+    records::remove(dm->ADO_DB, id, 11, 1, kDay);
     EXPECT_EQ(count(QStringLiteral("w_id=11")), 0);
     EXPECT_EQ(count(QStringLiteral("w_id=12")), 1);
     EXPECT_EQ(hoursDiffer(), QString());
@@ -328,15 +327,15 @@ TEST_F(JournalFaultTest, ADeleteCutOffAfterItsWriteKeepsTheRecordAndItsHours) {
 TEST_F(JournalFaultTest, AnAuxiliarySaveCutOffBetweenTwoWorkersKeepsEveryRow) {
     // The first helper's record and hours are written when the save waits for the second's.
     const int id = saved(entry(11));
-    ASSERT_TRUE(auxiliary::addRow(*dm, id, 12, 3.15, 4));
-    ASSERT_TRUE(auxiliary::addRow(*dm, id, 13, 3.15, 2));
+    ASSERT_TRUE(auxiliary::addRow(dm->ADO_DB, id, 12, 3.15, 4));
+    ASSERT_TRUE(auxiliary::addRow(dm->ADO_DB, id, 13, 3.15, 2));
     const auxiliary::Target t{id, 101, 0, kDay, 1};
     {
         Interruption cut = interrupt({hoursLock(13)});
-        EXPECT_THROW(auxiliary::save(*dm, t), ConnectionLost);
+        EXPECT_THROW(auxiliary::save(dm->ADO_DB, t), ConnectionLost);
         cut.verify();
     }
-    EXPECT_EQ(auxiliary::save(*dm, t), 2);
+    EXPECT_EQ(auxiliary::save(dm->ADO_DB, t), 2);
     EXPECT_EQ(count(QStringLiteral("o_id=7779")), 2);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.person_temp")).toInt(), 0);
     EXPECT_EQ(hoursDiffer(), QString());
@@ -380,19 +379,19 @@ TEST_F(JournalFaultTest, TheEntryDialogTellsOnceKeepsWhatWasTypedAndSavesAtTheNe
         fill(11);
         {
             Interruption cut = interrupt({hoursLock(11)});
-            f.Button1->click();
+            korvet::test::click(f, "Button1");
             cut.verify();
         }
         EXPECT_EQ(messages.takeTexts(), std::vector<QString>{kConnectionLostMessage});
         EXPECT_FALSE(f.isSaved());
-        EXPECT_EQ(f.Edit1->text(), QStringLiteral("Иванов Иван"));
-        EXPECT_EQ(f.Edit3->text(), QStringLiteral("20"));
+        EXPECT_EQ(korvet::test::text(f, "Edit1"), QStringLiteral("Иванов Иван"));
+        EXPECT_EQ(korvet::test::text(f, "Edit3"), QStringLiteral("20"));
 
-        f.Button1->click();
+        korvet::test::click(f, "Button1");
         EXPECT_TRUE(messages.takeTexts().empty());
         EXPECT_TRUE(f.isSaved());
         EXPECT_EQ(dm->Smena1.recordCount(), 1);
-        f.Button2->click();
+        korvet::test::click(f, "Button2");
     });
     EXPECT_EQ(count(QStringLiteral("w_id=11 and kol_vo=20 and time=6")), 1);
     EXPECT_EQ(hoursDiffer(), QString());
@@ -407,27 +406,27 @@ TEST_F(JournalFaultTest, TheAuxiliaryWorkersOfTheDialogAreSavedWholeAfterALostCo
     const auto record = records::recordOf(f1->currentQuery());
     ASSERT_TRUE(record.has_value());
     scripts.expect<TForm11>([&](TForm11& f) {
-        f.Button1->click();
+        korvet::test::click(f, "Button1");
         addWorker(12, QStringLiteral("4"));
-        f.Button1->click();
+        korvet::test::click(f, "Button1");
         addWorker(13, QStringLiteral("2"));
-        f.Button1->click();
+        korvet::test::click(f, "Button1");
         ASSERT_EQ(f.person.recordCount(), 2);
-        f.CheckBox1->click();
+        korvet::test::click(f, "CheckBox1");
         {
             Interruption cut = interrupt({hoursLock(13)});
-            f.Button6->click();  // "Сохранить"
+            korvet::test::click(f, "Button6");  // "Сохранить"
             cut.verify();
         }
         EXPECT_EQ(messages.takeTexts(), std::vector<QString>{kConnectionLostMessage});
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(f.person.recordCount(), 2);
 
-        f.Button6->click();
+        korvet::test::click(f, "Button6");
         EXPECT_TRUE(messages.takeTexts().empty());
         EXPECT_FALSE(f.isVisible());
     });
-    f11->run(f1.get(), records::Change, f1->day(), record);
+    f11->run(f1.get(), EditMode::Change, f1->day(), record);
     EXPECT_EQ(count(QStringLiteral("o_id=7779 and w_id in (12, 13)")), 2);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.person_temp")).toInt(), 0);
     EXPECT_EQ(hoursDiffer(), QString());
@@ -441,14 +440,14 @@ TEST_F(JournalFaultTest, TheJournalsDeleteTellsOnceAndDeletesAtTheNextTry) {
     {
         Interruption cut = interrupt({hoursLock(11)});
         messages.answer(true);
-        f1->Button3->click();
+        korvet::test::click(f1.get(), "Button3");
         cut.verify();
     }
     EXPECT_EQ(messages.takeTexts(),
               (std::vector<QString>{QStringLiteral("Удалить позицию из списка?"),
                                     kConnectionLostMessage}));
     messages.answer(true);
-    f1->Button3->click();
+    korvet::test::click(f1.get(), "Button3");
     EXPECT_EQ(messages.takeTexts(),
               std::vector<QString>{QStringLiteral("Удалить позицию из списка?")});
     EXPECT_EQ(dm->Smena1.recordCount(), 0);
@@ -777,7 +776,8 @@ protected:
     // The save as a window's button runs it: under the error guard.
     bool save(int worker) {
         return msg::guarded([&] {
-            EXPECT_EQ(records::save(*dm, entry(worker), nullptr), records::SaveResult::Saved);
+            EXPECT_EQ(records::save(dm->ADO_DB, entry(worker), nullptr),
+                      records::SaveResult::Saved);
         });
     }
     int count() {

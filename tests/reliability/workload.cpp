@@ -148,7 +148,7 @@ private:
         return list[pick(int(list.size()))];
     }
 
-    records::Entry entry(int mode);
+    records::Entry entry(EditMode mode);
     // The journal of a day and shift as this workstation last read it: half of the time it is
     // read again, otherwise it shows what it showed before (another workstation may have changed
     // or deleted its records since).
@@ -171,7 +171,7 @@ private:
     std::map<QDate, std::vector<PaidRecord>> paidJournals_;
 };
 
-records::Entry Station::entry(int mode) {
+records::Entry Station::entry(EditMode mode) {
     const Plan::Operation& op = any(plan_.operations);
     records::Entry e;
     e.mode = mode;
@@ -251,7 +251,7 @@ std::optional<PaidRecord> Station::paidRecord() {
 
 void Station::saveRecord(Counts& c, records::Entry e) {
     int id = 0;
-    switch (records::save(dm_, e, &id)) {
+    switch (records::save(db_, e, &id)) {
         case records::SaveResult::Saved:
             ++c.saved;
             break;
@@ -275,7 +275,7 @@ void Station::auxiliaryWorkers(Counts& c, int recordId, const records::Entry& e)
     QList<int> added;
     for (int k = 1 + pick(2); k > 0; --k) {
         const int hours = rowHours(station_, rows_++);
-        if (!auxiliary::addRow(dm_, recordId, any(plan_.workers), rate, hours))
+        if (!auxiliary::addRow(db_, recordId, any(plan_.workers), rate, hours))
             throw std::runtime_error("an auxiliary worker could not be added");
         log_(QStringLiteral("aux-row %1").arg(hours));
         added << hours;
@@ -287,15 +287,15 @@ void Station::auxiliaryWorkers(Counts& c, int recordId, const records::Entry& e)
                 .arg(recordId)
                 .arg(added.last()));
         if (row.isValid())
-            auxiliary::removeRow(dm_, row.toInt());
+            auxiliary::kRows.remove(db_, row.toInt());
     }
     if (chance(85)) {
-        auxiliary::save(dm_, {recordId, e.productId, e.colour.isEmpty() ? 0 : e.colour.toInt(),
+        auxiliary::save(db_, {recordId, e.productId, e.colour.isEmpty() ? 0 : e.colour.toInt(),
                               e.date, e.shift});
         ++c.auxiliary;
     }
     // The dialog closes.
-    auxiliary::discard(dm_, recordId);
+    auxiliary::kRows.discard(db_, recordId);
 }
 
 void Station::paintingOperator(Counts& c) {
@@ -304,12 +304,12 @@ void Station::paintingOperator(Counts& c) {
     const int shift = any(plan_.shifts);
     const Plan::Operation& paint = plan_.operations.last();
     // The operator is chosen: rows left over are discarded.
-    painting::discard(dm_, op);
+    painting::kRows.discard(db_, op);
     QList<int> added;
     for (int k = 1 + pick(3); k > 0; --k) {
         const painting::Group g{paint.product, paint.id, 1 + pick(2), 120, 10};
         const int hours = rowHours(station_, rows_++);
-        if (!painting::addRow(dm_, g, op, painting::rate(g.amount, g.hours), hours))
+        if (!painting::addRow(db_, g, op, painting::rate(g.amount, g.hours), hours))
             throw std::runtime_error("a painting row could not be added");
         log_(QStringLiteral("paint-row %1 %2").arg(op).arg(hours));
         added << hours;
@@ -320,12 +320,12 @@ void Station::paintingOperator(Counts& c) {
                 .arg(op)
                 .arg(added.first()));
         if (row.isValid())
-            painting::removeRow(dm_, row.toInt());
+            painting::kRows.remove(db_, row.toInt());
     }
-    if (chance(85) && painting::save(dm_, op, shift, d, plan_.today))
+    if (chance(85) && painting::save(db_, op, shift, d, plan_.today))
         ++c.painting;
     // The window closes.
-    painting::discard(dm_, op);
+    painting::kRows.discard(db_, op);
 }
 
 void Station::timePaid(Counts& c, int what) {
@@ -370,12 +370,12 @@ void Station::timePaid(Counts& c, int what) {
 void Station::step(Counts& c) {
     const int what = pick(100);
     if (what < 22) {
-        saveRecord(c, entry(records::Add));
+        saveRecord(c, entry(EditMode::Add));
     } else if (what < 52) {
         const std::optional<records::Record> r = journalRecord();
         if (!r)
-            return saveRecord(c, entry(records::Add));
-        records::Entry e = entry(what < 32 ? records::Copy : records::Change);
+            return saveRecord(c, entry(EditMode::Add));
+        records::Entry e = entry(what < 32 ? EditMode::Copy : EditMode::Change);
         // The journal's shift; the rest as the dialog shows the record, some of it changed.
         e.shift = r->shift;
         if (chance(50)) {
@@ -384,7 +384,7 @@ void Station::step(Counts& c) {
         }
         if (chance(50))
             e.date = r->date;
-        if (e.mode == records::Change) {
+        if (e.mode == EditMode::Change) {
             e.recordId = r->id;
             e.oldWorkerId = r->workerId;
             e.oldShift = r->shift;
@@ -393,12 +393,12 @@ void Station::step(Counts& c) {
         saveRecord(c, e);
     } else if (what < 64) {
         if (const std::optional<records::Record> r = journalRecord()) {
-            records::remove(dm_, r->id, r->workerId, r->shift, r->date);
+            records::remove(db_, r->id, r->workerId, r->shift, r->date);
             ++c.removed;
         }
     } else if (what < 68) {
         if (const std::optional<records::Record> r = journalRecord())
-            records::setAcceptance(dm_, r->id, records::toggledAcceptance(QStringLiteral("no")));
+            records::setAcceptance(db_, r->id, records::toggledAcceptance(QStringLiteral("no")));
     } else if (what < 76) {
         paintingOperator(c);
     } else {

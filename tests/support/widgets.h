@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QObject>
 #include <QString>
+#include <QTest>
 #include <stdexcept>
 
 // Tests work a window as a user does: they find its components by name (the names the window
@@ -40,6 +45,33 @@ inline void setText(const QObject& window, const char* name, const QString& text
 }
 inline void setText(const QObject* window, const char* name, const QString& text) {
     setText(*window, name, text);
+}
+
+// Chooses a menu item (or another action) by name.
+inline void trigger(const QObject& window, const char* name) {
+    child<QAction>(window, name)->trigger();
+}
+inline void trigger(const QObject* window, const char* name) {
+    trigger(*window, name);
+}
+
+// The keyboard focus leaves a field by name (its "exit" runs), as Tab or a click elsewhere does.
+inline void leave(const QObject& window, const char* name) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(child(window, name), &out);
+}
+inline void leave(const QObject* window, const char* name) {
+    leave(*window, name);
+}
+
+// Double-clicks a row of a grid by name; the window must be on screen.
+inline void doubleClickRow(const QObject& window, const char* grid, int row) {
+    auto* view = child<QAbstractItemView>(window, grid);
+    const QRect cell = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+}
+inline void doubleClickRow(const QObject* window, const char* grid, int row) {
+    doubleClickRow(*window, grid, row);
 }
 
 // The text of a line edit by name.
