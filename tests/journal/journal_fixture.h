@@ -72,19 +72,19 @@ protected:
     void expectWorkerPick(int id) {
         scripts.expect<TForm5>([id](TForm5& f) {
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
-            f.Button2->click();
+            click(f, "Button2");
         });
     }
     void expectOperationPick(int id) {
         scripts.expect<TForm4>([this, id](TForm4& f) {
             ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), id));
-            f.Button2->click();
+            click(f, "Button2");
         });
     }
     void expectHours(const QString& hours) {
         scripts.expect<TForm132>([hours](TForm132& d) {
-            d.Edit1->setText(hours);
-            d.Button1->click();
+            setText(d, "Edit1", hours);
+            click(d, "Button1");
         });
     }
 

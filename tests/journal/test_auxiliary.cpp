@@ -79,7 +79,7 @@ protected:
             EXPECT_EQ(f.tag(), TForm5::kPickAuxiliary);
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), worker));
             expectHours(hours);
-            f.Button2->click();
+            click(f, "Button2");
         });
         click(dialog, "Button5");
     }
@@ -228,17 +228,17 @@ TEST_F(AuxiliaryTest, CancellingTheHoursOrClosingTheListAddsNothing) {
         scripts.expect<TForm5>([this](TForm5& f) {
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), 12));
             scripts.expect<TForm132>([](TForm132& d) {
-                d.Edit1->setText(QStringLiteral("4"));
-                d.Button2->click();  // "Отмена"
+                setText(d, "Edit1", QStringLiteral("4"));
+                click(d, "Button2");  // "Отмена"
             });
-            f.Button2->click();
+            click(f, "Button2");
             EXPECT_TRUE(f.isVisible());  // the list stays open
             // Hours of 0 are refused: nothing handed over either.
             expectHours(QStringLiteral("0"));
-            f.Button2->click();
+            click(f, "Button2");
             EXPECT_EQ(messages.takeTexts(),
                       std::vector<QString>{QStringLiteral("Значение должно быть больше 0!")});
-            f.Button4->click();  // "Выход"
+            click(f, "Button4");  // "Выход"
         });
         click(dialog, "Button5");
         EXPECT_EQ(dialog->person.recordCount(), 0);

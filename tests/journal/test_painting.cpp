@@ -3,6 +3,8 @@
 // "Удалить", "Сохранить" with the hours timesheet in one transaction, and the cleanup on close.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "data/datamodule.h"
 #include "journal/painting.h"
 #include "journal/tform1.h"
@@ -80,7 +82,7 @@ protected:
         scripts.expect<TForm5>([id](TForm5& l) {
             EXPECT_EQ(l.tag(), TForm5::kPickPainting);
             ASSERT_TRUE(l.list().locate(QStringLiteral("id"), id));
-            l.Button2->click();
+            click(l, "Button2");
         });
         click(f, "Button3");
     }
@@ -129,9 +131,9 @@ TEST_F(PaintingTest, TheWorkedExampleWritesOneRecordWithTheTotalsAndTheHours) {
             EXPECT_DOUBLE_EQ(c.painting.asDouble(QStringLiteral("f_summ")), 150);
             EXPECT_EQ(c.painting.asLongLong(QStringLiteral("t_time")), 10);
             scripts.expect<TForm132>([](TForm132& d) {
-                EXPECT_EQ(d.Label1->text(), QStringLiteral("Петров Пётр"));
-                d.Edit1->setText(QStringLiteral("3"));
-                d.Button1->click();
+                EXPECT_EQ(child<QLabel>(d, "Label1")->text(), QStringLiteral("Петров Пётр"));
+                setText(d, "Edit1", QStringLiteral("3"));
+                click(d, "Button1");
             });
             click(c, "Button1");
         });
@@ -230,7 +232,7 @@ TEST_F(PaintingTest, ClosingDiscardsTheOperatorsRowsAndChoosingAgainStartsEmpty)
         addGroup(f, QStringLiteral("КМ-2"), 3020, QStringLiteral("3"));
         EXPECT_EQ(workingRows(), 1);
         // "..." again, cancelled: the operator's rows are discarded.
-        scripts.expect<TForm5>([](TForm5& l) { l.Button4->click(); });
+        scripts.expect<TForm5>([](TForm5& l) { click(l, "Button4"); });
         click(f, "Button3");
         EXPECT_EQ(workingRows(), 0);
         addGroup(f, QStringLiteral("ШР-1"), 1, QStringLiteral("2"));
