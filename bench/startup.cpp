@@ -97,10 +97,8 @@ int main(int argc, char** argv) {
         9);
     const double client = times[0], baseline = times[1], floor = times[2];
 
-    Command restore(&dm.ADO_DB, QStringLiteral("update accounts_dep.ver set d=:d, t=:t"));
-    restore.setParam(QStringLiteral("d"), d);
-    restore.setParam(QStringLiteral("t"), t);
-    restore.execute();
+    dm.ADO_DB.exec(QStringLiteral("update accounts_dep.ver set d=:d, t=:t"),
+                   {{QStringLiteral("d"), d}, {QStringLiteral("t"), t}});
 
     std::fprintf(stderr,
                  "startup: login window shown after %.1f ms; a minimal Qt Widgets program with the "

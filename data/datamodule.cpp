@@ -98,8 +98,6 @@ const QStringList kOper = {
     QStringLiteral("order by izdel.marka, vid_oper.vid, oper.naimen"),
 };
 
-const QString kOperDel = QStringLiteral("delete from accounts_dep.oper where id=:id");
-
 namespace {
 // coalesce(dA,0)+...+coalesce(dB,0)
 QString dayTerms(int a, int b) {
@@ -155,9 +153,6 @@ TDataModule6::TDataModule6(const QString& connectionName, QObject* parent)
       Izdel(&ADO_DB, sqltext::kIzdel),
       Vid_oper(&ADO_DB, sqltext::kVidOper),
       Oper(&ADO_DB, sqltext::kOper),
-      Oper_ins(&ADO_DB),
-      Oper_ed(&ADO_DB),
-      Oper_del(&ADO_DB, sqltext::kOperDel),
       H_Tabel_1(&ADO_DB, sqltext::hTabel(1)),
       H_Tabel_2(&ADO_DB, sqltext::hTabel(2)),
       H_Tabel_3(&ADO_DB, sqltext::hTabel(3)),

@@ -29,9 +29,6 @@ public:
     Dataset Izdel;
     Dataset Vid_oper;
     Dataset Oper;
-    Command Oper_ins;
-    Command Oper_ed;
-    Command Oper_del;
 
     // The hours timesheet of shifts 1, 2, 3 (parameters mnth, yea, date1, date2).
     Dataset H_Tabel_1;
@@ -63,7 +60,6 @@ extern const QString kWorkers;
 extern const QString kIzdel;
 extern const QString kVidOper;
 extern const QStringList kOper;
-extern const QString kOperDel;
 QStringList hTabel(int shift);
 }  // namespace sqltext
 

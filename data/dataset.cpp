@@ -4,18 +4,6 @@
 
 namespace korvet {
 
-Command::Command(Database* db, const QString& sql) : db_(db), sql_(sql) {}
-
-void Command::setParam(const QString& name, const QVariant& value) {
-    params_.insert(name, value);
-}
-
-void Command::execute() {
-    if (!db_)
-        throw DbError(QStringLiteral("Нет подключения к базе данных"), sql_);
-    db_->exec(sql_, params_);
-}
-
 Dataset::Dataset(Database* db, const QString& sql, QObject* parent)
     : QObject(parent), db_(db), sql_(sql) {}
 

@@ -16,24 +16,6 @@
 
 namespace korvet {
 
-// A named statement that returns no rows: replaced SQL text and optional named values for its
-// ":name" markers, run through Database::exec. The values are not bound by the driver: boundText
-// writes each into the text as an untyped literal, and the statement goes to the server in one
-// exchange.
-class Command {
-public:
-    explicit Command(Database* db, const QString& sql = {});
-    void setSql(const QString& sql) { sql_ = sql; }
-    const QString& sql() const { return sql_; }
-    void setParam(const QString& name, const QVariant& value);
-    void execute();  // throws DbError
-
-private:
-    Database* db_;
-    QString sql_;
-    SqlParams params_;
-};
-
 // A query whose rows are fetched into memory on open: a static cursor with a current row,
 // record numbers, locate, and a client-side filter over the fetched rows.
 class Dataset : public QObject {
@@ -46,8 +28,9 @@ public:
 
     Database* database() const { return db_; }
 
-    // SQL text. Lines are sent joined by line breaks. Named values (setParam) are written into
-    // the text as Command's are.
+    // SQL text. Lines are sent joined by line breaks. Named values (setParam) are not bound by
+    // the driver: boundText writes each into the text as an untyped literal, and the statement
+    // goes to the server in one exchange.
     void setSql(const QString& sql);
     void setSqlLines(const QStringList& lines) { setSql(lines.join(QLatin1Char('\n'))); }
     void clearSql() { setSql(QString()); }

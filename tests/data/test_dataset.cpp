@@ -153,10 +153,9 @@ TEST_F(DatasetTest, TypedReadsAndEmptyFields) {
 }
 
 TEST_F(DatasetTest, CyrillicTextRoundTripsAndUpperCases) {
-    Command cmd(&dm->ADO_DB, QStringLiteral("insert into public.t(id, fio) values(:id, :fio)"));
-    cmd.setParam(QStringLiteral("id"), 9);
-    cmd.setParam(QStringLiteral("fio"), QStringLiteral("Щукина Алёна Юрьевна"));
-    cmd.execute();
+    dm->ADO_DB.exec(QStringLiteral("insert into public.t(id, fio) values(:id, :fio)"),
+                    {{QStringLiteral("id"), 9},
+                     {QStringLiteral("fio"), QStringLiteral("Щукина Алёна Юрьевна")}});
     Dataset ds(&dm->ADO_DB, QStringLiteral("select fio, upper(fio) as u from public.t where id=9"));
     ds.open();
     EXPECT_EQ(ds.asString(QStringLiteral("fio")), QStringLiteral("Щукина Алёна Юрьевна"));
