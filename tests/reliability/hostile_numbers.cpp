@@ -37,9 +37,11 @@
 #include "reports/tform20.h"
 #include "reports/tform21.h"
 #include "tests/reliability/hostile_support.h"
+#include "tests/support/appwindows.h"
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
 #include "tests/support/widgets.h"
+#include "ui/lookupcombo.h"
 
 using namespace korvet;
 using namespace korvet::test;
@@ -143,62 +145,16 @@ protected:
         exec(
             QStringLiteral("insert into accounts_dep.norm(id, o_id, norma, price, prize) values "
                            "(401,301,1,1.25,0),(402,302,1,2.4,0)"));
-        forms.DataModule6 = dm.get();
-        f1 = std::make_unique<TForm1>(forms);
-        forms.Form1 = f1.get();
-        f4 = std::make_unique<TForm4>(forms);
-        forms.Form4 = f4.get();
-        f5 = std::make_unique<TForm5>(forms);
-        forms.Form5 = f5.get();
-        f132 = std::make_unique<TForm132>(forms);
-        forms.Form132 = f132.get();
-        f11 = std::make_unique<TForm11>(forms);
-        forms.Form11 = f11.get();
-        f29 = std::make_unique<TForm29>(forms);
-        forms.Form29 = f29.get();
-        f26 = std::make_unique<TForm26>(forms);
-        forms.Form26 = f26.get();
-        f24 = std::make_unique<TForm24>(forms);
-        forms.Form24 = f24.get();
-        f25 = std::make_unique<TForm25>(forms);
-        forms.Form25 = f25.get();
-        f7 = std::make_unique<TForm7>(forms);
-        forms.Form7 = f7.get();
-        f22 = std::make_unique<TForm22>(forms);
-        forms.Form22 = f22.get();
-        f16 = std::make_unique<TForm16>(forms);
-        forms.Form16 = f16.get();
-        f17 = std::make_unique<TForm17>(forms);
-        forms.Form17 = f17.get();
-        f20 = std::make_unique<TForm20>(forms);
-        forms.Form20 = f20.get();
-        f21 = std::make_unique<TForm21>(forms);
-        forms.Form21 = f21.get();
-        f18 = std::make_unique<TForm18>(forms);
-        forms.Form18 = f18.get();
+        app = std::make_unique<AppWindows>(*dm);
+        forms = app->forms;
         for (Dataset* q : {&dm->Smena1, &dm->Smena2, &dm->Smena3, &dm->Smena4})
             q->setParam(QStringLiteral("ok"), QStringLiteral("ta"));
-        f1->today = [] { return QDate(2030, 1, 1); };
-        f1->FormActivate();
+        forms.Form1->today = [] { return QDate(2030, 1, 1); };
+        forms.Form1->FormActivate();
     }
     void TearDown() override {
         report::setPreviewHandler({});
-        f18.reset();
-        f21.reset();
-        f20.reset();
-        f17.reset();
-        f16.reset();
-        f22.reset();
-        f7.reset();
-        f25.reset();
-        f24.reset();
-        f26.reset();
-        f29.reset();
-        f11.reset();
-        f132.reset();
-        f5.reset();
-        f4.reset();
-        f1.reset();
+        app.reset();
         DbTest::TearDown();
     }
 
@@ -218,19 +174,19 @@ protected:
     void pickWorker(int id) {
         scripts.expect<TForm5>([id](TForm5& f) {
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
-            f.Button2->click();
+            korvet::test::click(f, "Button2");
         });
     }
     void pickOperation(int id) {
         scripts.expect<TForm4>([this, id](TForm4& f) {
             ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), id));
-            f.Button2->click();
+            korvet::test::click(f, "Button2");
         });
     }
     void pickGroup(int id) {
         scripts.expect<TForm26>([id](TForm26& f) {
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), id));
-            f.Button3->click();  // "Выбрать"
+            korvet::test::click(f, "Button3");  // "Выбрать"
         });
     }
 
@@ -267,7 +223,7 @@ protected:
             t.saved = d.isSaved();
             click(d, "Button2");
         });
-        f11->run(f1.get(), EditMode::Add, f1->day());
+        forms.Form11->run(forms.Form1, EditMode::Add, forms.Form1->day());
         return t;
     }
 
@@ -277,23 +233,8 @@ protected:
     }
 
     ModalScripts scripts;
-    Forms forms;
-    std::unique_ptr<TForm1> f1;
-    std::unique_ptr<TForm4> f4;
-    std::unique_ptr<TForm5> f5;
-    std::unique_ptr<TForm132> f132;
-    std::unique_ptr<TForm11> f11;
-    std::unique_ptr<TForm29> f29;
-    std::unique_ptr<TForm26> f26;
-    std::unique_ptr<TForm24> f24;
-    std::unique_ptr<TForm25> f25;
-    std::unique_ptr<TForm7> f7;
-    std::unique_ptr<TForm22> f22;
-    std::unique_ptr<TForm16> f16;
-    std::unique_ptr<TForm17> f17;
-    std::unique_ptr<TForm20> f20;
-    std::unique_ptr<TForm21> f21;
-    std::unique_ptr<TForm18> f18;
+    std::unique_ptr<AppWindows> app;
+    Forms forms;  // the windows of `app`
     int day_ = 0;
 };
 
@@ -348,11 +289,11 @@ TEST_F(HostileNumbers, TheHoursDialogTakesAPastedNumberOfHoursAsMeantOrRefusesIt
         const QString context = QString::fromUtf8(c.what);
         QString shown;
         scripts.expect<TForm132>([&](TForm132& d) {
-            paste(d.Edit1, c.typed);
-            shown = d.Edit1->text();
-            d.Button1->click();
+            paste(child<QLineEdit>(d, "Edit1"), c.typed);
+            shown = text(d, "Edit1");
+            click(d, "Button1");
         });
-        const auto hours = f132->run(nullptr, QStringLiteral("Петров Пётр"));
+        const auto hours = forms.Form132->run(nullptr, QStringLiteral("Петров Пётр"));
         const auto texts = takeMessages(messages, {workers::kHoursNotPositive}, context);
         // Up to six digits get in.
         const QString expected = c.digits.isNull() || c.digits.size() > 6 ? QString() : c.digits;
@@ -393,7 +334,7 @@ TEST_F(HostileNumbers, TheMaintenanceEntryTakesPastedHoursAsMeantOrRefusesThem) 
         });
         TForm24::Context ctx;
         ctx.date = d;
-        EXPECT_EQ(f24->run(nullptr, EditMode::Add, ctx), saved) << context.toStdString();
+        EXPECT_EQ(forms.Form24->run(nullptr, EditMode::Add, ctx), saved) << context.toStdString();
         const auto texts = takeMessages(messages, refusals, context);
         expectIntact(before, tableDigests(dm->ADO_DB, dayRows(d)), context);
         EXPECT_EQ(shown, c.digits.isNull() ? QString() : c.digits) << context.toStdString();
@@ -416,11 +357,8 @@ TEST_F(HostileNumbers, TheMaintenanceEntryTakesPastedHoursAsMeantOrRefusesThem) 
 }
 
 TEST_F(HostileNumbers, TheProductDialogTakesAPastedNumberAsMeantOrRefusesIt) {
-    using products::SaveResult;
-    QStringList refusals;
-    for (const SaveResult r :
-         {SaveResult::Empty, SaveResult::NotNumber, SaveResult::Negative, SaveResult::TooLarge})
-        refusals << products::refusalText(r);
+    const QStringList refusals = {products::kEmpty, products::kNotNumber, products::kNegative,
+                                  products::kTooLarge};
     int n = 0;
     for (const NumberText& c : numberTexts()) {
         countTried();
@@ -432,35 +370,36 @@ TEST_F(HostileNumbers, TheProductDialogTakesAPastedNumberAsMeantOrRefusesIt) {
         QString shown;
         bool saved = false;
         scripts.expect<TForm7>([&](TForm7& d) {
-            d.Edit1->setText(QStringLiteral("Марка %1").arg(++n));
-            d.cb_item->setKeyValue(501);
-            d.Edit2->clear();
-            d.Edit2->setFocus();
-            pasteWithKeys(d.Edit2, c.typed);
-            shown = d.Edit2->text();
-            d.Button1->click();
+            setText(d, "Edit1", QStringLiteral("Марка %1").arg(++n));
+            child<LookupCombo>(d, "cb_item")->setKeyValue(501);
+            QLineEdit* massa = child<QLineEdit>(d, "Edit2");
+            massa->clear();
+            massa->setFocus();
+            pasteWithKeys(massa, c.typed);
+            shown = massa->text();
+            click(d, "Button1");
             saved = !d.isVisible();
             if (!saved)
-                d.Button2->click();
+                click(d, "Button2");
         });
-        f7->run(nullptr, TForm7::kAdd);
+        forms.Form7->run(nullptr, EditMode::Add);
         const auto texts = takeMessages(messages, refusals, context);
         expectIntact(before, tableDigests(dm->ADO_DB, except), context);
         // The field takes a paste as it is; the save reads it.
         EXPECT_EQ(shown, c.typed) << context.toStdString();
-        SaveResult expected = SaveResult::Saved;
+        QString refusal;  // none: saved
         if (c.typed.trimmed().isEmpty())
-            expected = SaveResult::Empty;
+            refusal = products::kEmpty;
         else if (c.decimalTooLarge || (c.decimal && *c.decimal >= products::kMassaLimit))
-            expected = SaveResult::TooLarge;
+            refusal = products::kTooLarge;
         else if (!c.decimal)
-            expected = SaveResult::NotNumber;
+            refusal = products::kNotNumber;
         else if (*c.decimal < 0)
-            expected = SaveResult::Negative;
+            refusal = products::kNegative;
         const QStringList massa =
             newValues(dm->ADO_DB, QStringLiteral("cmn_gds_and_srv.gds_and_srv"),
                       QStringLiteral("massa"), top);
-        if (expected == SaveResult::Saved) {
+        if (refusal.isEmpty()) {
             EXPECT_TRUE(saved) << context.toStdString();
             EXPECT_TRUE(texts.empty()) << context.toStdString();
             ASSERT_EQ(massa.size(), 1) << context.toStdString();
@@ -468,8 +407,7 @@ TEST_F(HostileNumbers, TheProductDialogTakesAPastedNumberAsMeantOrRefusesIt) {
         } else {
             EXPECT_FALSE(saved) << context.toStdString();
             EXPECT_TRUE(massa.isEmpty()) << context.toStdString();
-            EXPECT_EQ(texts, std::vector<QString>{products::refusalText(expected)})
-                << context.toStdString();
+            EXPECT_EQ(texts, std::vector<QString>{refusal}) << context.toStdString();
         }
     }
 }
@@ -492,6 +430,7 @@ TEST_F(HostileNumbers, TheNormsGridTakesAPastedNumberAsMeantOrRefusesIt) {
         return scalar(QStringLiteral("select %1 from accounts_dep.norm where id=401").arg(field));
     };
     scripts.expect<TForm22>([&](TForm22& n) {
+        auto* grid = child<QAbstractItemView>(n, "DBGrid1");
         for (const Column& col : columns) {
             for (const NumberText& c : numberTexts()) {
                 countTried();
@@ -500,9 +439,9 @@ TEST_F(HostileNumbers, TheNormsGridTakesAPastedNumberAsMeantOrRefusesIt) {
                 const Digests before = tableDigests(dm->ADO_DB, except);
                 const QVariant old = stored(col.field);
                 const QModelIndex index = n.model->index(0, col.index);
-                n.DBGrid1->setCurrentIndex(index);
-                n.DBGrid1->edit(index);
-                auto* editor = qobject_cast<QLineEdit*>(n.DBGrid1->indexWidget(index));
+                grid->setCurrentIndex(index);
+                grid->edit(index);
+                auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(index));
                 ASSERT_NE(editor, nullptr) << context.toStdString();
                 paste(editor, c.typed);
                 // Leaving the cell saves the row.
@@ -542,9 +481,9 @@ TEST_F(HostileNumbers, TheNormsGridTakesAPastedNumberAsMeantOrRefusesIt) {
                 }
             }
         }
-        n.Button1->click();
+        click(n, "Button1");
     });
-    f22->run(nullptr, 301);
+    forms.Form22->run(nullptr, 301);
 }
 
 // Texts typed into a date picker: whatever the keys, the picker shows a date, and that date is
@@ -576,7 +515,7 @@ TEST_F(HostileNumbers, DatesTypedIntoTheJournalAndTheRecordDialogAreTheDatesThey
     using korvet::test::child;
     using korvet::test::click;
     using korvet::test::setText;
-    QDateEdit* journalDate = child<QDateEdit>(f1.get(), "DateT");
+    QDateEdit* journalDate = child<QDateEdit>(forms.Form1, "DateT");
     EXPECT_EQ(journalDate->minimumDate(), kEarliest);
     EXPECT_EQ(journalDate->maximumDate(), kLatest);
     QList<QDate> days;
@@ -618,7 +557,7 @@ TEST_F(HostileNumbers, DatesTypedIntoTheJournalAndTheRecordDialogAreTheDatesThey
             EXPECT_TRUE(d.isSaved()) << text.toStdString();
             click(d, "Button2");
         });
-        f11->run(f1.get(), EditMode::Add, f1->day());
+        forms.Form11->run(forms.Form1, EditMode::Add, forms.Form1->day());
         takeMessages(messages, {}, text);
         EXPECT_TRUE(recordValue(shown, QStringLiteral("id")).isValid()) << text.toStdString();
     }
@@ -636,7 +575,7 @@ TEST_F(HostileNumbers, DatesTypedIntoTheJournalAndTheRecordDialogAreTheDatesThey
             EXPECT_TRUE(d.isSaved()) << edge.toString().toStdString();
             click(d, "Button2");
         });
-        f11->run(f1.get(), EditMode::Add, f1->day());
+        forms.Form11->run(forms.Form1, EditMode::Add, forms.Form1->day());
         takeMessages(messages, {}, edge.toString());
         EXPECT_EQ(recordValue(edge, QStringLiteral("time")).toInt(), 2);
         EXPECT_EQ(scalar(QStringLiteral("select d%1 from accounts_dep.h_tabel where w_id=12 and "
@@ -671,7 +610,7 @@ TEST_F(HostileNumbers,
             click(j, "Button1");  // the average piece-rate prices of the month
             click(j, "Button8");
         });
-        f25->run(nullptr, edge);
+        forms.Form25->run(nullptr, edge);
         takeMessages(messages, {}, context);
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.fatigue where "
                                         "d_date='%1' and cnt=8")
@@ -692,7 +631,7 @@ TEST_F(HostileNumbers,
         }
         click(j, "Button8");
     });
-    f25->run(nullptr, QDate(2030, 1, 15));
+    forms.Form25->run(nullptr, QDate(2030, 1, 15));
     int previews = 0;
     report::setPreviewHandler([&](QPrintPreviewDialog&) {
         ++previews;
@@ -724,7 +663,7 @@ TEST_F(HostileNumbers,
         }
         korvet::test::click(r, "Button5");
     });
-    f18->run(nullptr, QDate(2030, 1, 15), ReportsAccess{});
+    forms.Form18->run(nullptr, QDate(2030, 1, 15), ReportsAccess{});
     EXPECT_EQ(previews, 12 + int(kTypedDates.size()));
 }
 

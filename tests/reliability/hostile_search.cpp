@@ -51,8 +51,6 @@ protected:
         DemoReferenceWindows::SetUp();
         if (HasFatalFailure())
             return;
-        f4 = std::make_unique<TForm4>(forms);
-        forms.Form4 = f4.get();
         QStringList names = kLookalikes;
         for (const HostileText& h : hostileTexts()) {
             const QString name = h.shown(254).trimmed();
@@ -87,11 +85,6 @@ protected:
                      .arg(op));
         }
     }
-    void TearDown() override {
-        f4.reset();
-        DemoReferenceWindows::TearDown();
-    }
-
     // The names among `values` that the database's LIKE picks for the pattern, in their order.
     // A NUL, which no stored name holds, is given to the database as a character no name holds
     // either (a noncharacter), since a literal cannot carry a NUL.
@@ -120,7 +113,8 @@ protected:
                    const std::function<QString(const QString&)>& pattern,
                    const std::function<bool(int row)>& candidate = {}) {
         Dataset& list = f.list();
-        f.Edit1->clear();
+        QLineEdit* search = edit(f, "Edit1");
+        search->clear();
         const int all = list.recordCount();
         ASSERT_GT(all, int(kLookalikes.size())) << context.toStdString();
         QStringList values;
@@ -139,12 +133,12 @@ protected:
                 const QString what = context + QStringLiteral(": ") +
                                      QString::fromStdString(visible(text)) +
                                      (byKeys ? QStringLiteral(" (typed)") : QString());
-                f.Edit1->clear();
+                search->clear();
                 if (byKeys)
-                    typeText(f.Edit1, text);
+                    typeText(search, text);
                 else
-                    pasteWithKeys(f.Edit1, text);
-                EXPECT_EQ(visible(f.Edit1->text()), visible(text)) << what.toStdString();
+                    pasteWithKeys(search, text);
+                EXPECT_EQ(visible(search->text()), visible(text)) << what.toStdString();
                 const QString p = pattern(text);
                 const QStringList expected = p.isNull() ? values : databaseMatches(values, p);
                 QStringList shown;
@@ -154,47 +148,45 @@ protected:
                 takeMessages(messages, {}, what);
             }
         }
-        f.Edit1->clear();
+        search->clear();
         expectIntact(before, tableDigests(dm->ADO_DB), context);
     }
 
     static QString prefix(const QString& text) {
         return text.isEmpty() ? QString() : text + QLatin1Char('%');
     }
-
-    std::unique_ptr<TForm4> f4;
 };
 
 TEST_F(HostileSearch, TheWorkersListFindsNamesThatBeginWithTheTextAsTyped) {
     scripts.expect<TForm5>([&](TForm5& f) {
         searchAll(f, QStringLiteral("workers"), QStringLiteral("fio"), prefix);
-        f.Button4->click();
+        click(f, "Button4");
     });
-    f5->run(nullptr, TForm5::kListMode);
+    forms.Form5->run(nullptr, TForm5::kListMode);
 }
 
 TEST_F(HostileSearch, TheProductsListFindsMarksThatBeginWithTheTextAsTyped) {
     scripts.expect<TForm3>([&](TForm3& f) {
         searchAll(f, QStringLiteral("products"), QStringLiteral("marka"), prefix);
-        f.Button4->click();
+        click(f, "Button4");
     });
-    f3->run(nullptr, TForm3::kListMode);
+    forms.Form3->run(nullptr, TForm3::kListMode);
 }
 
 TEST_F(HostileSearch, TheKindsPickerFindsKindsThatBeginWithTheTextAsTyped) {
     scripts.expect<TForm8>([&](TForm8& f) {
         searchAll(f, QStringLiteral("operation kinds"), QStringLiteral("vid"), prefix);
-        f.Button4->click();
+        click(f, "Button4");
     });
-    f8->run(nullptr, TForm8::kPickMode);
+    forms.Form8->run(nullptr, TForm8::kPickMode);
 }
 
 TEST_F(HostileSearch, TheGroupsListAndPickerFindGroupsThatBeginWithTheTextAsTyped) {
     scripts.expect<TForm26>([&](TForm26& f) {
         searchAll(f, QStringLiteral("groups"), QStringLiteral("s_caption"), prefix);
-        f.Button4->click();
+        click(f, "Button4");
     });
-    f26->run(nullptr, TForm26::kListMode);
+    forms.Form26->run(nullptr, TForm26::kListMode);
     // The picker lists only the groups in use, whatever is searched.
     scripts.expect<TForm26>([&](TForm26& f) {
         Dataset& q = f.list();
@@ -202,9 +194,9 @@ TEST_F(HostileSearch, TheGroupsListAndPickerFindGroupsThatBeginWithTheTextAsType
                   [&](int row) {
                       return q.cell(row, q.fieldIndex(QStringLiteral("b_excluded"))).toInt() == 0;
                   });
-        f.Button4->click();
+        click(f, "Button4");
     });
-    f26->run(nullptr, TForm26::kPickMode);
+    forms.Form26->run(nullptr, TForm26::kPickMode);
 }
 
 TEST_F(HostileSearch, ThePricesListFindsMarksThatContainTheTextAsTyped) {
@@ -213,9 +205,9 @@ TEST_F(HostileSearch, ThePricesListFindsMarksThatContainTheTextAsTyped) {
             return text.trimmed().isEmpty() ? QString()
                                             : QLatin1Char('%') + text + QLatin1Char('%');
         });
-        f.Button4->click();
+        click(f, "Button4");
     });
-    f4->run(nullptr, TForm4::kListMode);
+    forms.Form4->run(nullptr, TForm4::kListMode);
 }
 
 }  // namespace

@@ -24,11 +24,13 @@
 
 #include "data/datamodule.h"
 #include "data/hours.h"
+#include "data/locks.h"
 #include "data/retry.h"
 #include "journal/auxiliary.h"
 #include "journal/painting.h"
 #include "journal/records.h"
 #include "maintenance/fatigue.h"
+#include "tests/journal/entries.h"
 #include "tests/reliability/workload.h"
 #include "tests/support/hourscheck.h"
 #include "tests/support/testdb.h"
@@ -262,20 +264,13 @@ TEST_F(ConcurrencyTest, ARecordChangedOrDeletedFromAnOutdatedJournalKeepsTheHour
     const workload::Plan plan = workload::planFor(database());
     const workload::Plan::Operation& op = plan.operations.first();
     const int w1 = plan.workers[0], w2 = plan.workers[1], w3 = plan.workers[2];
-    auto entry = [&](int worker, const QDate& d, int hours) {
-        records::Entry e;
-        e.workerId = worker;
-        e.operationId = op.id;
-        e.productId = op.product;
-        e.finalPrice = op.price;
-        e.worker = QStringLiteral("x");
-        e.operation = op.text;
-        e.quantity = QStringLiteral("10");
-        e.rejects = QStringLiteral("0");
-        e.hours = QString::number(hours);
-        e.date = d;
-        e.today = d;
-        return e;
+    auto entry = [&](int worker, const QDate& d, int hours) -> records::Entry {
+        return korvet::test::entry(worker, op.id, op.product)
+            .price(op.price)
+            .pieces(QStringLiteral("10"), QStringLiteral("0"))
+            .hours(hours)
+            .on(d, 1)
+            .enteredOn(d);
     };
     auto change = [&](int id, records::Entry e, int oldWorker, const QDate& oldDate) {
         e.mode = EditMode::Change;
@@ -362,28 +357,21 @@ TEST_F(ConcurrencyTest, ARecordSavedWhileAnotherWorkstationRebuildsItsMonthKeeps
     const workload::Plan plan = workload::planFor(database());
     const workload::Plan::Operation& op = plan.operations.first();
     const QDate d = kJuly.addDays(20);
-    auto entry = [&](int colour, int hours) {
-        records::Entry e;
-        e.workerId = plan.workers[0];
-        e.operationId = op.id;
-        e.productId = op.product;
-        e.finalPrice = op.price;
-        e.worker = QStringLiteral("x");
-        e.operation = op.text;
-        e.colour = QString::number(colour);
-        e.quantity = QStringLiteral("10");
-        e.rejects = QStringLiteral("0");
-        e.hours = QString::number(hours);
-        e.date = d;
-        e.today = d;
-        return e;
+    auto entry = [&](int colour, int hours) -> records::Entry {
+        return korvet::test::entry(plan.workers[0], op.id, op.product)
+            .price(op.price)
+            .colour(QString::number(colour))
+            .pieces(QStringLiteral("10"), QStringLiteral("0"))
+            .hours(hours)
+            .on(d, 1)
+            .enteredOn(d);
     };
     int id = 0;
     ASSERT_EQ(records::save(dm->ADO_DB, entry(1, 4), &id), records::SaveResult::Saved);
     const qlonglong pid = count(QStringLiteral("select pg_backend_pid()"));
 
     // The other workstation rebuilds the month and keeps its transaction open until this one's
-    // save waits for it.
+    // save waits for the month's lock, which the rebuild holds alone.
     std::atomic<bool> rebuilt = false, sawWait = false;
     const QString connection = db->connectionString();
     std::thread other([&] {
@@ -395,9 +383,12 @@ TEST_F(ConcurrencyTest, ARecordSavedWhileAnotherWorkstationRebuildsItsMonthKeeps
         rebuilt = true;
         for (int i = 0; i < 500 && !sawWait; ++i) {
             sawWait = odm.ADO_DB
-                          .scalar(QStringLiteral("select count(*) from pg_stat_activity where "
-                                                 "pid=%1 and wait_event_type='Lock'")
-                                      .arg(pid))
+                          .scalar(QStringLiteral("select count(*) from pg_locks where pid=%1 and "
+                                                 "not granted and locktype='advisory' and "
+                                                 "classid=%2 and objid=%3 and objsubid=2")
+                                      .arg(pid)
+                                      .arg(int(locks::Class::HoursMonth))
+                                      .arg(d.year() * 100 + d.month()))
                           .toInt() > 0;
             if (!sawWait)
                 QThread::msleep(20);

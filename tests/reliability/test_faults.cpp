@@ -27,8 +27,10 @@
 #include "reference/tform132.h"
 #include "reference/tform4.h"
 #include "reference/tform5.h"
+#include "tests/journal/entries.h"
 #include "tests/reliability/faults_support.h"
 #include "tests/reliability/private_cluster.h"
+#include "tests/support/appwindows.h"
 #include "tests/support/hourscheck.h"
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
@@ -89,6 +91,17 @@ const QStringList kJournalTables = {
     QStringLiteral("accounts_dep.person_temp"), QStringLiteral("accounts_dep.fatigue")};
 
 const QDate kDay(2024, 7, 22);  // a Monday
+
+// A record of the day in shift 1 of operation 301 of product 101: 20 pieces, 2 rejects, at 1.5,
+// 6 hours.
+EntryBuilder recordOfTheDay(int worker) {
+    return entry(worker, 301, 101)
+        .on(kDay, 1)
+        .enteredOn(kDay)
+        .price(1.5)
+        .pieces(QStringLiteral("20"), QStringLiteral("2"))
+        .hours(6);
+}
 
 // One interruption: another session holds `locks` in an open transaction; the client's session
 // is ended as soon as `victimSql` finds it waiting for them after its first writes. Compares
@@ -153,50 +166,23 @@ protected:
                            "(301,201,0,101)"));
         exec(
             QStringLiteral("insert into accounts_dep.norm(o_id, norma, price) values (301,1,1.5)"));
-        forms.DataModule6 = dm.get();
-        f1 = std::make_unique<TForm1>(forms);
-        forms.Form1 = f1.get();
-        f4 = std::make_unique<TForm4>(forms);
-        forms.Form4 = f4.get();
-        f5 = std::make_unique<TForm5>(forms);
-        forms.Form5 = f5.get();
-        f11 = std::make_unique<TForm11>(forms);
-        forms.Form11 = f11.get();
-        f132 = std::make_unique<TForm132>(forms);
-        forms.Form132 = f132.get();
-        f1->connectWindows();
+        app = std::make_unique<AppWindows>(*dm);
+        journal = app->forms.Form1;
+        dialog = app->forms.Form11;
         for (Dataset* q : {&dm->Smena1, &dm->Smena2, &dm->Smena3, &dm->Smena4})
             q->setParam(QStringLiteral("ok"), QStringLiteral("ta"));
-        f1->today = [] { return kDay; };
-        f1->FormActivate();
+        journal->today = [] { return kDay; };
+        journal->FormActivate();
     }
     void TearDown() override {
         EXPECT_TRUE(scripts.allShown());
-        f132.reset();
-        f11.reset();
-        f5.reset();
-        f4.reset();
-        f1.reset();
+        app.reset();
         DbTest::TearDown();
     }
 
     // A record of the day in shift 1: 20 pieces, 2 rejects, at 1.5, 6 hours.
-    records::Entry entry(int worker, EditMode mode = EditMode::Add) {
-        records::Entry e;
-        e.mode = mode;
-        e.workerId = worker;
-        e.operationId = 301;
-        e.productId = 101;
-        e.finalPrice = 1.5;
-        e.worker = QStringLiteral("Работник %1").arg(worker);
-        e.operation = QStringLiteral("КМ-2; СВАРКА; Готовая продукция");
-        e.quantity = QStringLiteral("20");
-        e.rejects = QStringLiteral("2");
-        e.hours = QStringLiteral("6");
-        e.date = kDay;
-        e.today = kDay;
-        e.shift = 1;
-        return e;
+    static records::Entry entry(int worker, EditMode mode = EditMode::Add) {
+        return recordOfTheDay(worker).as(mode);
     }
     int saved(const records::Entry& e) {
         int id = 0;
@@ -220,46 +206,43 @@ protected:
     // The dialog in add mode from the journal, worked by the script.
     void openDialog(std::function<void(TForm11&)> script) {
         scripts.expect<TForm11>(std::move(script));
-        f11->run(f1.get(), EditMode::Add, f1->day());
+        dialog->run(journal, EditMode::Add, journal->day());
     }
     // Fills the dialog through its pickers and fields.
     void fill(int worker) {
         scripts.expect<TForm5>([worker](TForm5& f) {
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), worker));
-            f.Button2->click();
+            korvet::test::click(f, "Button2");
         });
-        korvet::test::click(f11.get(), "Button3");
+        korvet::test::click(dialog, "Button3");
         scripts.expect<TForm4>([this](TForm4& f) {
             ASSERT_TRUE(dm->Oper.locate(QStringLiteral("id"), 301));
-            f.Button2->click();
+            korvet::test::click(f, "Button2");
         });
-        korvet::test::click(f11.get(), "Button4");
-        korvet::test::setText(f11.get(), "Edit3", QStringLiteral("20"));
-        korvet::test::setText(f11.get(), "Edit4", QStringLiteral("2"));
-        korvet::test::setText(f11.get(), "Edit6", QStringLiteral("6"));
-        korvet::test::leave(f11.get(), "Edit6");
+        korvet::test::click(dialog, "Button4");
+        korvet::test::setText(dialog, "Edit3", QStringLiteral("20"));
+        korvet::test::setText(dialog, "Edit4", QStringLiteral("2"));
+        korvet::test::setText(dialog, "Edit6", QStringLiteral("6"));
+        korvet::test::leave(dialog, "Edit6");
     }
     // "Добавить" of the auxiliary section: the worker from the list, the hours typed.
     void addWorker(int worker, const QString& hours) {
-        korvet::test::click(f11.get(), "CheckBox1");
+        korvet::test::click(dialog, "CheckBox1");
         scripts.expect<TForm5>([this, worker, hours](TForm5& f) {
             ASSERT_TRUE(f.list().locate(QStringLiteral("id"), worker));
             scripts.expect<TForm132>([hours](TForm132& d) {
-                d.Edit1->setText(hours);
-                d.Button1->click();
+                korvet::test::setText(d, "Edit1", hours);
+                korvet::test::click(d, "Button1");
             });
-            f.Button2->click();
+            korvet::test::click(f, "Button2");
         });
-        korvet::test::click(f11.get(), "Button5");
+        korvet::test::click(dialog, "Button5");
     }
 
     ModalScripts scripts;
-    Forms forms;
-    std::unique_ptr<TForm1> f1;
-    std::unique_ptr<TForm4> f4;
-    std::unique_ptr<TForm5> f5;
-    std::unique_ptr<TForm11> f11;
-    std::unique_ptr<TForm132> f132;
+    std::unique_ptr<AppWindows> app;
+    TForm1* journal = nullptr;
+    TForm11* dialog = nullptr;
 };
 
 TEST_F(JournalFaultTest, ASaveCutOffAfterItsWritesLeavesNothingAndTheSameSaveThenWorks) {
@@ -402,8 +385,8 @@ TEST_F(JournalFaultTest, TheAuxiliaryWorkersOfTheDialogAreSavedWholeAfterALostCo
     // The record opened from the journal in change mode, where "Запись" may save it again
     // unchanged, which opens the section after each helper added.
     saved(entry(11));
-    f1->FormActivate();
-    const auto record = records::recordOf(f1->currentQuery());
+    journal->FormActivate();
+    const auto record = records::recordOf(journal->currentQuery());
     ASSERT_TRUE(record.has_value());
     scripts.expect<TForm11>([&](TForm11& f) {
         korvet::test::click(f, "Button1");
@@ -426,7 +409,7 @@ TEST_F(JournalFaultTest, TheAuxiliaryWorkersOfTheDialogAreSavedWholeAfterALostCo
         EXPECT_TRUE(messages.takeTexts().empty());
         EXPECT_FALSE(f.isVisible());
     });
-    f11->run(f1.get(), EditMode::Change, f1->day(), record);
+    dialog->run(journal, EditMode::Change, journal->day(), record);
     EXPECT_EQ(count(QStringLiteral("o_id=7779 and w_id in (12, 13)")), 2);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.person_temp")).toInt(), 0);
     EXPECT_EQ(hoursDiffer(), QString());
@@ -435,19 +418,19 @@ TEST_F(JournalFaultTest, TheAuxiliaryWorkersOfTheDialogAreSavedWholeAfterALostCo
 
 TEST_F(JournalFaultTest, TheJournalsDeleteTellsOnceAndDeletesAtTheNextTry) {
     saved(entry(11));
-    f1->FormActivate();
+    journal->FormActivate();
     ASSERT_EQ(dm->Smena1.recordCount(), 1);
     {
         Interruption cut = interrupt({hoursLock(11)});
         messages.answer(true);
-        korvet::test::click(f1.get(), "Button3");
+        korvet::test::click(journal, "Button3");
         cut.verify();
     }
     EXPECT_EQ(messages.takeTexts(),
               (std::vector<QString>{QStringLiteral("Удалить позицию из списка?"),
                                     kConnectionLostMessage}));
     messages.answer(true);
-    korvet::test::click(f1.get(), "Button3");
+    korvet::test::click(journal, "Button3");
     EXPECT_EQ(messages.takeTexts(),
               std::vector<QString>{QStringLiteral("Удалить позицию из списка?")});
     EXPECT_EQ(dm->Smena1.recordCount(), 0);
@@ -465,7 +448,7 @@ protected:
     void SetUp() override {
         tally().pending = 0;
         DemoDbTest::SetUp();
-        forms.DataModule6 = dm.get();
+        app = std::make_unique<AppWindows>(*dm);
         const QDate last =
             scalar(QStringLiteral("select max(data) from accounts_dep.smena")).toDate();
         ASSERT_TRUE(last.isValid());
@@ -482,6 +465,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(scripts.allShown());
+        app.reset();
         DemoDbTest::TearDown();
     }
     // Runs a click of a window's button; an interruption wraps it, the window already open.
@@ -499,7 +483,7 @@ protected:
             {"hours by shifts", "accounts_dep.smena", 1,
              [](RebuildFaultTest& t) { timesheets::rebuildShiftHours(t.dm->ADO_DB, t.month); },
              [](RebuildFaultTest& t, const Click& around) {
-                 TForm19 f(t.forms);
+                 TForm19& f = *t.app->forms.Form19;
                  t.scripts.expect<TForm19>([&](TForm19& w) {
                      around([&] { test::click(w, "Button1"); });
                      EXPECT_TRUE(w.isEnabled());
@@ -511,7 +495,7 @@ protected:
             {"time-paid hours", "accounts_dep.fatigue", 0,
              [](RebuildFaultTest& t) { timesheets::rebuildTimePaidHours(t.dm->ADO_DB, t.month); },
              [](RebuildFaultTest& t, const Click& around) {
-                 TForm27 f(t.forms);
+                 TForm27& f = *t.app->forms.Form27;
                  const QDate first = t.month.first();
                  f.today = [first] { return first; };
                  t.scripts.expect<TForm27>([&](TForm27& w) {
@@ -563,7 +547,7 @@ protected:
                 .toString());
     }
 
-    Forms forms;
+    std::unique_ptr<AppWindows> app;
     ModalScripts scripts;
     timesheets::Month month;
 };
@@ -757,26 +741,10 @@ protected:
         dm.reset();
         cluster.reset();
     }
-    records::Entry entry(int worker) {
-        records::Entry e;
-        e.workerId = worker;
-        e.operationId = 301;
-        e.productId = 101;
-        e.finalPrice = 1.5;
-        e.worker = QStringLiteral("Работник");
-        e.operation = QStringLiteral("КМ-2; СВАРКА; Готовая продукция");
-        e.quantity = QStringLiteral("20");
-        e.rejects = QStringLiteral("2");
-        e.hours = QStringLiteral("6");
-        e.date = kDay;
-        e.today = kDay;
-        e.shift = 1;
-        return e;
-    }
     // The save as a window's button runs it: under the error guard.
     bool save(int worker) {
         return msg::guarded([&] {
-            EXPECT_EQ(records::save(dm->ADO_DB, entry(worker), nullptr),
+            EXPECT_EQ(records::save(dm->ADO_DB, recordOfTheDay(worker), nullptr),
                       records::SaveResult::Saved);
         });
     }

@@ -178,15 +178,15 @@ TEST_F(HostileNames, TheWorkerDialogStoresANameAsItsFieldShowsItOrRefusesItBefor
             tryName(c, h, 0, [&](const QString& typed, QString* shown) {
                 bool saved = false;
                 scripts.expect<TForm2>([&](TForm2& d) {
-                    d.LCB_department->setKeyValue(77);
-                    paste(d.Edit1, typed);
-                    *shown = d.Edit1->text();
-                    d.Button1->click();
+                    chooser(d, "LCB_department")->setKeyValue(77);
+                    paste(edit(d, "Edit1"), typed);
+                    *shown = text(d, "Edit1");
+                    click(d, "Button1");
                     saved = !d.isVisible();
                     if (!saved)
-                        d.Button2->click();
+                        click(d, "Button2");
                 });
-                f.Button1->click();
+                click(f, "Button1");
                 if (saved) {
                     EXPECT_EQ(scalar(QStringLiteral("select s_staffpos_hl from accounts_dep.person "
                                                     "where id=(select max(id) from "
@@ -200,20 +200,20 @@ TEST_F(HostileNames, TheWorkerDialogStoresANameAsItsFieldShowsItOrRefusesItBefor
                 bool saved = false;
                 locateId(f, changed);
                 scripts.expect<TForm2>([&](TForm2& d) {
-                    paste(d.Edit1, typed);
-                    *shown = d.Edit1->text();
-                    d.Button1->click();
+                    paste(edit(d, "Edit1"), typed);
+                    *shown = text(d, "Edit1");
+                    click(d, "Button1");
                     saved = !d.isVisible();
                     if (!saved)
-                        d.Button2->click();
+                        click(d, "Button2");
                 });
-                f.Button2->click();
+                click(f, "Button2");
                 return saved;
             });
         }
-        f.Button4->click();
+        click(f, "Button4");
     });
-    f5->run(nullptr, TForm5::kListMode);
+    forms.Form5->run(nullptr, TForm5::kListMode);
 }
 
 TEST_F(HostileNames, TheProductDialogStoresAMarkAsItsFieldShowsItOrRefusesItBeforeWriting) {
@@ -229,28 +229,28 @@ TEST_F(HostileNames, TheProductDialogStoresAMarkAsItsFieldShowsItOrRefusesItBefo
                 tryName(c, h, target, [&](const QString& typed, QString* shown) {
                     bool saved = false;
                     scripts.expect<TForm7>([&](TForm7& d) {
-                        paste(d.Edit1, typed);
-                        *shown = d.Edit1->text();
-                        d.Edit2->setText(QStringLiteral("3"));
-                        d.cb_item->setKeyValue(1001);
-                        d.Button1->click();
+                        paste(edit(d, "Edit1"), typed);
+                        *shown = text(d, "Edit1");
+                        setText(d, "Edit2", QStringLiteral("3"));
+                        chooser(d, "cb_item")->setKeyValue(1001);
+                        click(d, "Button1");
                         saved = !d.isVisible();
                         if (!saved)
-                            d.Button2->click();
+                            click(d, "Button2");
                     });
                     if (target) {
                         locateId(f, target);
-                        f.Button2->click();
+                        click(f, "Button2");
                     } else {
-                        f.Button1->click();
+                        click(f, "Button1");
                     }
                     return saved;
                 });
             }
         }
-        f.Button4->click();
+        click(f, "Button4");
     });
-    f3->run(nullptr, TForm3::kListMode);
+    forms.Form3->run(nullptr, TForm3::kListMode);
 }
 
 TEST_F(HostileNames, TheOperationKindDialogStoresANameAsItsFieldShowsItOrRefusesItBeforeWriting) {
@@ -266,26 +266,26 @@ TEST_F(HostileNames, TheOperationKindDialogStoresANameAsItsFieldShowsItOrRefuses
                 tryName(c, h, target, [&](const QString& typed, QString* shown) {
                     bool saved = false;
                     scripts.expect<TForm9>([&](TForm9& d) {
-                        paste(d.Edit1, typed);
-                        *shown = d.Edit1->text();
-                        d.Button1->click();
+                        paste(edit(d, "Edit1"), typed);
+                        *shown = text(d, "Edit1");
+                        click(d, "Button1");
                         saved = !d.isVisible();
                         if (!saved)
-                            d.Button2->click();
+                            click(d, "Button2");
                     });
                     if (target) {
                         locateId(f, target);
-                        f.Button2->click();
+                        click(f, "Button2");
                     } else {
-                        f.Button1->click();
+                        click(f, "Button1");
                     }
                     return saved;
                 });
             }
         }
-        f.Button4->click();
+        click(f, "Button4");
     });
-    f8->run(nullptr, TForm8::kListMode);
+    forms.Form8->run(nullptr, TForm8::kListMode);
 }
 
 TEST_F(HostileNames, TheGroupDialogStoresANameAsItsFieldShowsItOrRefusesItBeforeWriting) {
@@ -296,26 +296,26 @@ TEST_F(HostileNames, TheGroupDialogStoresANameAsItsFieldShowsItOrRefusesItBefore
                 tryName(c, h, target, [&](const QString& typed, QString* shown) {
                     bool saved = false;
                     scripts.expect<TForm29>([&](TForm29& d) {
-                        paste(d.Edit1, typed);
-                        *shown = d.Edit1->text();
-                        d.Button1->click();
+                        paste(edit(d, "Edit1"), typed);
+                        *shown = text(d, "Edit1");
+                        click(d, "Button1");
                         saved = !d.isVisible();
                         if (!saved)
-                            d.Button6->click();
+                            click(d, "Button6");
                     });
                     if (target) {
                         locateId(f, target);
-                        f.Button3->click();  // "Изменить"
+                        click(f, "Button3");  // "Изменить"
                     } else {
-                        f.Button2->click();  // "Добавить"
+                        click(f, "Button2");  // "Добавить"
                     }
                     return saved;
                 });
             }
         }
-        f.Button4->click();
+        click(f, "Button4");
     });
-    f26->run(nullptr, TForm26::kListMode);
+    forms.Form26->run(nullptr, TForm26::kListMode);
 }
 
 // The save logic holds the same line for callers other than the dialogs' fields: a text with
@@ -331,24 +331,22 @@ TEST_F(HostileNameLogic, RefusesTooLongAndUnprintableNamesBeforeWritingAndStores
         // Saves a new row with the name; returns the refusal shown to the user ("" when saved).
         std::function<QString(const QString&)> add;
     };
-    TDataModule6& m = *dm;
+    Database& database = dm->ADO_DB;
     const std::vector<Save> saves = {
         {workerName(),
          [&](const QString& t) {
-             return workers::refusalText(workers::save(m.ADO_DB, workers::Mode::Add, t, {}, 0));
+             return workers::save(database, EditMode::Add, t, {}, 0).refusal;
          }},
         {productMark(),
          [&](const QString& t) {
-             return products::refusalText(
-                 products::save(m, products::Mode::Add, {t, QStringLiteral("1"), 1001}, 0));
+             return products::save(database, EditMode::Add, {t, QStringLiteral("1"), 1001}, 0)
+                 .refusal;
          }},
         {kindName(),
-         [&](const QString& t) {
-             return opkinds::refusalText(opkinds::save(m, opkinds::Mode::Add, t, 0));
-         }},
+         [&](const QString& t) { return opkinds::save(database, EditMode::Add, t, 0).refusal; }},
         {groupName(),
          [&](const QString& t) {
-             return nomgroups::refusalText(nomgroups::save(m, nomgroups::Mode::Add, t, false, 0));
+             return nomgroups::save(database, EditMode::Add, t, false, 0).refusal;
          }},
     };
     const QString emoji = QString::fromUtf8("😀");
@@ -500,9 +498,9 @@ TEST_F(HostileLiterals, ABackslashStaysABackslashOnAServerThatReadsEscapesInLite
                                 QStringLiteral("Цех\\3\\"), QStringLiteral("E'\\\\'")}) {
         countTried();
         const Digests before = tableDigests(dm->ADO_DB, except);
-        EXPECT_EQ(
-            workers::save(dm->ADO_DB, workers::Mode::Change, name, QStringLiteral("Цех"), target),
-            workers::SaveResult::Saved);
+        EXPECT_EQ(workers::save(dm->ADO_DB, EditMode::Change, name, QStringLiteral("Цех"), target)
+                      .refusal,
+                  QString());
         expectIntact(before, tableDigests(dm->ADO_DB, except), name);
         EXPECT_EQ(
             scalar(QStringLiteral("select fio from accounts_dep.person where id=%1").arg(target))
