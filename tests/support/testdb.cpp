@@ -2,8 +2,10 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QMutex>
 #include <QUuid>
 #include <QtGlobal>
+#include <map>
 
 namespace korvet::test {
 
@@ -12,14 +14,52 @@ namespace {
 Database& admin() {
     static Database* a = [] {
         auto* d = new Database(QStringLiteral("korvet_test_admin"));
-        d->setConnectionString(connectionString(QStringLiteral("postgres"), testServer()));
+        d->setConnectionString(adminConnectionString(QStringLiteral("postgres")));
         d->open();
         return d;
     }();
     return *a;
 }
 
+// The administrator's connections to the test databases, each opened by the database's first
+// set-up statement and closed before the database is dropped.
+QMutex setupMutex;
+std::map<QString, std::unique_ptr<Database>> setupConnections;
+
+Database& setupConnection(const QString& database) {
+    QMutexLocker lock(&setupMutex);
+    std::unique_ptr<Database>& c = setupConnections[database];
+    if (!c) {
+        c = std::make_unique<Database>(QStringLiteral("korvet_test_setup_") + database);
+        c->setConnectionString(adminConnectionString(database));
+        c->open();
+        // The scratch tables and sequences a test makes for the client are the client's to use.
+        c->exec(
+            QStringLiteral("alter default privileges in schema public "
+                           "grant select, insert, update, delete on tables to sys"));
+        c->exec(
+            QStringLiteral("alter default privileges in schema public "
+                           "grant usage, select, update on sequences to sys"));
+    }
+    return *c;
+}
+
+void closeSetupConnection(const QString& database) {
+    QMutexLocker lock(&setupMutex);
+    setupConnections.erase(database);
+}
+
 }  // namespace
+
+QString adminConnectionString(const QString& database) {
+    // The client's connection with the administrator in place of the client's role; libpq reads
+    // the administrator's password from its password file.
+    const QString client = QStringLiteral("UID=sys;PWD=plomkat;");
+    QString s = connectionString(database, testServer());
+    if (!s.contains(client))
+        qFatal("the client's connection string does not name UID=sys;PWD=plomkat;");
+    return s.replace(client, QStringLiteral("UID=%1;").arg(QLatin1String(kAdminRole)));
+}
 
 QString testServer() {
     const QByteArray s = qgetenv("KORVET_TEST_SERVER");
@@ -36,6 +76,7 @@ ScratchDatabase::ScratchDatabase(const QString& templateName) {
 }
 
 ScratchDatabase::~ScratchDatabase() {
+    closeSetupConnection(name_);
     try {
         admin().exec(QStringLiteral("drop database if exists %1 with (force)").arg(name_));
     } catch (const std::exception& e) {
@@ -64,8 +105,12 @@ void DbTest::TearDown() {
 }
 
 void DbTest::exec(const QString& sql) {
+    // The set-up runs as the administrator, who owns the database and so may also make the
+    // tables, functions and triggers a test needs; the client's role may not. Only the settings
+    // of the client's role (alter role sys ...) are made by that role itself, on its connection.
+    const bool clientsOwnSettings = sql.startsWith(QLatin1String("alter role sys "));
     try {
-        dm->ADO_DB.exec(sql);
+        (clientsOwnSettings ? dm->ADO_DB : setupConnection(db->name())).exec(sql);
     } catch (const DbError& e) {
         FAIL() << e.what() << "\n" << sql.toStdString();
     }
