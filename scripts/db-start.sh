@@ -10,8 +10,10 @@
 #   korvet_admin  the administrator role: it creates the databases
 #                 (scripts/db-create.sh) and owns them and what is in them. It
 #                 may create databases and end other roles' sessions (so that
-#                 a database can be replaced while clients are connected); it
-#                 is no superuser either. Its password is made here and kept
+#                 a database can be replaced while clients are connected), and
+#                 set deadlock_timeout in its own session (a test holds off the
+#                 deadlock check of one of its sessions); it is no superuser
+#                 either. Its password is made here and kept
 #                 in the password file of the user running this script
 #                 ($PGPASSFILE, by default ~/.pgpass), where psql, the scripts
 #                 and the tests find it.
@@ -199,7 +201,8 @@ if ! role_exists "$ADMIN"; then
     say "creating role $ADMIN (login, createdb, may end other sessions; no superuser)," \
         "its password in $PASSFILE"
     psql_pg -d postgres -c "create role $ADMIN login createdb" \
-        -c "grant pg_signal_backend to $ADMIN"
+        -c "grant pg_signal_backend to $ADMIN" \
+        -c "grant set on parameter deadlock_timeout to $ADMIN"
     new_admin_password
 else
     say "role $ADMIN exists"
@@ -214,6 +217,10 @@ else
     if [[ $(query "select pg_has_role('$ADMIN', 'pg_signal_backend', 'member')") != t ]]; then
         say "role $ADMIN: may end other sessions now (member of pg_signal_backend)"
         psql_pg -d postgres -c "grant pg_signal_backend to $ADMIN"
+    fi
+    if [[ $(query "select has_parameter_privilege('$ADMIN', 'deadlock_timeout', 'set')") != t ]]; then
+        say "role $ADMIN: may set deadlock_timeout in its sessions now"
+        psql_pg -d postgres -c "grant set on parameter deadlock_timeout to $ADMIN"
     fi
     if ! logs_in "$ADMIN"; then
         say "role $ADMIN: new password, kept in $PASSFILE (none there was accepted)"

@@ -5,7 +5,9 @@
 #include <QMutex>
 #include <QUuid>
 #include <QtGlobal>
+#include <exception>
 #include <map>
+#include <set>
 
 namespace korvet::test {
 
@@ -21,32 +23,53 @@ Database& admin() {
     return *a;
 }
 
-// The administrator's connections to the test databases, each opened by the database's first
-// set-up statement and closed before the database is dropped.
+// The administrator's set-up statements on the test databases. Each runs on a connection of its
+// own, closed again after the statement so that it is not among the sessions a test counts or
+// ends, unless the statement left objects that live only as long as their session (pg_temp).
 QMutex setupMutex;
-std::map<QString, std::unique_ptr<Database>> setupConnections;
+std::map<QString, std::unique_ptr<Database>> keptSetupConnections;
+std::set<QString> preparedDatabases;
 
-Database& setupConnection(const QString& database) {
+const QString kTemporaryObjectsSql = QStringLiteral(
+    "select (select count(*) from pg_class where relnamespace = pg_my_temp_schema()) + "
+    "(select count(*) from pg_proc where pronamespace = pg_my_temp_schema())");
+
+void runAsAdministrator(const QString& database, const QString& sql) {
     QMutexLocker lock(&setupMutex);
-    std::unique_ptr<Database>& c = setupConnections[database];
-    if (!c) {
-        c = std::make_unique<Database>(QStringLiteral("korvet_test_setup_") + database);
+    auto it = keptSetupConnections.find(database);
+    if (it == keptSetupConnections.end()) {
+        auto c = std::make_unique<Database>(QStringLiteral("korvet_test_setup_") + database);
         c->setConnectionString(adminConnectionString(database));
         c->open();
-        // The scratch tables and sequences a test makes for the client are the client's to use.
-        c->exec(
-            QStringLiteral("alter default privileges in schema public "
-                           "grant select, insert, update, delete on tables to sys"));
-        c->exec(
-            QStringLiteral("alter default privileges in schema public "
-                           "grant usage, select, update on sequences to sys"));
+        if (preparedDatabases.insert(database).second) {
+            // The scratch tables and sequences a test makes for the client are the client's to
+            // use.
+            c->exec(
+                QStringLiteral("alter default privileges in schema public "
+                               "grant select, insert, update, delete on tables to sys"));
+            c->exec(
+                QStringLiteral("alter default privileges in schema public "
+                               "grant usage, select, update on sequences to sys"));
+        }
+        it = keptSetupConnections.emplace(database, std::move(c)).first;
     }
-    return *c;
+    Database& c = *it->second;
+    std::exception_ptr failure;
+    try {
+        c.exec(sql);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (c.scalar(kTemporaryObjectsSql).toLongLong() == 0)
+        keptSetupConnections.erase(it);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
-void closeSetupConnection(const QString& database) {
+void forgetDatabase(const QString& database) {
     QMutexLocker lock(&setupMutex);
-    setupConnections.erase(database);
+    keptSetupConnections.erase(database);
+    preparedDatabases.erase(database);
 }
 
 }  // namespace
@@ -76,7 +99,7 @@ ScratchDatabase::ScratchDatabase(const QString& templateName) {
 }
 
 ScratchDatabase::~ScratchDatabase() {
-    closeSetupConnection(name_);
+    forgetDatabase(name_);
     try {
         admin().exec(QStringLiteral("drop database if exists %1 with (force)").arg(name_));
     } catch (const std::exception& e) {
@@ -110,7 +133,10 @@ void DbTest::exec(const QString& sql) {
     // of the client's role (alter role sys ...) are made by that role itself, on its connection.
     const bool clientsOwnSettings = sql.startsWith(QLatin1String("alter role sys "));
     try {
-        (clientsOwnSettings ? dm->ADO_DB : setupConnection(db->name())).exec(sql);
+        if (clientsOwnSettings)
+            dm->ADO_DB.exec(sql);
+        else
+            runAsAdministrator(db->name(), sql);
     } catch (const DbError& e) {
         FAIL() << e.what() << "\n" << sql.toStdString();
     }
@@ -118,6 +144,13 @@ void DbTest::exec(const QString& sql) {
 
 QVariant DbTest::scalar(const QString& sql) {
     return dm->ADO_DB.scalar(sql);
+}
+
+std::unique_ptr<Database> DbTest::adminConnection() {
+    auto admin = std::make_unique<Database>(QString());
+    admin->setConnectionString(adminConnectionString(db->name()));
+    admin->open();
+    return admin;
 }
 
 std::unique_ptr<Database> DbTest::otherConnection() {

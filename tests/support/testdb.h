@@ -52,6 +52,9 @@ protected:
     QVariant scalar(const QString& sql);
     // A second connection to the same database, as another workstation would have.
     std::unique_ptr<Database> otherConnection();
+    // A connection to the same database as the administrator, for a session that needs more
+    // than the client's rights.
+    std::unique_ptr<Database> adminConnection();
 
     std::unique_ptr<ScratchDatabase> db;
     std::unique_ptr<TDataModule6> dm;
