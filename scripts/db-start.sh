@@ -257,8 +257,8 @@ done < <(comm -13 <(echo "$owners_before") <(echo "$owners_after"))
 
 # Last, the rights sys must not have (the client needs none of them).
 if [[ -n $excess ]]; then
-    say "role $ROLE: $(sed "s/ /, /g" <<<"$excess") taken away (the client needs no such right)"
-    psql_pg -d postgres -c "alter role $ROLE $(sed -E 's/(^| )/\1no/g' <<<"$excess")"
+    say "role $ROLE: ${excess// /, } taken away (the client needs no such right)"
+    psql_pg -d postgres -c "alter role $ROLE no${excess// / no}"
 fi
 mapfile -t memberships < <(query "select r.rolname from pg_auth_members m
     join pg_roles r on r.oid = m.roleid where m.member = '$ROLE'::regrole order by 1")

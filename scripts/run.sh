@@ -26,7 +26,7 @@ fi
 # desktop session names none, and Qt would warn about it.
 if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
     XDG_RUNTIME_DIR=/tmp/korvet-runtime-$(id -u)
-    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    mkdir -m 700 "$XDG_RUNTIME_DIR" 2>/dev/null || true
     if [[ ! -O $XDG_RUNTIME_DIR ]]; then
         XDG_RUNTIME_DIR=$(mktemp -d /tmp/korvet-runtime-XXXXXX)
     fi
