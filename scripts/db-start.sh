@@ -13,10 +13,10 @@
 #                 a database can be replaced while clients are connected), and
 #                 set deadlock_timeout in its own session (a test holds off the
 #                 deadlock check of one of its sessions); it is no superuser
-#                 either. Its password is made here and kept
-#                 in the password file of the user running this script
-#                 ($PGPASSFILE, by default ~/.pgpass), where psql, the scripts
-#                 and the tests find it.
+#                 either. Its password is made here and kept in the password
+#                 file of the user running this script ($PGPASSFILE, by
+#                 default ~/.pgpass), where psql, the scripts and the tests
+#                 find it.
 #
 # On a server that already runs, an existing role is left as it is, apart
 # from what this script then says it changes: the rights sys must not have
