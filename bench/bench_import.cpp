@@ -95,7 +95,11 @@ int main(int argc, char** argv) {
 
     const QString copy = QStringLiteral("bench_import_%1").arg(QCoreApplication::applicationPid());
     Database admin(QStringLiteral("bench_import_admin"));
-    admin.setConnectionString(connectionString(QStringLiteral("postgres"), "127.0.0.1"));
+    // The administrator role copies and drops databases; libpq finds its password in
+    // ~/.pgpass (scripts/db-start.sh).
+    admin.setConnectionString(
+        connectionString(QStringLiteral("postgres"), "127.0.0.1")
+            .replace(QStringLiteral("UID=sys;PWD=plomkat;"), QStringLiteral("UID=korvet_admin;")));
     try {
         admin.open();
     } catch (const DbError& e) {

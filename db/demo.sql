@@ -474,4 +474,10 @@ order by i_year, i_mnth, id_o, id_p;
 
 commit;
 
-analyze;
+-- Statistics of the database's tables (those of its owner, who loads this
+-- file; the system catalogs shared by all databases are the superuser's).
+analyze cmn_classifier.item, cmn_gds_and_srv.gds_and_srv, cmn_contractor.person,
+        hrms_staffpos.staffpos, cmn_department.department, adm_role.roles,
+        accounts_dep.person, accounts_dep.vid_oper, accounts_dep.oper, accounts_dep.norm,
+        accounts_dep.smena, accounts_dep.h_tabel, accounts_dep.fatigue,
+        accounts_dep.person_temp, accounts_dep.painting_temp, accounts_dep.ver;

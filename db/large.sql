@@ -241,4 +241,10 @@ group by f.id_p, f.id_o, f.i_night, f.id_nom, f.i_year, f.i_mnth;
 
 commit;
 
-vacuum analyze;
+-- The database's tables (those of its owner, who loads this file; the system
+-- catalogs shared by all databases are the superuser's).
+vacuum analyze cmn_classifier.item, cmn_gds_and_srv.gds_and_srv, cmn_contractor.person,
+        hrms_staffpos.staffpos, cmn_department.department, adm_role.roles,
+        accounts_dep.person, accounts_dep.vid_oper, accounts_dep.oper, accounts_dep.norm,
+        accounts_dep.smena, accounts_dep.h_tabel, accounts_dep.fatigue,
+        accounts_dep.person_temp, accounts_dep.painting_temp, accounts_dep.ver;

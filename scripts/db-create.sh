@@ -14,8 +14,12 @@
 #
 # The database is built under a temporary name and renamed to NAME at the end,
 # so NAME is either the old database or a complete new one, never a half-built
-# one. Requires a running server (scripts/db-start.sh); connects as sys over
-# 127.0.0.1:5432.
+# one. Requires a running server (scripts/db-start.sh); connects over
+# 127.0.0.1:5432 as the administrator role korvet_admin, with the password
+# that scripts/db-start.sh keeps in ~/.pgpass (PGHOST, PGPORT, PGUSER and
+# PGPASSFILE or PGPASSWORD name another server, role or password). The new
+# database and everything in it belong to that role; the client's role sys
+# gets the rights of db/rights.sql.
 set -euo pipefail
 
 usage() {
@@ -49,8 +53,7 @@ fi
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export PGHOST=${PGHOST:-127.0.0.1}
 export PGPORT=${PGPORT:-5432}
-export PGUSER=${PGUSER:-sys}
-export PGPASSWORD=${PGPASSWORD:-plomkat}
+export PGUSER=${PGUSER:-korvet_admin}
 export PGOPTIONS="${PGOPTIONS:-} -c client_min_messages=warning"
 
 say() { echo "db-create: $*"; }

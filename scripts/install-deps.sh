@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running the client needs on Debian 12:
 # Qt 6 with its ODBC SQL driver, unixODBC with the PostgreSQL driver,
-# PostgreSQL 15, libxlsxwriter, the X/PDF/spreadsheet tools the tests use, and
-# the build tools. Skips apt entirely when everything is installed already.
-# Generates the locales C.UTF-8 and ru_RU.UTF-8 (exports are tested under a
-# Russian locale) and the one the environment names, so that no program warns
-# about a missing locale. Then turns off the ODBC driver's communication log,
-# which Debian switches on (every client process would otherwise leave a
-# /tmp/psqlodbc_*.log).
+# PostgreSQL 15, libxlsxwriter, the X/PDF/spreadsheet tools the tests use, the
+# build tools and lintian (the package's test). Skips apt entirely when
+# everything is installed already. Generates the locales C.UTF-8 and
+# ru_RU.UTF-8 (exports are tested under a Russian locale) and the one the
+# environment names, so that no program warns about a missing locale. Then
+# turns off the ODBC driver's communication log, which Debian switches on
+# (every client process would otherwise leave a /tmp/psqlodbc_*.log).
 set -euo pipefail
 
 # A locale named by the environment but not generated yet (a fresh machine)
@@ -26,7 +26,7 @@ PACKAGES=(
     unixodbc unixodbc-dev odbc-postgresql postgresql-15 libxlsxwriter-dev pkg-config
     xvfb xauth x11-apps imagemagick poppler-utils fonts-dejavu-core python3-openpyxl
     cmake g++ make libgtest-dev git
-    locales dpkg-dev file desktop-file-utils x11-utils
+    locales dpkg-dev file desktop-file-utils x11-utils lintian
     libsqliteodbc sqlite3
     clang-format
 )

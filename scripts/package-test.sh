@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
 # Builds the Debian package (scripts/package.sh) and checks it the way a workstation gets it:
-#  - its contents: the client, the menu entry (desktop-file-validate), the icon, the README;
+#  - lintian finds no error in it (its warnings are shown);
+#  - its contents: the client, the menu entry (desktop-file-validate), the icon, the manual
+#    page, the README, the copyright and the changelog;
+#  - its version carries the build stamp of the client it was built from, the stamp of the
+#    commit when the client's sources are committed;
 #  - its Depends cover the packages of every shared library the client links and of what it
 #    loads at run time (the Qt ODBC plugin, the PostgreSQL ODBC driver, Qt's translations);
 #  - its postinst registers the driver name the client asks for only when nothing answers to
 #    it, leaves an existing registration as it is, and its postrm takes back only its own
 #    (tried on scratch copies of odbcinst.ini through ODBCSYSINI);
 #  - installed with apt, the client opens its connection to a test database and shows the
-#    login window (on a virtual display), with the system's driver registration and with the
-#    one the postinst makes; then the package is purged again.
-# Needs root, apt and a running PostgreSQL (scripts/db-start.sh). Used by scripts/test.sh.
+#    login window with the package's build stamp (on a virtual display), with the system's
+#    driver registration and with the one the postinst makes; then the package is purged again.
+# Needs root, apt and a running PostgreSQL (scripts/db-start.sh; the test database is made and
+# dropped by its administrator role). Used by scripts/test.sh.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/build}
 DB=korvet_pkgtest
 DRIVER="PostgreSQL UNICODE"
 LOGIN_TITLE="Авторизация (build: "
-export PGHOST=127.0.0.1 PGPORT=5432 PGUSER=sys PGPASSWORD=plomkat
+# The administrator role makes and drops the test database (its password in ~/.pgpass); the
+# client connects as its own role.
+export PGHOST=${PGHOST:-127.0.0.1} PGPORT=5432 PGUSER=korvet_admin
+unset PGPASSWORD
 
 say() { echo "package-test: $*"; }
 fail() {
@@ -49,12 +57,39 @@ say "checking $(basename "$DEB")"
 dpkg-deb -x "$DEB" "$WORK/root"
 dpkg-deb -e "$DEB" "$WORK/control"
 
+# --- lintian -----------------------------------------------------------------------------------
+say "lintian $(basename "$DEB")"
+if ! lintian --allow-root --fail-on error "$DEB" >"$WORK/lintian.log" 2>&1; then
+    cat "$WORK/lintian.log" >&2
+    fail "lintian finds errors in the package"
+fi
+sed 's/^/package-test: lintian: /' "$WORK/lintian.log"
+
+# --- build stamp -------------------------------------------------------------------------------
+# The package's version is the project's followed by the stamp of the client it holds; with the
+# client's sources committed, the stamp is the commit's time (UTC).
+STAMP=$(head -1 "$BUILD_DIR/app/buildstamp.txt")
+VERSION=$(dpkg-deb -f "$DEB" Version)
+[[ $VERSION == *+"$STAMP" ]] || fail "the package's version $VERSION does not carry the build stamp $STAMP"
+CLIENT_DIRS=(app data ui journal reference reports maintenance timesheets migration)
+if commit=$(git -C "$ROOT" log -1 --format=%ct 2>/dev/null) &&
+    [[ -z $(git -C "$ROOT" status --porcelain -- "${CLIENT_DIRS[@]}") ]]; then
+    expected=$(TZ=UTC date -d "@$commit" +%Y%m%d).$((commit % 86400))
+    [[ $STAMP == "$expected" ]] || fail "the build stamp $STAMP is not the commit's $expected"
+    say "version $VERSION: the stamp of commit $(git -C "$ROOT" log -1 --format=%h)"
+else
+    say "version $VERSION (the client's sources have changes not committed)"
+fi
+
 # --- contents ----------------------------------------------------------------------------------
 CLIENT=$WORK/root/usr/bin/korvet
 DESKTOP=$WORK/root/usr/share/applications/korvet.desktop
 ICON=$WORK/root/usr/share/icons/hicolor/scalable/apps/korvet.svg
 [[ -x $CLIENT ]] || fail "no executable /usr/bin/korvet in the package"
-[[ -f $WORK/root/usr/share/doc/korvet/README.md ]] || fail "no README in /usr/share/doc/korvet"
+for doc in README.md copyright changelog.gz; do
+    [[ -f $WORK/root/usr/share/doc/korvet/$doc ]] || fail "no $doc in /usr/share/doc/korvet"
+done
+[[ -f $WORK/root/usr/share/man/man1/korvet.1.gz ]] || fail "no manual page korvet(1)"
 [[ -f $DESKTOP ]] || fail "no /usr/share/applications/korvet.desktop"
 desktop-file-validate "$DESKTOP" || fail "the desktop entry does not validate"
 entry() { sed -n "s/^$1=//p" "$DESKTOP" | head -1; }
@@ -198,7 +233,7 @@ start_client() {
     export DISPLAY
     [[ $(connections) == 0 ]] || fail "the test database has connections before the client starts"
     env "$@" XDG_RUNTIME_DIR=/tmp/korvet-xdg QT_QPA_PLATFORM=xcb \
-        /usr/bin/korvet "$DB" 127.0.0.1 >"$WORK/client-$label.log" 2>&1 &
+        /usr/bin/korvet "$DB" "$PGHOST" >"$WORK/client-$label.log" 2>&1 &
     CLIENT_PID=$!
     local win=
     for _ in $(seq 1 300); do
@@ -216,8 +251,10 @@ start_client() {
     fi
     sleep 1
     kill -0 "$CLIENT_PID" 2>/dev/null || fail "$label: the client ended after showing its login window"
-    say "$label: the installed client is connected to $DB and shows \"$(xprop -id "$win" _NET_WM_NAME |
-        sed 's/^[^"]*"//; s/"$//')\""
+    local title
+    title=$(xprop -id "$win" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//')
+    [[ $title == "${LOGIN_TITLE}${STAMP})"* ]] || fail "$label: the login window is \"$title\", not of build $STAMP"
+    say "$label: the installed client is connected to $DB and shows \"$title\""
     kill "$CLIENT_PID"
     wait "$CLIENT_PID" 2>/dev/null || true
     CLIENT_PID=

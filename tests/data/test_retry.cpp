@@ -79,8 +79,9 @@ TEST_F(RetryTest, OnlyDeadlocksAndSerializationFailuresAreConflicts) {
 
 TEST_F(RetryTest, ADeadlockRunsTheTransactionAgainAndItsSecondRunSucceeds) {
     Database& a = dm->ADO_DB;
-    // This session finds the deadlock first; the other one would wait half a minute for it.
-    a.exec(QStringLiteral("set deadlock_timeout = '100ms'"));
+    // This session finds the deadlock first, after the server's deadlock_timeout; the other one,
+    // the administrator's (the client's role may not change the setting), would wait half a
+    // minute for it.
     const qlonglong aPid = a.scalar(QStringLiteral("select pg_backend_pid()")).toLongLong();
     std::promise<void> aHoldsRow1, bHoldsRow2;
     std::future<void> bMayStart = aHoldsRow1.get_future();
@@ -88,7 +89,7 @@ TEST_F(RetryTest, ADeadlockRunsTheTransactionAgainAndItsSecondRunSucceeds) {
     std::string otherError;
     std::thread other([&] {
         try {
-            auto b = otherConnection();
+            auto b = adminConnection();
             auto watcher = otherConnection();
             b->exec(QStringLiteral("set deadlock_timeout = '30s'"));
             bMayStart.wait();

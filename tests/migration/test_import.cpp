@@ -100,7 +100,7 @@ const ProcessSources& processSources() {
 Database& admin() {
     static Database* a = [] {
         auto* d = new Database(QStringLiteral("import_test_admin"));
-        d->setConnectionString(connectionString(QStringLiteral("postgres"), testServer()));
+        d->setConnectionString(adminConnectionString(QStringLiteral("postgres")));
         d->open();
         return d;
     }();

@@ -617,7 +617,7 @@ const QStringList kImportTables = {
 Database& admin() {
     static Database* a = [] {
         auto* d = new Database(QStringLiteral("faults_test_admin"));
-        d->setConnectionString(connectionString(QStringLiteral("postgres"), testServer()));
+        d->setConnectionString(adminConnectionString(QStringLiteral("postgres")));
         d->open();
         return d;
     }();

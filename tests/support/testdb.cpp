@@ -2,8 +2,12 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QMutex>
 #include <QUuid>
 #include <QtGlobal>
+#include <exception>
+#include <map>
+#include <set>
 
 namespace korvet::test {
 
@@ -12,14 +16,73 @@ namespace {
 Database& admin() {
     static Database* a = [] {
         auto* d = new Database(QStringLiteral("korvet_test_admin"));
-        d->setConnectionString(connectionString(QStringLiteral("postgres"), testServer()));
+        d->setConnectionString(adminConnectionString(QStringLiteral("postgres")));
         d->open();
         return d;
     }();
     return *a;
 }
 
+// The administrator's set-up statements on the test databases. Each runs on a connection of its
+// own, closed again after the statement so that it is not among the sessions a test counts or
+// ends, unless the statement left objects that live only as long as their session (pg_temp).
+QMutex setupMutex;
+std::map<QString, std::unique_ptr<Database>> keptSetupConnections;
+std::set<QString> preparedDatabases;
+
+const QString kTemporaryObjectsSql = QStringLiteral(
+    "select (select count(*) from pg_class where relnamespace = pg_my_temp_schema()) + "
+    "(select count(*) from pg_proc where pronamespace = pg_my_temp_schema())");
+
+void runAsAdministrator(const QString& database, const QString& sql) {
+    QMutexLocker lock(&setupMutex);
+    auto it = keptSetupConnections.find(database);
+    if (it == keptSetupConnections.end()) {
+        auto c = std::make_unique<Database>(QStringLiteral("korvet_test_setup_") + database);
+        c->setConnectionString(adminConnectionString(database));
+        c->open();
+        if (preparedDatabases.insert(database).second) {
+            // The scratch tables and sequences a test makes for the client are the client's to
+            // use.
+            c->exec(
+                QStringLiteral("alter default privileges in schema public "
+                               "grant select, insert, update, delete on tables to sys"));
+            c->exec(
+                QStringLiteral("alter default privileges in schema public "
+                               "grant usage, select, update on sequences to sys"));
+        }
+        it = keptSetupConnections.emplace(database, std::move(c)).first;
+    }
+    Database& c = *it->second;
+    std::exception_ptr failure;
+    try {
+        c.exec(sql);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (c.scalar(kTemporaryObjectsSql).toLongLong() == 0)
+        keptSetupConnections.erase(it);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void forgetDatabase(const QString& database) {
+    QMutexLocker lock(&setupMutex);
+    keptSetupConnections.erase(database);
+    preparedDatabases.erase(database);
+}
+
 }  // namespace
+
+QString adminConnectionString(const QString& database) {
+    // The client's connection with the administrator in place of the client's role; libpq reads
+    // the administrator's password from its password file.
+    const QString client = QStringLiteral("UID=sys;PWD=plomkat;");
+    QString s = connectionString(database, testServer());
+    if (!s.contains(client))
+        qFatal("the client's connection string does not name UID=sys;PWD=plomkat;");
+    return s.replace(client, QStringLiteral("UID=%1;").arg(QLatin1String(kAdminRole)));
+}
 
 QString testServer() {
     const QByteArray s = qgetenv("KORVET_TEST_SERVER");
@@ -36,6 +99,7 @@ ScratchDatabase::ScratchDatabase(const QString& templateName) {
 }
 
 ScratchDatabase::~ScratchDatabase() {
+    forgetDatabase(name_);
     try {
         admin().exec(QStringLiteral("drop database if exists %1 with (force)").arg(name_));
     } catch (const std::exception& e) {
@@ -64,8 +128,15 @@ void DbTest::TearDown() {
 }
 
 void DbTest::exec(const QString& sql) {
+    // The set-up runs as the administrator, who owns the database and so may also make the
+    // tables, functions and triggers a test needs; the client's role may not. Only the settings
+    // of the client's role (alter role sys ...) are made by that role itself, on its connection.
+    const bool clientsOwnSettings = sql.startsWith(QLatin1String("alter role sys "));
     try {
-        dm->ADO_DB.exec(sql);
+        if (clientsOwnSettings)
+            dm->ADO_DB.exec(sql);
+        else
+            runAsAdministrator(db->name(), sql);
     } catch (const DbError& e) {
         FAIL() << e.what() << "\n" << sql.toStdString();
     }
@@ -73,6 +144,13 @@ void DbTest::exec(const QString& sql) {
 
 QVariant DbTest::scalar(const QString& sql) {
     return dm->ADO_DB.scalar(sql);
+}
+
+std::unique_ptr<Database> DbTest::adminConnection() {
+    auto admin = std::make_unique<Database>(QString());
+    admin->setConnectionString(adminConnectionString(db->name()));
+    admin->open();
+    return admin;
 }
 
 std::unique_ptr<Database> DbTest::otherConnection() {

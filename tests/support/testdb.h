@@ -13,6 +13,13 @@ namespace korvet::test {
 // Database server of the tests (KORVET_TEST_SERVER, 127.0.0.1 by default).
 QString testServer();
 
+// The administrator role of the test server (made by scripts/db-start.sh): it creates and drops
+// the test databases, owns them, and runs the set-up that needs more than the client's rights.
+inline const char* const kAdminRole = "korvet_admin";
+// The connection string of the administrator to a database of the test server; the password is
+// the one scripts/db-start.sh keeps in libpq's password file (~/.pgpass, or PGPASSFILE).
+QString adminConnectionString(const QString& database);
+
 // Creates a database cloned from a template and drops it again.
 class ScratchDatabase {
 public:
@@ -38,12 +45,16 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs a statement on the test database (fails the test on error).
+    // Runs a set-up statement on the test database as the administrator (fails the test on
+    // error).
     void exec(const QString& sql);
     // First column of the first row of a query (invalid when no row).
     QVariant scalar(const QString& sql);
     // A second connection to the same database, as another workstation would have.
     std::unique_ptr<Database> otherConnection();
+    // A connection to the same database as the administrator, for a session that needs more
+    // than the client's rights.
+    std::unique_ptr<Database> adminConnection();
 
     std::unique_ptr<ScratchDatabase> db;
     std::unique_ptr<TDataModule6> dm;
