@@ -321,9 +321,10 @@ TEST_F(ImportTest, ADeadlockWithAWorkstationsSaveRunsTheImportAgainWithTheSavedR
         bool told = false;
         try {
             Database db(QString{});
-            db.setConnectionString(mainConnection());
+            db.setConnectionString(adminConnectionString(database));
             db.open();
-            // Looks for a deadlock only after half a minute: the import finds it first.
+            // Looks for a deadlock only after half a minute: the import finds it first. (The
+            // administrator's session: the client's role may not change the setting.)
             db.exec("set deadlock_timeout = '30s'");
             Database watcher(QString{});
             watcher.setConnectionString(mainConnection());

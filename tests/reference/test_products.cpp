@@ -434,14 +434,15 @@ TEST_F(ProductsTest, ADeletionCaughtInADeadlockRunsAgain) {
     ASSERT_GT(count(QStringLiteral("select count(*) from accounts_dep.oper where i_id=%1").arg(id)),
               0);
     Database& here = dm->ADO_DB;
-    // This session finds the deadlock first; the other one would wait half a minute for it.
-    here.exec(QStringLiteral("set deadlock_timeout = '100ms'"));
+    // This session finds the deadlock first, after the server's deadlock_timeout; the other one,
+    // the administrator's (the client's role may not change the setting), would wait half a
+    // minute for it.
     const qlonglong herePid = here.scalar(QStringLiteral("select pg_backend_pid()")).toLongLong();
     std::atomic<bool> productHeld{false};
     std::string otherError;
     std::thread other([&] {
         try {
-            const std::unique_ptr<Database> conn = otherConnection();
+            const std::unique_ptr<Database> conn = adminConnection();
             const std::unique_ptr<Database> watcher = otherConnection();
             conn->exec(QStringLiteral("set deadlock_timeout = '30s'"));
             Transaction t(*conn);
