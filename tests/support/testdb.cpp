@@ -95,7 +95,11 @@ ScratchDatabase::ScratchDatabase(const QString& templateName) {
                 .arg(QCoreApplication::applicationPid())
                 .arg(counter.fetchAndAddRelaxed(1))
                 .arg(QUuid::createUuid().toString(QUuid::Id128).left(6));
-    admin().exec(QStringLiteral("create database %1 template %2").arg(name_, templateName));
+    // A developer whose change needs other templates makes them under names of their own, with
+    // a common suffix, and runs the tests with KORVET_TEST_TEMPLATE_SUFFIX set to it.
+    const QString suffix = qEnvironmentVariable("KORVET_TEST_TEMPLATE_SUFFIX");
+    admin().exec(
+        QStringLiteral("create database %1 template %2").arg(name_, templateName + suffix));
 }
 
 ScratchDatabase::~ScratchDatabase() {
