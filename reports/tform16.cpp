@@ -10,7 +10,7 @@ using namespace report;
 
 TForm16::TForm16(Forms& forms) : TForm16(forms.DataModule6->ADO_DB) {}
 
-TForm16::TForm16(Database& db) : Layout(&db, kReportByWorkersSql, 12), t_Report(query()) {
+TForm16::TForm16(Database& db) : Layout(&db, kReportByWorkersSql, 10), t_Report(query()) {
     Report& r = *report_;
     const double width = r.contentSize().width();
     // Columns: product kind, operation kind, pieces, money, money without р/к.

@@ -14,7 +14,7 @@ double pricePerHour(double money, double hours) {
 
 TForm20::TForm20(Forms& forms) : TForm20(forms.DataModule6->ADO_DB) {}
 
-TForm20::TForm20(Database& db) : Layout(&db, kDetailedReportByWorkersSql, 22), w_Report(query()) {
+TForm20::TForm20(Database& db) : Layout(&db, kDetailedReportByWorkersSql, 8), w_Report(query()) {
     Report& r = *report_;
     const double width = r.contentSize().width();
     // Detail columns: mark, operation kind, product kind, hours, rejects, pieces, money.

@@ -1,6 +1,8 @@
 // The four summary report layouts generated to PDF on a small month and read back as text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "reports/expressions.h"
 #include "reports/report.h"
 #include "reports/summary.h"
@@ -16,6 +18,86 @@ using korvet::test::pdfPages;
 using korvet::test::squeezedLines;
 
 namespace {
+
+// The report by workers as it was first written: a lookup over the fatigue records per row and
+// figure. The rows the client's statement returns must be exactly these.
+const QString kReportByWorkersReferenceSql = QStringLiteral(
+    "select person.s_caption fio, sum(smena.kol_vo-smena.brak)::numeric(10,2) as "
+    "kolvo,vid_oper.vid, \n"
+    "sum((kol_vo-brak)*smena.cena)::numeric(10,2) as summa,izdel.nom, oper.naimen, "
+    "color,\n"
+    "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum7 from "
+    "accounts_dep.fatigue f where f.d_date<:data4 and f.d_date>=:data3 and "
+    "f.id_p=smena.w_id and f.id_nom=izdel.id_nom and f.id_o=7777),\n"
+    "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum8 from "
+    "accounts_dep.fatigue f where f.d_date<:data6 and f.d_date>=:data5 and "
+    "f.id_p=smena.w_id and f.id_nom=izdel.id_nom and f.id_o=7778),\n"
+    "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum78 from "
+    "accounts_dep.fatigue f where f.d_date<:data8 and f.d_date>=:data7 and "
+    "f.id_p=smena.w_id),\n"
+    "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum7_all from "
+    "accounts_dep.fatigue f where f.d_date<:data10 and f.d_date>=:data9 and "
+    "f.id_o=7777),\n"
+    "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum8_all from "
+    "accounts_dep.fatigue f where f.d_date<:data12 and f.d_date>=:data11 and "
+    "f.id_o=7778)\n"
+    "from cmn_contractor.person person,accounts_dep.smena,accounts_dep.izdel,"
+    "accounts_dep.vid_oper,\n"
+    "accounts_dep.oper where w_id=s_code::integer and izdel.id=smena.i_id and "
+    "vid_oper.id=oper.vid\n"
+    "and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1\n"
+    "group by fio, izdel.nom, vid_oper.vid, smena.w_id, izdel.id_nom, oper.naimen, "
+    "color\n"
+    "order by fio, izdel.nom");
+constexpr int kReportByWorkersReferenceParameters = 12;
+
+// The detailed report by workers as it was first written: ten lookups over the fatigue records
+// per row.
+const QString kDetailedReportByWorkersReferenceSql = QStringLiteral(
+    "select s_caption fio, izdel.marka, vid_oper.vid, oper.naimen, sum(time) as "
+    "sum_time,\n"
+    "sum(smena.kol_vo)::numeric(10,2) as kolvo, sum(smena.brak) as brk, "
+    "sum((kol_vo-brak)*\n"
+    "smena.cena)::numeric(10,2) as summa, color, "
+    "sum(prize*(kol_vo-brak)*smena.cena/100)::numeric(10,2) as s_prize,\n"
+    "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum7 from "
+    "accounts_dep.fatigue f where f.d_date<:data2 and f.d_date>=:data1 and "
+    "f.id_p=smena.w_id and f.id_o=7777 and f.i_night=0),\n"
+    "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum7_n from "
+    "accounts_dep.fatigue f where f.d_date<:data4 and f.d_date>=:data3 and "
+    "f.id_p=smena.w_id and f.id_o=7777 and f.i_night=1),\n"
+    "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum8 from "
+    "accounts_dep.fatigue f where f.d_date<:data6 and f.d_date>=:data5 and "
+    "f.id_p=smena.w_id and f.id_o=7778 and f.i_night=0),\n"
+    "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum8_n from "
+    "accounts_dep.fatigue f where f.d_date<:data8 and f.d_date>=:data7 and "
+    "f.id_p=smena.w_id and f.id_o=7778 and f.i_night=1),\n"
+    "(select coalesce(sum(f.cnt),0)::numeric(10,2) f_sum7h from accounts_dep.fatigue f "
+    "where f.d_date<:data12 and f.d_date>=:data11 and f.id_p=smena.w_id and "
+    "f.id_o=7777 and f.i_night=0),\n"
+    "(select coalesce(sum(f.cnt),0)::numeric(10,2) f_sum7h_n from accounts_dep.fatigue "
+    "f where f.d_date<:data14 and f.d_date>=:data13 and f.id_p=smena.w_id and "
+    "f.id_o=7777 and f.i_night=1),\n"
+    "(select coalesce(sum(f.cnt),0)::numeric(10,2) f_sum8h from accounts_dep.fatigue f "
+    "where f.d_date<:data16 and f.d_date>=:data15 and f.id_p=smena.w_id and "
+    "f.id_o=7778 and f.i_night=0),\n"
+    "(select coalesce(sum(f.cnt),0)::numeric(10,2) f_sum8h_n from accounts_dep.fatigue "
+    "f where f.d_date<:data18 and f.d_date>=:data17 and f.id_p=smena.w_id and "
+    "f.id_o=7778 and f.i_night=1),\n"
+    "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum7_all from "
+    "accounts_dep.fatigue f where f.d_date<:data20 and f.d_date>=:data19 and "
+    "f.id_o=7777),\n"
+    "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum8_all from "
+    "accounts_dep.fatigue f where f.d_date<:data22 and f.d_date>=:data21 and "
+    "f.id_o=7778)\n"
+    "from cmn_contractor.person person,accounts_dep.izdel,accounts_dep.oper,"
+    "accounts_dep.smena,accounts_dep.vid_oper \n"
+    "where smena.o_id=oper.id and smena.w_id=s_code::integer and smena.i_id=izdel.id \n"
+    "and smena.o_id=oper.id and w_id=s_code::integer and oper.vid=vid_oper.id \n"
+    "and smena.data<:data10 and smena.data>=:data9 \n"
+    "group by fio, marka,vid_oper.vid, oper.naimen, color, w_id \n"
+    "order by fio, marka, vid_oper.vid, oper.naimen");
+constexpr int kDetailedReportByWorkersReferenceParameters = 22;
 
 class ReportLayoutTest : public korvet::test::ReportMonthTest {
 protected:
@@ -166,7 +248,8 @@ TEST_F(ReportLayoutTest, DetailedByProductsPrintsTheColourNumberAndCountsRejecte
 
 TEST_F(ReportLayoutTest, AnEmptyPeriodStillGivesAReportWithItsFooter) {
     TForm20 layout(dm->ADO_DB);
-    summary::bindPeriod(layout.query(), 22, QDate(2023, 1, 1), QDate(2023, 2, 1), 0);
+    summary::bindPeriod(layout.query(), layout.periodParameters(), QDate(2023, 1, 1),
+                        QDate(2023, 2, 1), 0);
     layout.query().open();
     ASSERT_TRUE(layout.query().isEmpty());
     layout.title().setCaption(
@@ -210,6 +293,123 @@ TEST_F(ReportLayoutTest, ALongReportNumbersItsPagesAndKeepsGroupHeadersWithTheir
     for (int i = 0; i < pages.size(); ++i)
         EXPECT_EQ(squeezedLines(pages[i]).last(), QString::number(i + 1));
     EXPECT_TRUE(pages.last().contains(QStringLiteral("Цена ср. сд. за 1 ч.:")));
+}
+
+// A statement's result: its column names, and each row as the type and text of every cell.
+struct Result {
+    QStringList fields;
+    std::vector<QStringList> rows;
+};
+
+class ReportStatementTest : public korvet::test::ReportEdgeMonthTest {
+protected:
+    Result run(const QString& sql, int parameters, const QDate& from, const QDate& to) {
+        Dataset ds(&dm->ADO_DB, sql);
+        summary::bindPeriod(ds, parameters, from, to, 0);
+        ds.open();
+        Result out;
+        out.fields = ds.fieldNames();
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < ds.fieldCount(); ++c) {
+                const QVariant& v = ds.cell(r, c);
+                row << (v.isNull()
+                            ? QStringLiteral("null")
+                            : QString::fromLatin1(v.typeName()) + QLatin1Char(' ') + v.toString());
+            }
+            out.rows.push_back(row);
+        }
+        return out;
+    }
+};
+
+// Every row and column the same, each row as often; and the rows in the order the reference
+// asks for (its order columns read row by row: rows equal in them may come in any order).
+void expectSameRows(const Result& reference, const Result& sent, const QStringList& order,
+                    const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(sent.fields, reference.fields);
+    ASSERT_EQ(sent.rows.size(), reference.rows.size());
+    std::vector<qsizetype> keys;
+    for (const QString& k : order)
+        keys.push_back(reference.fields.indexOf(k));
+    for (size_t r = 0; r < reference.rows.size(); ++r)
+        for (qsizetype k : keys)
+            ASSERT_EQ(sent.rows[r][k], reference.rows[r][k]) << "row " << r;
+    auto sorted = [](std::vector<QStringList> rows) {
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    const std::vector<QStringList> a = sorted(reference.rows), b = sorted(sent.rows);
+    for (size_t r = 0; r < a.size(); ++r)
+        EXPECT_EQ(b[r].join(QLatin1Char('|')).toStdString(),
+                  a[r].join(QLatin1Char('|')).toStdString());
+}
+
+// How many rows hold a value other than zero in the field.
+int nonZero(const Result& result, const QString& field) {
+    const qsizetype c = result.fields.indexOf(field);
+    int n = 0;
+    for (const QStringList& row : result.rows)
+        n +=
+            row[c] != QStringLiteral("null") && row[c].section(QLatin1Char(' '), 1).toDouble() != 0;
+    return n;
+}
+
+struct Period {
+    QDate from, to;
+    const char* what;
+};
+const Period kPeriods[] = {
+    {QDate(2024, 6, 1), QDate(2024, 7, 1), "the month"},
+    {QDate(2024, 6, 1), QDate(2024, 6, 2), "its first day"},
+    {QDate(2024, 6, 30), QDate(2024, 7, 1), "its last day"},
+    {QDate(2024, 5, 1), QDate(2024, 8, 1), "the month with the days around it"},
+    {QDate(2024, 8, 1), QDate(2024, 9, 1), "a month of time-paid work without records"},
+    {QDate(2023, 1, 1), QDate(2023, 2, 1), "an empty month"},
+};
+
+TEST_F(ReportStatementTest, TheReportByWorkersReturnsTheRowsOfTheLookupPerRow) {
+    TForm16 layout(dm->ADO_DB);
+    const QStringList order = {QStringLiteral("fio"), QStringLiteral("nom")};
+    for (const Period& p : kPeriods) {
+        const Result reference =
+            run(kReportByWorkersReferenceSql, kReportByWorkersReferenceParameters, p.from, p.to);
+        const Result sent = run(layout.query().sql(), layout.periodParameters(), p.from, p.to);
+        expectSameRows(reference, sent, order, p.what);
+    }
+    // The fixture reaches the figures: every one of them is not zero somewhere in the month, and
+    // zero elsewhere.
+    const Result month = run(kReportByWorkersReferenceSql, kReportByWorkersReferenceParameters,
+                             QDate(2024, 6, 1), QDate(2024, 7, 1));
+    ASSERT_GE(month.rows.size(), 12u);
+    for (const char* f : {"f_sum7", "f_sum8", "f_sum78"}) {
+        const int n = nonZero(month, QString::fromLatin1(f));
+        EXPECT_GT(n, 0) << f;
+        EXPECT_LT(n, int(month.rows.size())) << f;
+    }
+}
+
+TEST_F(ReportStatementTest, TheDetailedReportByWorkersReturnsTheRowsOfTheLookupPerRow) {
+    TForm20 layout(dm->ADO_DB);
+    const QStringList order = {QStringLiteral("fio"), QStringLiteral("marka"),
+                               QStringLiteral("vid"), QStringLiteral("naimen")};
+    for (const Period& p : kPeriods) {
+        const Result reference = run(kDetailedReportByWorkersReferenceSql,
+                                     kDetailedReportByWorkersReferenceParameters, p.from, p.to);
+        const Result sent = run(layout.query().sql(), layout.periodParameters(), p.from, p.to);
+        expectSameRows(reference, sent, order, p.what);
+    }
+    const Result month =
+        run(kDetailedReportByWorkersReferenceSql, kDetailedReportByWorkersReferenceParameters,
+            QDate(2024, 6, 1), QDate(2024, 7, 1));
+    ASSERT_GE(month.rows.size(), 12u);
+    for (const char* f : {"f_sum7", "f_sum7_n", "f_sum8", "f_sum8_n", "f_sum7h", "f_sum7h_n",
+                          "f_sum8h", "f_sum8h_n"}) {
+        const int n = nonZero(month, QString::fromLatin1(f));
+        EXPECT_GT(n, 0) << f;
+        EXPECT_LT(n, int(month.rows.size())) << f;
+    }
 }
 
 }  // namespace
