@@ -1,27 +1,37 @@
-// The detailed report by workers for one month of the large data set: the time from the
-// button to every page laid out (the query run and read, every band of every page placed with
-// its texts) against the time psql (one process for all rounds) needs to run the same query and
-// print all its rows, read whole.
+// The detailed report by workers for one month of the large data set: the time the client needs
+// for the statement and the layout (the query bound, run and read, every band of every page
+// placed with its texts) against the time psql (one process for all rounds) needs to run the
+// very text the client sends and print all its rows, read whole. Both sessions read dates day
+// first and run without just-in-time compilation, as the client's does.
+//
+// The two reports by workers send statements of their own in place of the ones first written
+// with a lookup over the fatigue records per row; psql runs each pair on the same month and the
+// ratio of the client's statement to the first one is printed as well.
 #include <QApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QLocale>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "bench/benchutil.h"
-#include "data/sqltext.h"
+#include "data/boundtext.h"
 #include "reports/summary.h"
+#include "reports/tform16.h"
 #include "reports/tform20.h"
+#include "tests/reports/reference_statements.h"
 
 using namespace korvet;
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+// The text as the client sends it: the period's dates written in as it writes bound values.
+QString sentText(const QString& sql, int parameters, const QDate& from, const QDate& to) {
+    QVariantMap values;
+    for (int i = 1; i <= parameters; ++i)
+        values.insert(QStringLiteral("data%1").arg(i), i % 2 ? from : to);
+    return boundText(sql, values) + QStringLiteral(";\n");
 }
 
 }  // namespace
@@ -36,13 +46,14 @@ int main(int argc, char** argv) {
         dm.ADO_DB.scalar(QStringLiteral("select max(data) from accounts_dep.smena")).toDate();
     const QDate to(last.year(), last.month(), 1);
     const QDate from = to.addMonths(-1);
-    constexpr int kRuns = 3;
+    constexpr int kRuns = 5;
 
     TForm20 layout(dm.ADO_DB);
+    TForm16 byWorkers(dm.ADO_DB);
     int rows = 0, pages = 0;
-    auto button = [&] {
+    auto client = [&] {
         // What the button does up to the preview: bind, run the query, title, lay out.
-        summary::bindPeriod(layout.w_Report, 22, from, to, 0);
+        summary::bindPeriod(layout.w_Report, layout.periodParameters(), from, to, 0);
         layout.w_Report.close();
         layout.w_Report.open();
         layout.QRLabel1.setCaption(summary::title(summary::kDetailedByWorkersTitle, from, to));
@@ -51,42 +62,49 @@ int main(int argc, char** argv) {
         pages = doc.pageCount();
         layout.w_Report.close();
     };
-    std::vector<double> ours;
+
+    const QString sent = sentText(layout.w_Report.sql(), layout.periodParameters(), from, to);
+    const QString first =
+        sentText(reference::kDetailedReportByWorkersReferenceSql,
+                 reference::kDetailedReportByWorkersReferenceParameters, from, to);
+    const QString sentByWorkers =
+        sentText(byWorkers.t_Report.sql(), byWorkers.periodParameters(), from, to);
+    const QString firstByWorkers =
+        sentText(reference::kReportByWorkersReferenceSql,
+                 reference::kReportByWorkersReferenceParameters, from, to);
+
+    bench::Psql psql;
+    // The client's session settings (see Database::open).
+    psql.run(QStringLiteral("set DateStyle = 'ISO, DMY';\nset jit = off;\n"));
+    bench::Counts printed, printedFirst, printedByWorkers, printedFirstByWorkers;
+    std::vector<double> t;
     try {
-        button();  // warm up
-        for (int i = 0; i < kRuns; ++i) {
-            QElapsedTimer t;
-            t.start();
-            button();
-            ours.push_back(t.nsecsElapsed() / 1e9);
-        }
+        t = bench::interleavedMedians(
+            {client, [&] { printed = psql.run(sent); }, [&] { printedFirst = psql.run(first); },
+             [&] { printedByWorkers = psql.run(sentByWorkers); },
+             [&] { printedFirstByWorkers = psql.run(firstByWorkers); }},
+            kRuns);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench: %s\n", e.what());
         return 2;
     }
-
-    // The same text with the period written in.
-    QString text = kDetailedReportByWorkersSql;
-    for (int i = 22; i >= 1; --i)
-        text.replace(QStringLiteral(":data%1").arg(i),
-                     QStringLiteral("to_date(%1, 'DD.MM.YYYY')")
-                         .arg(bench::literal(sql::date(i % 2 ? from : to))));
-    const QString script = text + QStringLiteral(";\n");
-    bench::Psql psql;
-    bench::Counts printed = psql.run(script);  // warm up
-    std::vector<double> theirs;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        printed = psql.run(script);
-        theirs.push_back(std::max(t.nsecsElapsed() / 1e9, 1e-6));
-    }
-    const double a = median(ours), b = median(theirs);
+    for (double& s : t)
+        s = std::max(s, 1e-6);
     std::fprintf(stderr,
                  "report_workers: %s .. %s, %d rows, %d pages; report %.3f s, psql %.3f s "
-                 "(%ld rows, %ld cells)\n",
+                 "(%ld rows, %ld cells); as first written %.3f s (%ld rows, %ld cells)\n",
                  qPrintable(from.toString(Qt::ISODate)), qPrintable(to.toString(Qt::ISODate)), rows,
-                 pages, a, b, printed.rows, printed.cells);
-    bench::report("report_workers", a / b, 1.5);
+                 pages, t[0], t[1], printed.rows, printed.cells, t[2], printedFirst.rows,
+                 printedFirst.cells);
+    std::fprintf(stderr,
+                 "report_by_workers: psql %.3f s (%ld rows, %ld cells); as first written %.3f s "
+                 "(%ld rows, %ld cells)\n",
+                 t[3], printedByWorkers.rows, printedByWorkers.cells, t[4],
+                 printedFirstByWorkers.rows, printedFirstByWorkers.cells);
+    bench::compareCounts("report_workers_rewrite", printed, printedFirst);
+    bench::compareCounts("report_by_workers_rewrite", printedByWorkers, printedFirstByWorkers);
+    bench::report("report_workers", t[0] / t[1], 1.5);
+    bench::report("report_workers_rewrite", t[1] / t[2], 0.2);
+    bench::report("report_by_workers_rewrite", t[3] / t[4], 0.2);
     return 0;
 }
