@@ -18,7 +18,9 @@ TForm20::TForm20(Database& db) : Layout(&db, kDetailedReportByWorkersSql, 8), w_
     Report& r = *report_;
     const double width = r.contentSize().width();
     // Detail columns: mark, operation kind, product kind, hours, rejects, pieces, money.
-    const double marka = 0, vid = 44, kind = 84, hours = 116, brk = 132, kolvo = 146, summa = 168;
+    // Each as wide as the largest value of a year's records needs: the longest operation kind, a
+    // report's total of a thousand million.
+    const double marka = 0, vid = 34, kind = 78, hours = 107, brk = 120, kolvo = 134, summa = 160;
     const Qt::Alignment c = Qt::AlignHCenter;
     const QString m = QStringLiteral("#0.00");
 

@@ -13,8 +13,10 @@ TForm21::TForm21(Database& db) : Layout(&db, kDetailedReportByProductsSql, 2), i
     Report& r = *report_;
     const double width = r.contentSize().width();
     // Columns: mark, operation kind, colour, product kind, rejects, boxes, pieces, money.
-    const double marka = 0, vid = 40, color = 82, kind = 94, brk = 126, mass = 140, kolvo = 158,
-                 summa = 174;
+    // Each as wide as the largest value of a year's records needs: the longest mark and operation
+    // kind, totals of a thousand million pieces and money.
+    const double marka = 0, vid = 33, color = 77, kind = 85, brk = 114, mass = 126, kolvo = 149,
+                 summa = 167;
     const Qt::Alignment c = Qt::AlignHCenter;
     const QString m = QStringLiteral("#0.00");
 
@@ -73,6 +75,7 @@ TForm21::TForm21(Database& db) : Layout(&db, kDetailedReportByProductsSql, 2), i
 
     Band& rf = r.reportFooter;
     reportFooterStyle(rf);
+    rf.points = 8;  // the year's totals side by side within the page
     rf.add(kind, brk - kind, label(QStringLiteral("Итого:")), Qt::AlignRight);
     rf.add(brk, mass - brk, sumOf(sumBrk), c);
     rf.add(mass, kolvo - mass, sumOf(sumMass), c);

@@ -175,4 +175,46 @@ protected:
     }
 };
 
+// June 2024 with the largest values a year of the department's records reaches, and a little
+// more: the longest names, marks and operation kinds; ten records of one worker, product and
+// operation in ten colours, each of nearly a hundred million pieces and money, ten thousand
+// rejects and ten thousand hours, so that the totals of a product, of a worker and of the report
+// reach a thousand million pieces and money, a hundred million boxes and a hundred thousand
+// rejects and hours; time-paid work of every kind of ten million, and a second worker with small
+// values.
+class ReportLargeValuesTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        exec(QStringLiteral(
+            "insert into accounts_dep.person(id, fio) values (21,'Александров Александр "
+            "Сергеевич'),(22,'Петров Пётр')"));
+        exec(QStringLiteral(
+            "insert into cmn_classifier.item(id, id_level, s_caption, b_excluded) values "
+            "(601, 2, 'Шкафы металлические (Б)', 0)"));
+        exec(QStringLiteral(
+            "insert into cmn_gds_and_srv.gds_and_srv(id, s_caption, massa, id_class_item) values "
+            "(111,'ОПЕРАТОР ПОКРАСКИ',0.113777,601)"));
+        exec(QStringLiteral(
+            "insert into accounts_dep.vid_oper(id, vid) values (211,'ПОКРАСКА ПОРОШКОВАЯ (Б)')"));
+        exec(QStringLiteral(
+            "insert into accounts_dep.oper(id, vid, naimen, i_id, cena) values (311,211,0,111,1),"
+            "(312,211,1,111,1)"));
+        exec(QStringLiteral(
+            "insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, "
+            "color, time, prize) "
+            "select 21, 111, 311, 0.997777, 99999999, 9999, date '2024-06-10', 1, 9000 + c, 9999, "
+            "0 "
+            "from generate_series(1, 10) c "
+            "union all select 22, 111, 312, 1.5, 3, 0, '2024-06-11', 1, 0, 1, 0"));
+        exec(QStringLiteral(
+            "insert into accounts_dep.fatigue(id_nom, id_o, id_p, d_date, i_mnth, i_year, cnt, "
+            "price, i_night) values "
+            "(601,7777,21,'2024-06-10',6,2024,9999,999.77,0),"
+            "(601,7777,21,'2024-06-11',6,2024,9999,999.77,1),"
+            "(601,7778,21,'2024-06-12',6,2024,9999,999.77,0),"
+            "(601,7778,21,'2024-06-13',6,2024,9999,999.77,1)"));
+    }
+};
+
 }  // namespace korvet::test

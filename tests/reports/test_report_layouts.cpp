@@ -1,6 +1,10 @@
 // The four summary report layouts generated to PDF on a small month and read back as text.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <algorithm>
 
 #include "reports/expressions.h"
@@ -333,6 +337,64 @@ TEST_F(ReportStatementTest, TheDetailedReportByWorkersReturnsTheRowsOfTheLookupP
         EXPECT_GT(n, 0) << f;
         EXPECT_LT(n, int(month.rows.size())) << f;
     }
+}
+
+class ReportWidthTest : public korvet::test::ReportLargeValuesTest {
+protected:
+    // Generates the layout over June and checks every text printed: it fits the width of its
+    // field in the field's font, and the field stays within the page.
+    void expectEveryTextFits(report::Layout& layout, const char* name) {
+        SCOPED_TRACE(name);
+        summary::bindPeriod(layout.query(), layout.periodParameters(), QDate(2024, 6, 1),
+                            QDate(2024, 7, 1), 0);
+        layout.query().open();
+        ASSERT_FALSE(layout.query().isEmpty());
+        layout.title().setCaption(QStringLiteral("Т"));
+        const report::Document doc = layout.generate();
+        layout.query().close();
+        QTemporaryDir dir;
+        QPdfWriter device(dir.filePath(QStringLiteral("m.pdf")));
+        const double perMm = device.logicalDpiX() / 25.4;
+        const double page = doc.pageLayout().paintRect(QPageLayout::Millimeter).width();
+        int texts = 0;
+        for (const auto& p : doc.pages())
+            for (const auto& placed : p.bands) {
+                const report::Band& b = *placed.band;
+                for (size_t i = 0; i < b.elements.size(); ++i) {
+                    const report::Element& e = b.elements[i];
+                    const QString text = placed.texts.value(int(i));
+                    QFont font(QStringLiteral("DejaVu Sans"));
+                    font.setPointSizeF(e.points > 0 ? e.points : b.points);
+                    font.setBold(e.bold < 0 ? b.bold : e.bold != 0);
+                    const double mm = QFontMetricsF(font, &device).horizontalAdvance(text) / perMm;
+                    EXPECT_LE(mm, e.w)
+                        << '"' << text.toStdString() << "\" at x " << e.x << " needs " << mm;
+                    EXPECT_LE(e.x + e.w, page + 1e-9) << '"' << text.toStdString() << '"';
+                    ++texts;
+                }
+            }
+        EXPECT_GT(texts, 20);
+    }
+};
+
+TEST_F(ReportWidthTest, EveryFieldOfTheReportByWorkersHoldsTheLargestValues) {
+    TForm16 layout(dm->ADO_DB);
+    expectEveryTextFits(layout, "by workers");
+}
+
+TEST_F(ReportWidthTest, EveryFieldOfTheReportByProductsHoldsTheLargestValues) {
+    TForm17 layout(dm->ADO_DB);
+    expectEveryTextFits(layout, "by products");
+}
+
+TEST_F(ReportWidthTest, EveryFieldOfTheDetailedReportByWorkersHoldsTheLargestValues) {
+    TForm20 layout(dm->ADO_DB);
+    expectEveryTextFits(layout, "detailed by workers");
+}
+
+TEST_F(ReportWidthTest, EveryFieldOfTheDetailedReportByProductsHoldsTheLargestValues) {
+    TForm21 layout(dm->ADO_DB);
+    expectEveryTextFits(layout, "detailed by products");
 }
 
 }  // namespace
