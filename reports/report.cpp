@@ -4,22 +4,29 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 
 #include "data/numbers.h"
 #include "reports/spreadsheet.h"
@@ -168,7 +175,7 @@ struct Pagination {
     // when there is one, until the report ends, a band does not fit (s is then that band, to
     // go at the top of the next page) or `budget` records have been begun.
     Stop walk(LayoutState& s, double& y, int page, std::vector<Document::Placed>* out,
-              int budget) const {
+              int& budget) const {
         const Report& r = *report;
         const size_t G = groups;
         seek(s);
@@ -255,8 +262,9 @@ struct Pagination {
         }
     }
 
-    bool layOutMore(int records) {
-        while (!complete) {
+    // Lays out over at most `records` more records, or until `pages` pages are known.
+    bool layOutMore(int records, size_t pages = std::numeric_limits<size_t>::max()) {
+        while (!complete && starts.size() < pages) {
             const Stop stop = walk(run, runY, int(starts.size()), nullptr, records);
             if (stop == Stop::End) {
                 complete = true;
@@ -267,7 +275,7 @@ struct Pagination {
                 return false;
             }
         }
-        return true;
+        return complete;
     }
 
     Document::Page page(size_t index) const {
@@ -278,7 +286,8 @@ struct Pagination {
         if (r.pageHeader.height > 0)
             put(page.bands, r.pageHeader, nullptr, 0, number);
         double y = top;
-        walk(s, y, number, &page.bands, std::numeric_limits<int>::max());
+        int budget = std::numeric_limits<int>::max();
+        walk(s, y, number, &page.bands, budget);
         if (r.pageFooter.height > 0)
             put(page.bands, r.pageFooter, nullptr, bottom, number);
         return page;
@@ -326,8 +335,8 @@ bool Document::layOutMore(int records) const {
 }
 
 bool Document::hasPage(int index) const {
-    while (index >= int(p_->starts.size()) && !p_->complete)
-        p_->layOutMore(64);
+    if (index >= 0)
+        p_->layOutMore(std::numeric_limits<int>::max(), size_t(index) + 1);
     return index >= 0 && index < int(p_->starts.size());
 }
 
@@ -747,6 +756,120 @@ void preview(const Document& doc, QWidget* parent, const PdfAction& pdfAction) {
         previewHandler()(dialog);
     else
         dialog.exec();
+}
+
+namespace {
+
+// Holds back the timers of the application while a statement runs on another thread: nothing
+// else may use the connection then. Each timer that came due is delivered once afterwards.
+class HeldTimers : public QObject {
+public:
+    // The timers of `spare` and its children go on.
+    explicit HeldTimers(QObject* spare) : spare_(spare) { qApp->installEventFilter(this); }
+    ~HeldTimers() override {
+        qApp->removeEventFilter(this);
+        for (const auto& [receiver, id] : held_)
+            if (receiver)
+                QCoreApplication::postEvent(receiver, new QTimerEvent(id));
+    }
+    HeldTimers(const HeldTimers&) = delete;
+    HeldTimers& operator=(const HeldTimers&) = delete;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() != QEvent::Timer)
+            return false;
+        if (!receiver->inherits("QTimer") &&
+            qstrcmp(receiver->metaObject()->className(), "QSingleShotTimer") != 0)
+            return false;
+        for (QObject* o = receiver; o; o = o->parent())
+            if (o == spare_)
+                return false;
+        const int id = static_cast<QTimerEvent*>(event)->timerId();
+        for (const auto& [r, i] : held_)
+            if (r == receiver && i == id)
+                return true;
+        held_.emplace_back(receiver, id);
+        return true;
+    }
+
+private:
+    QObject* spare_;
+    std::vector<std::pair<QPointer<QObject>, int>> held_;
+};
+
+}  // namespace
+
+bool openWithProgress(Dataset& query, QWidget* parent) {
+    if (query.isOpen())
+        return true;
+    Database* db = query.database();
+    if (!db)
+        throw DbError(QStringLiteral("Нет подключения к базе данных"), query.sql());
+    // The session the statement runs in, for the cancel.
+    const QVariant pid = db->scalar(QStringLiteral("select pg_backend_pid()"));
+
+    QProgressDialog progress(QStringLiteral("Выполняется запрос отчета..."),
+                             QStringLiteral("Отмена"), 0, 0, parent);
+    progress.setWindowTitle(QStringLiteral("Отчет"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::atomic<bool> done{false};
+    bool cancelled = false;
+    // The cancel goes over a second connection; it is asked again until the statement ends, in
+    // case it came before the statement had begun.
+    std::unique_ptr<Database> other;
+    QTimer again(&progress);
+    again.setInterval(300);
+    auto cancel = [&] {
+        if (done)
+            return;
+        if (!other) {
+            other = std::make_unique<Database>(QString());
+            other->setConnectionString(db->connectionString());
+            other->open();
+        }
+        other->scalar(QStringLiteral("select pg_cancel_backend(:pid)"),
+                      {{QStringLiteral("pid"), pid}});
+    };
+    QObject::connect(&again, &QTimer::timeout, &progress, [&] { msg::guarded(cancel); });
+    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
+        if (cancelled)
+            return;
+        cancelled = true;
+        progress.setLabelText(QStringLiteral("Отмена запроса..."));
+        msg::guarded(cancel);
+        again.start();
+    });
+    {
+        const HeldTimers held(&progress);
+        std::thread worker([&] {
+            try {
+                query.open();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            done = true;
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        progress.show();
+        loop.exec(QEventLoop::ExcludeSocketNotifiers);
+        worker.join();
+    }
+    again.stop();
+    progress.hide();
+    if (cancelled) {
+        query.close();
+        return false;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return true;
 }
 
 Layout::Layout(Database* db, const QString& sql, int periodParameters)

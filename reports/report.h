@@ -275,6 +275,12 @@ QString savePdfToFolder(const Document& doc);
 using PreviewHandler = std::function<int(PreviewDialog&)>;
 PreviewHandler setPreviewHandler(PreviewHandler handler);
 
+// Opens a query while a progress window with "Отмена" is shown. The statement runs on the
+// query's connection on a thread of its own while the window stays responsive; "Отмена" asks
+// the server, over a second connection, to cancel it. Returns false, with the query closed and
+// nothing told, when the user cancelled; throws DbError when the statement fails.
+bool openWithProgress(Dataset& query, QWidget* parent);
+
 // A printed layout: one query and the report over it. The caller binds the query's
 // parameters, sets its filter and the title, opens the query, calls preview() (or savePdf())
 // and closes the query.

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include "data/datamodule.h"
@@ -115,7 +117,8 @@ TEST_F(EngineTest, PagesLaidOutBitByBitOrOneByOneAreThoseOfOnePassWithEveryRecor
         EXPECT_EQ(bands.front().texts, QStringList{QStringLiteral("Шапка")});
         EXPECT_EQ(bands.back().texts, QStringList{QString::number(i + 1)});
         for (size_t b = 1; b + 1 < bands.size(); ++b)
-            printed << bands[b].texts.join(QLatin1Char('|'));
+            if (!bands[b].texts.isEmpty())  // the spacer has no texts
+                printed << bands[b].texts.join(QLatin1Char('|'));
     }
     EXPECT_EQ(printed, expected);
 
@@ -181,9 +184,10 @@ TEST_F(EngineTest, PrintingAndThePdfGiveEveryPageOnceInOrderAsLaidOut) {
                     << i + 1 << " " << placed.texts.join(' ').toStdString();
             const QString lastRecord =
                 pages[size_t(i)].bands[pages[size_t(i)].bands.size() - 2].texts.value(0);
-            if (i + 1 < text.size())
+            if (i + 1 < text.size()) {
                 EXPECT_FALSE(squeezedLines(text[i + 1]).contains(lastRecord))
                     << lastRecord.toStdString();
+            }
         }
     }
     // A range of pages prints those pages only.
@@ -206,18 +210,24 @@ TEST_F(EngineTest, PrintingAndThePdfGiveEveryPageOnceInOrderAsLaidOut) {
 TEST_F(EngineTest, ThePreviewShowsTheFirstPageAtItsTopBeforeTheLastIsLaidOut) {
     int previews = 0;
     const report::PreviewHandler previous =
-        report::setPreviewHandler([&](report::PreviewDialog& d) {
+        report::setPreviewHandler([&](report::PreviewDialog& d) -> int {
             ++previews;
             EXPECT_TRUE(d.windowState() & Qt::WindowMaximized);
             d.show();
             runEventsUntil([&] { return !d.paintedPages().empty(); });
-            ASSERT_FALSE(d.paintedPages().empty());
+            if (d.paintedPages().empty()) {
+                ADD_FAILURE() << "nothing painted";
+                return 0;
+            }
             // On screen: the first page, at its top; the rest not laid out yet.
             EXPECT_EQ(d.paintedPages().front(), 0);
             EXPECT_FALSE(d.document().isComplete());
             const int atFirstPaint = d.document().pagesKnown();
             auto* view = d.findChild<QAbstractScrollArea*>(QStringLiteral("PageView"));
-            ASSERT_TRUE(view);
+            if (!view) {
+                ADD_FAILURE() << "no page view";
+                return 0;
+            }
             EXPECT_EQ(view->verticalScrollBar()->value(), 0);
             EXPECT_EQ(d.currentPage(), 1);
             // The rest is laid out between the events, the count of pages growing.
@@ -227,7 +237,10 @@ TEST_F(EngineTest, ThePreviewShowsTheFirstPageAtItsTopBeforeTheLastIsLaidOut) {
             EXPECT_LT(atFirstPaint, all);
             EXPECT_EQ(view->verticalScrollBar()->value(), 0);
             const auto* count = d.findChild<QLabel*>(QStringLiteral("PageCount"));
-            ASSERT_TRUE(count);
+            if (!count) {
+                ADD_FAILURE() << "no page count";
+                return 0;
+            }
             EXPECT_EQ(count->text().trimmed(), QStringLiteral("из %1").arg(all));
             d.hide();
             return 0;
@@ -235,6 +248,88 @@ TEST_F(EngineTest, ThePreviewShowsTheFirstPageAtItsTopBeforeTheLastIsLaidOut) {
     report::preview(report->generate(*data, QStringLiteral("  Т")), nullptr, {});
     report::setPreviewHandler(previous);
     EXPECT_EQ(previews, 1);
+}
+
+// Watches for the progress window of a report's statement; presses its "Отмена" once the
+// statement is running on the server when `cancel` is set.
+class ProgressWatch : public QObject {
+public:
+    explicit ProgressWatch(std::function<void()> running) : running_(std::move(running)) {
+        qApp->installEventFilter(this);
+    }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+    bool cancel = false;
+    QString cancelText;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* progress = qobject_cast<QProgressDialog*>(o);
+        if (!progress || e->type() != QEvent::Show || shown++ > 0)
+            return false;
+        if (auto* button = progress->findChild<QPushButton*>())
+            cancelText = button->text();
+        if (cancel) {
+            running_();
+            QMetaObject::invokeMethod(
+                progress, [progress] { progress->findChild<QPushButton*>()->click(); },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> running_;
+};
+
+class ReportStatementTest : public korvet::test::DbTest {
+protected:
+    // Waits until the client's statement runs on the server.
+    void waitUntilRunning() {
+        // Another session of the client's role sees what the role's sessions run.
+        const std::unique_ptr<Database> other = otherConnection();
+        for (int i = 0; i < 2000; ++i) {
+            if (other
+                    ->scalar(QStringLiteral("select count(*) from pg_stat_activity where state = "
+                                            "'active' and query like 'select pg_sleep(120)%'"))
+                    .toInt() > 0)
+                return;
+            other->scalar(QStringLiteral("select pg_sleep(0.01)"));
+        }
+        ADD_FAILURE() << "the statement did not start";
+    }
+};
+
+TEST_F(ReportStatementTest, RunsUnderAProgressWindowAndFailsAsTheStatementDoes) {
+    ProgressWatch watch([] {});
+    Dataset query(&dm->ADO_DB, QStringLiteral("select g as v from generate_series(1, 3) g"));
+    EXPECT_TRUE(report::openWithProgress(query, nullptr));
+    EXPECT_EQ(query.recordCount(), 3);
+    EXPECT_EQ(watch.shown, 1);
+    EXPECT_EQ(watch.cancelText, QStringLiteral("Отмена"));
+
+    Dataset bad(&dm->ADO_DB, QStringLiteral("select no_such_column from accounts_dep.smena"));
+    EXPECT_THROW(report::openWithProgress(bad, nullptr), DbError);
+    EXPECT_FALSE(bad.isOpen());
+    EXPECT_TRUE(messages.take().empty());
+}
+
+TEST_F(ReportStatementTest, CancelStopsTheStatementOnTheServerAndShowsNothing) {
+    // The statement takes a number from a sequence only after its long sleep.
+    exec(
+        QStringLiteral("create sequence public.cancel_probe; "
+                       "grant usage on sequence public.cancel_probe to sys"));
+    ProgressWatch watch([this] { waitUntilRunning(); });
+    watch.cancel = true;
+    Dataset query(&dm->ADO_DB,
+                  QStringLiteral("select pg_sleep(120) as s, nextval('public.cancel_probe') as n"));
+    EXPECT_FALSE(report::openWithProgress(query, nullptr));
+    EXPECT_EQ(watch.shown, 1);
+    EXPECT_FALSE(query.isOpen());
+    EXPECT_TRUE(messages.take().empty());
+    // The statement was stopped before its end, and the connection goes on.
+    EXPECT_FALSE(scalar(QStringLiteral("select is_called from public.cancel_probe")).toBool());
+    EXPECT_EQ(dm->ADO_DB.scalar(QStringLiteral("select 7")).toInt(), 7);
 }
 
 TEST(ReportFileNames, AreTheTitleWithoutItsBlanksAndWithWholeDates) {
