@@ -2,8 +2,8 @@
 // first page on screen: the statement run under its progress window and read, the preview
 // opened and its first page painted. Against psql (one process for all rounds, the client's
 // session settings) running the same statement text, byte for byte, and printing all its rows;
-// rounds alternate and the medians are compared. Then the resident memory of the process with
-// the preview open and every page of the month laid out.
+// rounds alternate and the medians are compared. The resident memory of the process is taken on
+// the first run, with the preview open and every page of the month laid out.
 #include <QAction>
 #include <QApplication>
 #include <QDate>
@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
 
     TForm20 layout(dm.ADO_DB);
     int rows = 0, pagesAtFirst = 0, pages = 0;
-    bool measureMemory = false;
-    double rssKb = 0, firstRssKb = 0;
+    // The memory is measured on the first run, as a user's first report of the day.
+    bool measureMemory = true;
+    double rssKb = 0, firstRssKb = 0, startKb = 0, peakKb = 0;
     double shownAt = 0;
     QElapsedTimer clock;
     report::setPreviewHandler([&](report::PreviewDialog& d) {
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             pages = d.document().pageCount();
             rssKb = statusKb("VmRSS:");
+            peakKb = statusKb("VmHWM:");
         }
         d.hide();
         return 0;
@@ -102,7 +104,9 @@ int main(int argc, char** argv) {
 
     std::vector<double> ours, theirs;
     try {
-        button();  // warm up; binds the period
+        startKb = statusKb("VmRSS:");
+        button();  // warm up; binds the period; the memory
+        measureMemory = false;
         // The text the client sends: the statement with its values written in.
         QVariantMap values;
         for (int i = 1; i <= layout.periodParameters(); ++i)
@@ -118,8 +122,6 @@ int main(int argc, char** argv) {
             baseline();
             theirs.push_back(std::max(t.nsecsElapsed() / 1e9, 1e-6));
         }
-        measureMemory = true;
-        button();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench: %s\n", e.what());
         return 2;
@@ -132,10 +134,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "report_preview: %s .. %s, %d rows, %d pages known at the first page, %d in "
                  "all; first page %.3f s, psql %.3f s (%ld rows, %ld cells); resident %.1f MB "
-                 "at the first page, %.1f MB with every page laid out, peak %.1f MB\n",
+                 "before the button, %.1f MB at the first page, %.1f MB with every page laid "
+                 "out, peak %.1f MB\n",
                  qPrintable(from.toString(Qt::ISODate)), qPrintable(to.toString(Qt::ISODate)), rows,
-                 pagesAtFirst, pages, a, b, printed.rows, printed.cells, firstRssKb / 1024,
-                 rssKb / 1024, statusKb("VmHWM:") / 1024);
+                 pagesAtFirst, pages, a, b, printed.rows, printed.cells, startKb / 1024,
+                 firstRssKb / 1024, rssKb / 1024, peakKb / 1024);
     bench::report("report_preview", a / b, 1.3);
     std::printf("bench report_preview_memory: %.0f MB (goal <= 150)\n", rssKb / 1024);
     return 0;

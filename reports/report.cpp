@@ -800,6 +800,11 @@ private:
 
 }  // namespace
 
+// The session a statement runs in, and the cancel of what that session runs, sent over another
+// connection of the same role.
+const QString kBackendPidSql = QStringLiteral("select pg_backend_pid()");
+const QString kCancelBackendSql = QStringLiteral("select pg_cancel_backend(:pid)");
+
 bool openWithProgress(Dataset& query, QWidget* parent) {
     if (query.isOpen())
         return true;
@@ -807,7 +812,7 @@ bool openWithProgress(Dataset& query, QWidget* parent) {
     if (!db)
         throw DbError(QStringLiteral("Нет подключения к базе данных"), query.sql());
     // The session the statement runs in, for the cancel.
-    const QVariant pid = db->scalar(QStringLiteral("select pg_backend_pid()"));
+    const QVariant pid = db->scalar(kBackendPidSql);
 
     QProgressDialog progress(QStringLiteral("Выполняется запрос отчета..."),
                              QStringLiteral("Отмена"), 0, 0, parent);
@@ -834,8 +839,7 @@ bool openWithProgress(Dataset& query, QWidget* parent) {
             other->setConnectionString(db->connectionString());
             other->open();
         }
-        other->scalar(QStringLiteral("select pg_cancel_backend(:pid)"),
-                      {{QStringLiteral("pid"), pid}});
+        other->scalar(kCancelBackendSql, {{QStringLiteral("pid"), pid}});
     };
     QObject::connect(&again, &QTimer::timeout, &progress, [&] { msg::guarded(cancel); });
     QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
