@@ -1,10 +1,14 @@
 // Memory: the client's resident memory at a busy moment of a working day on the large data set.
 // The client starts as main() starts it (every window created), an access code opens the journal
 // on the busiest day of the data set, and from the journal the hours timesheet of that month is
-// opened; with both on screen and every cell of their queries read, the resident set of the
-// process is printed, with its peak.
+// opened, and from it the detailed report by workers of that month in its preview, every page of it
+// laid out and the last one shown; with all of them on screen and every cell of their queries read,
+// the resident set of the process is printed, with its peak.
+#include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QFile>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -14,6 +18,8 @@
 #include "bench/benchutil.h"
 #include "data/datamodule.h"
 #include "journal/tform1.h"
+#include "reports/report.h"
+#include "reports/tform18.h"
 #include "timesheets/tform19.h"
 #include "ui/messages.h"
 
@@ -65,6 +71,19 @@ int main(int argc, char** argv) {
 
     double rssKb = 0, peakKb = 0;
     long journalRows = 0, hoursRows = 0;
+    int reportPages = 0;
+    report::setPreviewHandler([&](report::PreviewDialog& d) {
+        d.show();
+        while (!d.document().isComplete() || d.paintedPages().empty())
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        d.findChild<QAction*>(QStringLiteral("lastPageAction"))->trigger();
+        d.repaint();
+        reportPages = d.document().pageCount();
+        rssKb = statusKb("VmRSS:");
+        peakKb = statusKb("VmHWM:");
+        d.hide();
+        return 0;
+    });
     setModalHandler([&](Form& f) {
         f.repaint();
         if (&f == forms.Form1) {
@@ -81,8 +100,14 @@ int main(int argc, char** argv) {
             for (Dataset* q : {&forms.DataModule6->H_Tabel_1, &forms.DataModule6->H_Tabel_2,
                                &forms.DataModule6->H_Tabel_3})
                 hoursRows += bench::readAll(*q).rows;
-            rssKb = statusKb("VmRSS:");
-            peakKb = statusKb("VmHWM:");
+            forms.Form18->run(forms.Form19, day, ReportsAccess{});
+        } else if (&f == forms.Form18) {
+            // The month of the busy day.
+            const QDate first(day.year(), day.month(), 1);
+            forms.Form18->findChild<QDateEdit*>(QStringLiteral("DTPicker1"))->setDate(first);
+            forms.Form18->findChild<QDateEdit*>(QStringLiteral("DTPicker2"))
+                ->setDate(first.addMonths(1));
+            forms.Form18->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
         }
         return int(QDialog::Rejected);
     });
@@ -94,20 +119,23 @@ int main(int argc, char** argv) {
     });
     app.exec();
     setModalHandler(nullptr);
+    report::setPreviewHandler({});
     msg::setSink(nullptr);
 
     db.exec(QStringLiteral("update accounts_dep.ver set d=:d, t=:t"),
             {{QStringLiteral("d"), d}, {QStringLiteral("t"), t}});
 
-    if (rssKb == 0 || journalRows == 0 || hoursRows == 0) {
-        std::fprintf(stderr, "bench memory: the journal or the hours timesheet stayed empty\n");
+    if (rssKb == 0 || journalRows == 0 || hoursRows == 0 || reportPages == 0) {
+        std::fprintf(stderr,
+                     "bench memory: the journal, the hours timesheet or the report stayed empty\n");
         return 1;
     }
     std::fprintf(stderr,
                  "memory: the journal of %s (%ld records) and the hours timesheet of its month "
-                 "(%ld rows) open; resident %.1f MB, peak %.1f MB\n",
+                 "(%ld rows) open, the preview of the detailed report by workers (%d pages) "
+                 "open; resident %.1f MB, peak %.1f MB\n",
                  qPrintable(day.toString(QStringLiteral("dd.MM.yyyy"))), journalRows, hoursRows,
-                 rssKb / 1024, peakKb / 1024);
+                 reportPages, rssKb / 1024, peakKb / 1024);
     std::printf("bench memory: %.0f MB (goal <= 150)\n", rssKb / 1024);
     return rssKb / 1024 <= 150 ? 0 : 1;
 }

@@ -1,18 +1,32 @@
 #include "reports/report.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTimer>
+#include <QTimerEvent>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <limits>
 #include <stdexcept>
+#include <thread>
 
 #include "data/numbers.h"
 #include "reports/spreadsheet.h"
@@ -78,121 +92,277 @@ QSizeF Report::contentSize() const {
     return pageLayout().paintRect(QPageLayout::Millimeter).size();
 }
 
-namespace {
+namespace detail {
 
-// Lays out the bands page by page.
-class Paginator {
-public:
-    Paginator(const Report& r, std::vector<Document::Page>& pages, const Dataset& data)
-        : r_(r), pages_(pages), data_(data) {
-        bottom_ = r.contentSize().height() - r.pageFooter.height;
-        startPage();
+// Where the layout stands: the next band to place (a record and the band's place in what that
+// record prints) with the sums so far. A page's start is kept as one of these, so that the
+// page can be laid out again from it.
+struct LayoutState {
+    // -1: the report header and the spacer; 0 .. n-1: a record; n: the report footer.
+    int row = -1;
+    // Within a record: group headers 0 .. G-1, the detail G, the footers G+1 .. 2G (innermost
+    // first); before and after the records: the bands in their order.
+    int step = 0;
+    // The outermost group that opens at this record and the one that closes after it.
+    size_t opened = 0;
+    size_t closing = 0;
+    // The band of `step` had its sums set up before it went onto a new page.
+    bool prepared = false;
+    std::vector<double> reportSums;
+    std::vector<std::vector<double>> groupSums;
+};
+
+struct Pagination {
+    std::shared_ptr<const Report> keep;  // the bands the pages point to
+    const Report* report = nullptr;
+    Dataset* data = nullptr;
+    QPageLayout layout;
+    QString title;
+    bool wholePage = false;
+    int rows = 0;
+    size_t groups = 0;
+    double top = 0;     // under the page header
+    double bottom = 0;  // above the page footer
+
+    std::vector<LayoutState> starts;  // where each page known so far starts
+    LayoutState run;                  // where the layout of the pages goes on
+    double runY = 0;
+    bool complete = false;
+
+    enum class Stop { End, PageFull, Budget };
+
+    std::vector<QVariant> keysAt(int row) const {
+        data->setCurrentRow(row);
+        std::vector<QVariant> keys(groups);
+        for (size_t g = 0; g < groups; ++g)
+            keys[g] = report->groups[g].key(*data);
+        return keys;
+    }
+    // The outermost group whose key differs between two records (`groups` when none does).
+    size_t changeLevel(int a, int b) const {
+        const std::vector<QVariant> ka = keysAt(a), kb = keysAt(b);
+        for (size_t g = 0; g < groups; ++g)
+            if (ka[g] != kb[g])
+                return g;
+        return groups;
+    }
+    void enterRow(LayoutState& s) const {
+        s.opened = s.row == 0 ? 0 : s.closing;
+        s.closing = s.row + 1 >= rows ? 0 : changeLevel(s.row + 1, s.row);
+        data->setCurrentRow(s.row);
+        s.step = 0;
+        s.prepared = false;
+    }
+    // The cursor where the bands of state s read their record.
+    void seek(const LayoutState& s) const {
+        if (rows == 0)
+            data->first();
+        else
+            data->setCurrentRow(std::clamp(s.row, 0, rows - 1));
     }
 
-    // Places a band; it goes onto a new page when it (with `keepWith` mm after it) does not fit.
-    void place(const Band& band, const std::vector<double>* sums, double keepWith = 0) {
-        if (band.height <= 0)
-            return;
-        if (y_ + band.height + keepWith > bottom_ + 1e-9 && y_ > top_ + 1e-9)
-            newPage();
-        put(band, sums, y_);
-        y_ += band.height;
-    }
-
-    void finish() { closePage(); }
-
-private:
-    void put(const Band& band, const std::vector<double>* sums, double y) {
-        const Scope scope(data_, sums, int(pages_.size()));
+    void put(std::vector<Document::Placed>& out, const Band& band, const std::vector<double>* sums,
+             double y, int page) const {
+        const Scope scope(*data, sums, page);
         Document::Placed p{&band, y, {}};
         p.texts.reserve(int(band.elements.size()));
         for (const Element& e : band.elements)
             p.texts.push_back(e.text ? e.text(scope) : QString());
-        pages_.back().bands.push_back(std::move(p));
-    }
-    void startPage() {
-        pages_.emplace_back();
-        y_ = 0;
-        if (r_.pageHeader.height > 0) {
-            put(r_.pageHeader, nullptr, 0);
-            y_ = r_.pageHeader.height;
-        }
-        top_ = y_;
-    }
-    void closePage() {
-        if (r_.pageFooter.height > 0)
-            put(r_.pageFooter, nullptr, bottom_);
-    }
-    void newPage() {
-        closePage();
-        startPage();
+        out.push_back(std::move(p));
     }
 
-    const Report& r_;
-    std::vector<Document::Page>& pages_;
-    const Dataset& data_;
-    double y_ = 0;
-    double top_ = 0;
-    double bottom_ = 0;
+    // Places bands from state s at height y of page `page` (from 1), their texts into `out`
+    // when there is one, until the report ends, a band does not fit (s is then that band, to
+    // go at the top of the next page) or `budget` records have been begun.
+    Stop walk(LayoutState& s, double& y, int page, std::vector<Document::Placed>* out,
+              int& budget) const {
+        const Report& r = *report;
+        const size_t G = groups;
+        seek(s);
+        for (;;) {
+            const Band* band = nullptr;
+            const std::vector<double>* sums = &s.reportSums;
+            double keep = 0;
+            if (s.row < 0) {
+                if (s.step == 0) {
+                    band = &r.reportHeader;
+                } else if (s.step == 1) {
+                    band = &r.spacer;
+                } else {
+                    s.row = 0;
+                    if (rows == 0) {
+                        s.row = rows;
+                        s.step = 0;
+                    } else {
+                        enterRow(s);
+                        --budget;
+                    }
+                    continue;
+                }
+            } else if (s.row < rows) {
+                const size_t step = size_t(s.step);
+                if (step < G) {
+                    if (step < s.opened) {
+                        ++s.step;
+                        continue;
+                    }
+                    if (!s.prepared)
+                        std::fill(s.groupSums[step].begin(), s.groupSums[step].end(), 0.0);
+                    band = &r.groups[step].header;
+                    sums = &s.groupSums[step];
+                    // The innermost header keeps with its footer at a page end.
+                    if (step + 1 == G)
+                        keep = r.groups[step].footer.height;
+                } else if (step == G) {
+                    if (!s.prepared)
+                        for (size_t k = 0; k < r.sums_.size(); ++k) {
+                            const double v = r.sums_[k](*data);
+                            s.reportSums[k] += v;
+                            for (auto& gs : s.groupSums)
+                                gs[k] += v;
+                        }
+                    band = &r.detail;
+                } else if (step <= 2 * G) {
+                    const size_t g = 2 * G - step;
+                    if (g < s.closing) {
+                        ++s.step;
+                        continue;
+                    }
+                    band = &r.groups[g].footer;
+                    sums = &s.groupSums[g];
+                } else {
+                    if (s.row + 1 < rows && budget <= 0)
+                        return Stop::Budget;
+                    ++s.row;
+                    if (s.row < rows) {
+                        enterRow(s);
+                        --budget;
+                    } else {
+                        s.step = 0;
+                        s.prepared = false;
+                        seek(s);
+                    }
+                    continue;
+                }
+            } else {
+                if (s.step > 0)
+                    return Stop::End;
+                band = &r.reportFooter;
+            }
+            s.prepared = true;
+            if (band->height > 0) {
+                if (y + band->height + keep > bottom + 1e-9 && y > top + 1e-9)
+                    return Stop::PageFull;
+                if (out)
+                    put(*out, *band, sums, y, page);
+                y += band->height;
+            }
+            ++s.step;
+            s.prepared = false;
+        }
+    }
+
+    // Lays out over at most `records` more records, or until `pages` pages are known.
+    bool layOutMore(int records, size_t pages = std::numeric_limits<size_t>::max()) {
+        while (!complete && starts.size() < pages) {
+            const Stop stop = walk(run, runY, int(starts.size()), nullptr, records);
+            if (stop == Stop::End) {
+                complete = true;
+            } else if (stop == Stop::PageFull) {
+                starts.push_back(run);
+                runY = top;
+            } else {
+                return false;
+            }
+        }
+        return complete;
+    }
+
+    Document::Page page(size_t index) const {
+        Document::Page page;
+        LayoutState s = starts.at(index);
+        const int number = int(index) + 1;
+        const Report& r = *report;
+        if (r.pageHeader.height > 0)
+            put(page.bands, r.pageHeader, nullptr, 0, number);
+        double y = top;
+        int budget = std::numeric_limits<int>::max();
+        walk(s, y, number, &page.bands, budget);
+        if (r.pageFooter.height > 0)
+            put(page.bands, r.pageFooter, nullptr, bottom, number);
+        return page;
+    }
 };
 
-}  // namespace
+}  // namespace detail
 
 Document Report::generate(Dataset& data, const QString& title) const {
+    auto p = std::make_shared<detail::Pagination>();
+    p->keep = weak_from_this().lock();
+    p->report = this;
+    p->data = &data;
+    p->layout = pageLayout();
+    p->title = title;
+    p->wholePage = previewWholePage;
+    p->rows = data.recordCount();
+    p->groups = groups.size();
+    p->top = pageHeader.height > 0 ? pageHeader.height : 0;
+    p->bottom = contentSize().height() - pageFooter.height;
+    p->run.reportSums.assign(sums_.size(), 0.0);
+    p->run.groupSums.assign(groups.size(), p->run.reportSums);
+    p->runY = p->top;
+    p->starts.push_back(p->run);
     Document doc;
-    doc.keep_ = weak_from_this().lock();
-    doc.layout_ = pageLayout();
-    doc.title_ = title;
-    doc.wholePage_ = previewWholePage;
-
-    const size_t groupCount = groups.size();
-    const int n = data.recordCount();
-    // The group keys of every record, to see where groups change.
-    std::vector<std::vector<QVariant>> keys(groupCount, std::vector<QVariant>(size_t(n)));
-    for (int i = 0; i < n; ++i) {
-        data.setCurrentRow(i);
-        for (size_t g = 0; g < groupCount; ++g)
-            keys[g][size_t(i)] = groups[g].key(data);
-    }
-    // The outermost group that changes between records a and b (groupCount when none does).
-    auto changeLevel = [&](int a, int b) {
-        for (size_t g = 0; g < groupCount; ++g)
-            if (keys[g][size_t(a)] != keys[g][size_t(b)])
-                return g;
-        return groupCount;
-    };
-
-    std::vector<double> reportSums(sums_.size(), 0.0);
-    std::vector<std::vector<double>> groupSums(groupCount, reportSums);
-
-    Paginator pager(*this, doc.pages_, data);
-    if (n == 0)
-        data.first();
-    pager.place(reportHeader, &reportSums);
-    pager.place(spacer, &reportSums);
-    for (int i = 0; i < n; ++i) {
-        data.setCurrentRow(i);
-        const size_t opened = i == 0 ? 0 : changeLevel(i - 1, i);
-        for (size_t g = opened; g < groupCount; ++g) {
-            std::fill(groupSums[g].begin(), groupSums[g].end(), 0.0);
-            // The innermost header keeps with its footer at a page end.
-            const double keep = g + 1 == groupCount ? groups[g].footer.height : 0.0;
-            pager.place(groups[g].header, &groupSums[g], keep);
-        }
-        for (size_t s = 0; s < sums_.size(); ++s) {
-            const double v = sums_[s](data);
-            reportSums[s] += v;
-            for (auto& gs : groupSums)
-                gs[s] += v;
-        }
-        pager.place(detail, &reportSums);
-        const size_t closing = i + 1 == n ? 0 : changeLevel(i, i + 1);
-        for (size_t g = groupCount; g-- > closing;)
-            pager.place(groups[g].footer, &groupSums[g]);
-    }
-    pager.place(reportFooter, &reportSums);
-    pager.finish();
+    doc.p_ = std::move(p);
     return doc;
+}
+
+int Document::pageCount() const {
+    p_->layOutMore(std::numeric_limits<int>::max());
+    return int(p_->starts.size());
+}
+
+int Document::pagesKnown() const {
+    return int(p_->starts.size());
+}
+
+bool Document::isComplete() const {
+    return p_->complete;
+}
+
+bool Document::layOutMore(int records) const {
+    return p_->layOutMore(records);
+}
+
+bool Document::hasPage(int index) const {
+    if (index >= 0)
+        p_->layOutMore(std::numeric_limits<int>::max(), size_t(index) + 1);
+    return index >= 0 && index < int(p_->starts.size());
+}
+
+Document::Page Document::page(int index) const {
+    if (!hasPage(index))
+        throw std::out_of_range("the report has no such page");
+    return p_->page(size_t(index));
+}
+
+std::vector<Document::Page> Document::pages() const {
+    std::vector<Page> all;
+    for (int i = 0; hasPage(i); ++i)
+        all.push_back(page(i));
+    return all;
+}
+
+const QPageLayout& Document::pageLayout() const {
+    return p_->layout;
+}
+
+const QString& Document::title() const {
+    return p_->title;
+}
+
+bool Document::fitsWholePage() const {
+    return p_->wholePage;
 }
 
 namespace {
@@ -210,49 +380,55 @@ void drawFrame(QPainter& p, const QRectF& r, unsigned frame) {
 
 }  // namespace
 
-void Document::paint(QPagedPaintDevice& device) const {
-    device.setPageLayout(layout_);
-    QPainter p;
-    if (!p.begin(&device))
-        throw std::runtime_error("the report cannot be printed on this device");
-    const double k = device.logicalDpiX() / 25.4;  // device units per millimetre
-    const double width = layout_.paintRect(QPageLayout::Millimeter).width();
+void Document::paintPage(QPainter& p, int index, double k) const {
+    const Page page = this->page(index);
+    const double width = p_->layout.paintRect(QPageLayout::Millimeter).width();
     auto mm = [k](double x, double y, double w, double h) {
         return QRectF(x * k, y * k, w * k, h * k);
     };
     const QPen thin(Qt::black, 0.2 * k);
-    QFont base(QStringLiteral("DejaVu Sans"));
-    for (size_t pageNo = 0; pageNo < pages_.size(); ++pageNo) {
-        if (pageNo > 0)
-            device.newPage();
-        for (const Placed& placed : pages_[pageNo].bands) {
-            const Band& b = *placed.band;
-            const QRectF area = mm(0, placed.y, width, b.height);
-            if (b.shade.isValid())
-                p.fillRect(area, b.shade);
-            if (b.frame != NoFrame) {
-                p.setPen(QPen(b.frameColor, 0.2 * k, b.framePen));
-                drawFrame(p, area, b.frame);
-            }
-            if (b.lineBelow) {
-                p.setPen(thin);
-                p.drawLine(area.bottomLeft(), area.bottomRight());
-            }
-            for (size_t i = 0; i < b.elements.size(); ++i) {
-                const Element& e = b.elements[i];
-                const QRectF r = mm(e.x, placed.y + e.y, e.w, e.h);
-                if (e.frame != NoFrame) {
-                    p.setPen(QPen(QColor(Qt::gray), 0.2 * k, Qt::DotLine));
-                    drawFrame(p, r, e.frame);
-                }
-                QFont f = base;
-                f.setPointSizeF(e.points > 0 ? e.points : b.points);
-                f.setBold(e.bold < 0 ? b.bold : e.bold != 0);
-                p.setFont(f);
-                p.setPen(Qt::black);
-                p.drawText(r, int(e.align) | Qt::TextSingleLine, placed.texts.value(int(i)));
-            }
+    const QFont base(QStringLiteral("DejaVu Sans"));
+    for (const Placed& placed : page.bands) {
+        const Band& b = *placed.band;
+        const QRectF area = mm(0, placed.y, width, b.height);
+        if (b.shade.isValid())
+            p.fillRect(area, b.shade);
+        if (b.frame != NoFrame) {
+            p.setPen(QPen(b.frameColor, 0.2 * k, b.framePen));
+            drawFrame(p, area, b.frame);
         }
+        if (b.lineBelow) {
+            p.setPen(thin);
+            p.drawLine(area.bottomLeft(), area.bottomRight());
+        }
+        for (size_t i = 0; i < b.elements.size(); ++i) {
+            const Element& e = b.elements[i];
+            const QRectF r = mm(e.x, placed.y + e.y, e.w, e.h);
+            if (e.frame != NoFrame) {
+                p.setPen(QPen(QColor(Qt::gray), 0.2 * k, Qt::DotLine));
+                drawFrame(p, r, e.frame);
+            }
+            QFont f = base;
+            f.setPointSizeF(e.points > 0 ? e.points : b.points);
+            f.setBold(e.bold < 0 ? b.bold : e.bold != 0);
+            p.setFont(f);
+            p.setPen(Qt::black);
+            p.drawText(r, int(e.align) | Qt::TextSingleLine, placed.texts.value(int(i)));
+        }
+    }
+}
+
+void Document::paint(QPagedPaintDevice& device, int first, int last) const {
+    device.setPageLayout(p_->layout);
+    QPainter p;
+    if (!p.begin(&device))
+        throw std::runtime_error("the report cannot be printed on this device");
+    const double k = device.logicalDpiX() / 25.4;  // device units per millimetre
+    first = std::max(first, 1);
+    for (int index = first - 1; (last <= 0 || index < last) && hasPage(index); ++index) {
+        if (index >= first)
+            device.newPage();
+        paintPage(p, index, k);
     }
     p.end();
 }
@@ -267,7 +443,7 @@ PdfError::PdfError(Kind kind, const QString& path)
 void Document::savePdf(const QString& path) const {
     {
         QPdfWriter writer(path);
-        writer.setTitle(title_);
+        writer.setTitle(title().trimmed());
         writer.setCreator(QStringLiteral("Табель"));
         writer.setResolution(600);
         paint(writer);
@@ -306,33 +482,398 @@ QString savePdfToFolder(const Document& doc) {
     return path;
 }
 
-void preview(const Document& doc, QWidget* parent, const PdfAction& pdfAction) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(doc.pageLayout());
-    printer.setDocName(doc.title());
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(doc.title().trimmed());
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&doc](QPrinter* p) { msg::guarded([&] { doc.paint(*p); }); });
-    QToolBar* bar = pdfAction ? dialog.findChild<QToolBar*>() : nullptr;
-    if (bar) {
-        bar->addSeparator();
-        QAction* pdf = bar->addAction(QStringLiteral("PDF"));
-        pdf->setObjectName(QStringLiteral("pdfAction"));
+QString printFileName(const QString& title) {
+    QString stem = title.trimmed();
+    static const QString bad = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : stem)
+        if (bad.contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    if (stem.isEmpty())
+        stem = QStringLiteral("print");
+    return stem + QStringLiteral(".pdf");
+}
+
+namespace detail {
+
+// The pages of a document one under the other, each painted when it comes into sight.
+class PageView : public QAbstractScrollArea {
+public:
+    static constexpr int kGap = 12;  // pixels around the pages
+
+    PageView(const Document& doc, QWidget* parent) : QAbstractScrollArea(parent), doc_(doc) {
+        setObjectName(QStringLiteral("PageView"));
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        viewport()->setBackgroundRole(QPalette::Dark);
+        viewport()->setAutoFillBackground(true);
+        pageMm_ = doc.pageLayout().fullRect(QPageLayout::Millimeter).size();
+        marginsMm_ = doc.pageLayout().margins(QPageLayout::Millimeter);
+        mode_ = doc.fitsWholePage() ? PreviewDialog::FitInView : PreviewDialog::FitToWidth;
+    }
+
+    PreviewDialog::ZoomMode mode() const { return mode_; }
+    void setMode(PreviewDialog::ZoomMode mode) {
+        mode_ = mode;
+        relayout();
+    }
+    void zoomBy(double factor) {
+        mode_ = PreviewDialog::CustomZoom;
+        zoom_ = std::clamp(zoom_ * factor, 0.1, 8.0);
+        relayout();
+    }
+    // The page count grew: the pages so far, the view where it was.
+    void pagesGrew() {
+        updateRanges();
+        viewport()->update();
+    }
+    void goToPage(int index) {
+        verticalScrollBar()->setValue(int(std::lround(pageTop(index))) - kGap);
+    }
+    int currentPage() const {
+        const double at = verticalScrollBar()->value() + kGap / 2.0;
+        return std::clamp(int(at / pitch()), 0, std::max(doc_.pagesKnown() - 1, 0));
+    }
+    const std::vector<int>& painted() const { return painted_; }
+    std::function<void()> onPainted;  // after each paint
+    std::function<void()> onScrolled;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(viewport());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const double top = verticalScrollBar()->value();
+        const int height = viewport()->height();
+        const int known = doc_.pagesKnown();
+        const int first = std::max(int((top - kGap) / pitch()), 0);
+        const double unit = logicalDpiX() / 25.4;  // pixels per millimetre at 100 %
+        for (int i = first; i < known; ++i) {
+            const QRectF page(left(), pageTop(i) - top, pageWidth(), pageHeight());
+            if (page.top() > height)
+                break;
+            p.fillRect(page.translated(3, 3), QColor(0, 0, 0, 60));
+            p.fillRect(page, Qt::white);
+            p.save();
+            p.setClipRect(page);
+            p.translate(page.left() + marginsMm_.left() * unit * zoom_,
+                        page.top() + marginsMm_.top() * unit * zoom_);
+            p.scale(zoom_, zoom_);
+            doc_.paintPage(p, i, unit);
+            p.restore();
+            painted_.push_back(i);
+        }
+        p.end();
+        if (onPainted)
+            onPainted();
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QAbstractScrollArea::resizeEvent(e);
+        relayout();
+    }
+    void scrollContentsBy(int, int) override {
+        viewport()->update();
+        if (onScrolled)
+            onScrolled();
+    }
+
+private:
+    double unitPx() const { return logicalDpiX() / 25.4; }
+    double pageWidth() const { return pageMm_.width() * unitPx() * zoom_; }
+    double pageHeight() const { return pageMm_.height() * unitPx() * zoom_; }
+    double pitch() const { return pageHeight() + kGap; }
+    double pageTop(int index) const { return kGap + index * pitch(); }
+    double left() const {
+        const double free = viewport()->width() - pageWidth();
+        return free > 2 * kGap ? free / 2 : kGap - horizontalScrollBar()->value();
+    }
+    void updateRanges() {
+        const int known = doc_.pagesKnown();
+        const int contentHeight = int(std::ceil(kGap + known * pitch()));
+        verticalScrollBar()->setRange(0, std::max(contentHeight - viewport()->height(), 0));
+        verticalScrollBar()->setPageStep(viewport()->height());
+        verticalScrollBar()->setSingleStep(std::max(int(pitch() / 20), 1));
+        const int contentWidth = int(std::ceil(pageWidth() + 2 * kGap));
+        horizontalScrollBar()->setRange(0, std::max(contentWidth - viewport()->width(), 0));
+        horizontalScrollBar()->setPageStep(viewport()->width());
+    }
+    // Zooms as the mode says and keeps the same place of the same page at the top.
+    void relayout() {
+        const double at = verticalScrollBar()->value() / pitch();
+        const double w = unitPx() * pageMm_.width(), h = unitPx() * pageMm_.height();
+        const double byWidth = (viewport()->width() - 2.0 * kGap) / w;
+        if (mode_ == PreviewDialog::FitToWidth)
+            zoom_ = byWidth;
+        else if (mode_ == PreviewDialog::FitInView)
+            zoom_ = std::min(byWidth, (viewport()->height() - 2.0 * kGap) / h);
+        zoom_ = std::clamp(zoom_, 0.05, 8.0);
+        updateRanges();
+        verticalScrollBar()->setValue(int(std::lround(at * pitch())));
+        viewport()->update();
+    }
+
+    const Document& doc_;
+    QSizeF pageMm_;
+    QMarginsF marginsMm_;
+    PreviewDialog::ZoomMode mode_ = PreviewDialog::FitToWidth;
+    double zoom_ = 1;
+    std::vector<int> painted_;
+};
+
+}  // namespace detail
+
+PreviewDialog::PreviewDialog(const Document& doc, QWidget* parent, const PdfAction& pdfAction)
+    : QDialog(parent), doc_(doc), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    setWindowTitle(doc_.title().trimmed());
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    printer_->setPageLayout(doc_.pageLayout());
+    // The print dialog offers the document's name, without what follows its last dot, with
+    // ".pdf" for printing into a file.
+    printer_->setDocName(printFileName(doc_.title()));
+
+    auto* bar = new QToolBar(this);
+    view_ = new detail::PageView(doc_, this);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(bar);
+    box->addWidget(view_, 1);
+
+    auto action = [&](const char* name, const QString& text, std::function<void()> handler) {
+        QAction* a = bar->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        onTrigger(a, this, std::move(handler));
+        return a;
+    };
+    action("fitWidthAction", QStringLiteral("По ширине"), [this] { view_->setMode(FitToWidth); });
+    action("fitPageAction", QStringLiteral("Страница целиком"),
+           [this] { view_->setMode(FitInView); });
+    action("zoomInAction", QStringLiteral("Крупнее"), [this] { view_->zoomBy(1.25); });
+    action("zoomOutAction", QStringLiteral("Мельче"), [this] { view_->zoomBy(0.8); });
+    bar->addSeparator();
+    action("firstPageAction", QStringLiteral("<<"), [this] { view_->goToPage(0); });
+    action("previousPageAction", QStringLiteral("<"),
+           [this] { view_->goToPage(std::max(view_->currentPage() - 1, 0)); });
+    pageBox_ = new QSpinBox(bar);
+    pageBox_->setObjectName(QStringLiteral("PageBox"));
+    pageBox_->setRange(1, 1);
+    bar->addWidget(pageBox_);
+    countLabel_ = new QLabel(bar);
+    countLabel_->setObjectName(QStringLiteral("PageCount"));
+    bar->addWidget(countLabel_);
+    action("nextPageAction", QStringLiteral(">"), [this] {
+        const int next = view_->currentPage() + 1;
+        if (doc_.hasPage(next)) {
+            view_->pagesGrew();
+            showCount();
+            view_->goToPage(next);
+        }
+    });
+    action("lastPageAction", QStringLiteral(">>"), [this] {
+        const int last = doc_.pageCount() - 1;
+        view_->pagesGrew();
+        showCount();
+        view_->goToPage(last);
+    });
+    bar->addSeparator();
+    action("printAction", QStringLiteral("Печать"), [this] {
+        QPrintDialog dialog(printer_.get(), this);
+        dialog.setMinMax(1, doc_.pageCount());
+        showCount();
+        view_->pagesGrew();
+        if (dialog.exec() == QDialog::Accepted)
+            print(printer_.get());
+    });
+    if (pdfAction) {
+        QAction* pdf = action("pdfAction", QStringLiteral("PDF"), [this, pdfAction] {
+            const WaitCursor wait;
+            pdfAction(doc_);
+        });
         pdf->setToolTip(QStringLiteral("Сохранить отчет в файл PDF"));
-        onTrigger(pdf, &dialog, [&doc, &pdfAction] { pdfAction(doc); });
     }
-    if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) {
-        if (doc.fitsWholePage())
-            view->fitInView();
-        else
-            view->fitToWidth();
-    }
+    connect(pageBox_, &QSpinBox::valueChanged, this, [this](int page) {
+        if (page - 1 != view_->currentPage())
+            view_->goToPage(page - 1);
+    });
+    view_->onScrolled = [this] {
+        const QSignalBlocker block(pageBox_);
+        pageBox_->setValue(view_->currentPage() + 1);
+    };
+
+    // The rest of the pages is laid out once the first is on screen, a batch at a time between
+    // the events of the window.
+    layoutTimer_ = new QTimer(this);
+    layoutTimer_->setInterval(0);
+    connect(layoutTimer_, &QTimer::timeout, this,
+            [this] { msg::guarded([this] { layOutBatch(); }); });
+    view_->onPainted = [this] {
+        if (!doc_.isComplete() && !layoutTimer_->isActive())
+            layoutTimer_->start();
+    };
+    showCount();
+    resize(900, 1000);
+}
+
+PreviewDialog::~PreviewDialog() = default;
+
+PreviewDialog::ZoomMode PreviewDialog::zoomMode() const {
+    return view_->mode();
+}
+
+int PreviewDialog::currentPage() const {
+    return view_->currentPage() + 1;
+}
+
+const std::vector<int>& PreviewDialog::paintedPages() const {
+    return view_->painted();
+}
+
+void PreviewDialog::layOutBatch() {
+    if (doc_.layOutMore(kPreviewBatchRecords))
+        layoutTimer_->stop();
+    view_->pagesGrew();
+    showCount();
+}
+
+void PreviewDialog::showCount() {
+    const int known = doc_.pagesKnown();
+    pageBox_->setMaximum(known);
+    countLabel_->setText(QStringLiteral(" из %1%2 ")
+                             .arg(known)
+                             .arg(doc_.isComplete() ? QString() : QStringLiteral("…")));
+}
+
+void PreviewDialog::print(QPrinter* printer) {
+    const WaitCursor wait;
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0)
+        doc_.paint(*printer, printer->fromPage(), printer->toPage());
+    else
+        doc_.paint(*printer);
+}
+
+void preview(const Document& doc, QWidget* parent, const PdfAction& pdfAction) {
+    PreviewDialog dialog(doc, parent, pdfAction);
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     if (previewHandler())
         previewHandler()(dialog);
     else
         dialog.exec();
+}
+
+namespace {
+
+// Holds back the timers of the application while a statement runs on another thread: nothing
+// else may use the connection then. Each timer that came due is delivered once afterwards.
+class HeldTimers : public QObject {
+public:
+    // The timers of `spare` and its children go on.
+    explicit HeldTimers(QObject* spare) : spare_(spare) { qApp->installEventFilter(this); }
+    ~HeldTimers() override {
+        qApp->removeEventFilter(this);
+        for (const auto& [receiver, id] : held_)
+            if (receiver)
+                QCoreApplication::postEvent(receiver, new QTimerEvent(id));
+    }
+    HeldTimers(const HeldTimers&) = delete;
+    HeldTimers& operator=(const HeldTimers&) = delete;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() != QEvent::Timer)
+            return false;
+        if (!receiver->inherits("QTimer") &&
+            qstrcmp(receiver->metaObject()->className(), "QSingleShotTimer") != 0)
+            return false;
+        for (QObject* o = receiver; o; o = o->parent())
+            if (o == spare_)
+                return false;
+        const int id = static_cast<QTimerEvent*>(event)->timerId();
+        for (const auto& [r, i] : held_)
+            if (r == receiver && i == id)
+                return true;
+        held_.emplace_back(receiver, id);
+        return true;
+    }
+
+private:
+    QObject* spare_;
+    std::vector<std::pair<QPointer<QObject>, int>> held_;
+};
+
+}  // namespace
+
+// The session a statement runs in, and the cancel of what that session runs, sent over another
+// connection of the same role.
+const QString kBackendPidSql = QStringLiteral("select pg_backend_pid()");
+const QString kCancelBackendSql = QStringLiteral("select pg_cancel_backend(:pid)");
+
+bool openWithProgress(Dataset& query, QWidget* parent) {
+    if (query.isOpen())
+        return true;
+    Database* db = query.database();
+    if (!db)
+        throw DbError(QStringLiteral("Нет подключения к базе данных"), query.sql());
+    // The session the statement runs in, for the cancel.
+    const QVariant pid = db->scalar(kBackendPidSql);
+
+    QProgressDialog progress(QStringLiteral("Выполняется запрос отчета..."),
+                             QStringLiteral("Отмена"), 0, 0, parent);
+    progress.setWindowTitle(QStringLiteral("Отчет"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::atomic<bool> done{false};
+    bool cancelled = false;
+    // The cancel goes over a second connection; it is asked again until the statement ends, in
+    // case it came before the statement had begun.
+    std::unique_ptr<Database> other;
+    QTimer again(&progress);
+    again.setInterval(300);
+    auto cancel = [&] {
+        if (done)
+            return;
+        if (!other) {
+            other = std::make_unique<Database>(QString());
+            other->setConnectionString(db->connectionString());
+            other->open();
+        }
+        other->scalar(kCancelBackendSql, {{QStringLiteral("pid"), pid}});
+    };
+    QObject::connect(&again, &QTimer::timeout, &progress, [&] { msg::guarded(cancel); });
+    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
+        if (cancelled)
+            return;
+        cancelled = true;
+        progress.setLabelText(QStringLiteral("Отмена запроса..."));
+        msg::guarded(cancel);
+        again.start();
+    });
+    {
+        const HeldTimers held(&progress);
+        std::thread worker([&] {
+            try {
+                query.open();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            done = true;
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        progress.show();
+        loop.exec(QEventLoop::ExcludeSocketNotifiers);
+        worker.join();
+    }
+    again.stop();
+    progress.hide();
+    if (cancelled) {
+        query.close();
+        return false;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return true;
 }
 
 Layout::Layout(Database* db, const QString& sql, int periodParameters)

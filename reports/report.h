@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDialog>
 #include <QPageLayout>
 #include <QSizeF>
 #include <QString>
@@ -14,7 +15,11 @@
 #include "data/dataset.h"
 
 class QPagedPaintDevice;
-class QPrintPreviewDialog;
+class QLabel;
+class QPainter;
+class QPrinter;
+class QSpinBox;
+class QTimer;
 class QWidget;
 
 // The banded report engine of the printed reports: a report is a page description of bands
@@ -104,7 +109,14 @@ struct Group {
 
 class Report;
 
-// The laid-out pages: every band placed with its texts.
+namespace detail {
+struct Pagination;
+}
+
+// The pages of a report over the rows of its query. Pages are laid out as they are asked for:
+// the document keeps only where each page starts (the record, the band and the running sums)
+// and lays a page out again, with its texts, whenever it is painted. The query must stay open
+// and unchanged while the document is used.
 class Document {
 public:
     struct Placed {
@@ -116,24 +128,38 @@ public:
         std::vector<Placed> bands;
     };
 
-    int pageCount() const { return int(pages_.size()); }
-    const std::vector<Page>& pages() const { return pages_; }
-    const QPageLayout& pageLayout() const { return layout_; }
-    const QString& title() const { return title_; }
-    bool fitsWholePage() const { return wholePage_; }
+    // Every page: the rest of the document is laid out first.
+    int pageCount() const;
+    // The pages whose start is known so far (at least one); the count grows as layOutMore()
+    // goes on and is pageCount() once isComplete().
+    int pagesKnown() const;
+    bool isComplete() const;
+    // Goes on laying out the pages over at most `records` more records; true once complete.
+    bool layOutMore(int records) const;
+    // Lays out until page `index` (from 0) is known or the document is complete; true when the
+    // page is there.
+    bool hasPage(int index) const;
+    // Page `index` (from 0) with every text of it.
+    Page page(int index) const;
+    // Every page with its texts, laid out in one pass.
+    std::vector<Page> pages() const;
 
-    // Paints every page onto a paged device (a PDF writer, a printer, the preview's printer).
-    void paint(QPagedPaintDevice& device) const;
+    const QPageLayout& pageLayout() const;
+    const QString& title() const;
+    bool fitsWholePage() const;
+
+    // Paints page `index` with the painter's origin at the top left corner of the printable
+    // area, `unitsPerMm` painter units to the millimetre.
+    void paintPage(QPainter& painter, int index, double unitsPerMm) const;
+    // Paints the pages from `first` to `last` (from 1; 0: to the end), one after the other, onto
+    // a paged device (a PDF writer, a printer).
+    void paint(QPagedPaintDevice& device, int first = 1, int last = 0) const;
     // Writes the pages into a PDF file; throws PdfError when it cannot be written.
     void savePdf(const QString& path) const;
 
 private:
     friend class Report;
-    std::shared_ptr<const Report> keep_;  // the bands the pages point to
-    std::vector<Page> pages_;
-    QPageLayout layout_;
-    QString title_;
-    bool wholePage_ = false;
+    std::shared_ptr<detail::Pagination> p_;
 };
 
 // A report: page settings and bands. Built once by its layout, generated for each use.
@@ -160,11 +186,13 @@ public:
     QSizeF contentSize() const;
     QPageLayout pageLayout() const;
 
-    // Lays out every page from the visible rows of data (the cursor is moved). `title` names
-    // the document (the PDF file name). The report must stay alive while the document is used.
+    // The document over the visible rows of data, its first page ready to be laid out; the
+    // rest is laid out as it is asked for (the cursor is moved each time). `title` names the
+    // document (the PDF file name). The data must stay open while the document is used.
     Document generate(Dataset& data, const QString& title) const;
 
 private:
+    friend struct detail::Pagination;
     std::vector<std::function<double(const Dataset&)>> sums_;
 };
 
@@ -187,18 +215,71 @@ private:
 // telling); without one the preview has no such button.
 using PdfAction = std::function<void(const Document&)>;
 
-// Shows a document in the print preview (maximised, zoomed as its report says), from which it
-// is printed, with a "PDF" button that runs `pdf`. Returns when the preview is closed.
+namespace detail {
+class PageView;
+}
+
+// The print preview of a document. It shows the first page as soon as it opens and lays out the
+// rest in the background, a batch of records at a time, the page count growing as it goes; only
+// the pages in sight are painted, each when it is painted. A tool bar zooms (to the page width,
+// to the whole page, in and out), moves between pages, prints through the print dialog
+// ("Печать") and runs the "PDF" action.
+class PreviewDialog : public QDialog {
+public:
+    enum ZoomMode { FitToWidth, FitInView, CustomZoom };
+
+    PreviewDialog(const Document& doc, QWidget* parent, const PdfAction& pdf);
+    ~PreviewDialog() override;
+
+    const Document& document() const { return doc_; }
+    ZoomMode zoomMode() const;
+    // The printer "Печать" prints on, set up for the document.
+    QPrinter* printer() { return printer_.get(); }
+    // Prints the printer's page range (all pages when none is set), page after page.
+    void print(QPrinter* printer);
+    // The page shown at the top of the view, from 1.
+    int currentPage() const;
+    // The pages painted on screen so far (from 0), in the order they were painted.
+    const std::vector<int>& paintedPages() const;
+
+private:
+    void showCount();
+    void layOutBatch();
+
+    Document doc_;
+    std::unique_ptr<QPrinter> printer_;
+    detail::PageView* view_ = nullptr;
+    QSpinBox* pageBox_ = nullptr;
+    QLabel* countLabel_ = nullptr;
+    QTimer* layoutTimer_ = nullptr;
+};
+
+// Records a layout batch of the preview lays out at a time.
+inline constexpr int kPreviewBatchRecords = 400;
+
+// Shows a document in the print preview (maximised, zoomed as its report says, at the top of
+// the first page), from which it is printed, with a "PDF" button that runs `pdf`. Returns when
+// the preview is closed.
 void preview(const Document& doc, QWidget* parent, const PdfAction& pdf);
+
+// The name the print dialog offers for printing into a file: the title without its blanks
+// around it, with ".pdf".
+QString printFileName(const QString& title);
 
 // Saves a document into the workbook folder as "<title> YYYY-MM-DD HH-mm-ss.pdf" (a new name
 // when one exists) and returns the path; throws PdfError.
 QString savePdfToFolder(const Document& doc);
 
-// Replaces the preview's modal loop (for tests): the handler gets the prepared preview dialog
-// and returns its result. An empty handler restores exec().
-using PreviewHandler = std::function<int(QPrintPreviewDialog&)>;
+// Replaces the preview's modal loop (for tests and benchmarks): the handler gets the prepared
+// preview and returns its result. An empty handler restores exec().
+using PreviewHandler = std::function<int(PreviewDialog&)>;
 PreviewHandler setPreviewHandler(PreviewHandler handler);
+
+// Opens a query while a progress window with "Отмена" is shown. The statement runs on the
+// query's connection on a thread of its own while the window stays responsive; "Отмена" asks
+// the server, over a second connection, to cancel it. Returns false, with the query closed and
+// nothing told, when the user cancelled; throws DbError when the statement fails.
+bool openWithProgress(Dataset& query, QWidget* parent);
 
 // A printed layout: one query and the report over it. The caller binds the query's
 // parameters, sets its filter and the title, opens the query, calls preview() (or savePdf())
@@ -226,12 +307,12 @@ public:
     // period's first day, each even-numbered one the day after its end.
     int periodParameters() const { return periodParameters_; }
 
-    // Lays out all pages from the open query.
+    // The document over the open query (its pages are laid out as they are asked for).
     Document generate();
     // Generates and shows the pages in the print preview with its "PDF" button; returns when
     // the preview is closed.
     void preview(QWidget* parent, const PdfAction& pdf);
-    // Generates and writes the pages into a PDF file.
+    // Generates and writes the pages into a PDF file, page by page.
     void savePdf(const QString& path);
 
 protected:

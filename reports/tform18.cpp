@@ -129,11 +129,9 @@ void TForm18::showReport(report::Layout& layout, const QString& titleText) {
     const QDate from = DTPicker1->date(), to = DTPicker2->date();
     summary::bindPeriod(query, layout.periodParameters(), from, to, RadioGroup1->itemIndex());
     const CloseAfter closeAfter(query);
-    {
-        WaitCursor wait;
-        query.close();
-        query.open();
-    }
+    query.close();
+    if (!report::openWithProgress(query, this))
+        return;
     layout.title().setCaption(summary::title(titleText, from, to));
     previewReport(layout, this);
 }

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QDateEdit>
-#include <QPrintPreviewDialog>
 #include <QTest>
 #include <optional>
 
@@ -633,7 +632,7 @@ TEST_F(HostileNumbers,
     });
     forms.Form25->run(nullptr, QDate(2030, 1, 15));
     int previews = 0;
-    report::setPreviewHandler([&](QPrintPreviewDialog&) {
+    report::setPreviewHandler([&](report::PreviewDialog&) {
         ++previews;
         return int(QDialog::Rejected);
     });

@@ -5,8 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QProgressDialog>
 #include <QPushButton>
 
@@ -129,11 +127,10 @@ TEST_F(ReportsDialogTest, AnAdministratorKeepsTheChosenProductKindBetweenOpening
 TEST_F(ReportsDialogTest, AReportButtonShowsTheReportInAMaximisedPreviewThatSavesAPdf) {
     korvet::test::OpenedWorkbooks folder;
     int previews = 0;
-    report::setPreviewHandler([&](QPrintPreviewDialog& d) {
+    report::setPreviewHandler([&](report::PreviewDialog& d) {
         ++previews;
         EXPECT_TRUE(d.windowState() & Qt::WindowMaximized);
-        auto* view = d.findChild<QPrintPreviewWidget*>();
-        EXPECT_TRUE(view && view->zoomMode() == QPrintPreviewWidget::FitToWidth);
+        EXPECT_EQ(d.zoomMode(), report::PreviewDialog::FitToWidth);
         QAction* pdf = d.findChild<QAction*>(QStringLiteral("pdfAction"));
         EXPECT_TRUE(pdf && pdf->text() == QStringLiteral("PDF"));
         if (pdf)
@@ -172,10 +169,8 @@ TEST_F(ReportsDialogTest, EachReportButtonDrivesItsOwnLayoutWithTheProductKindFi
     };
     for (const Case& c : cases) {
         int rows = -1;
-        report::setPreviewHandler([&](QPrintPreviewDialog& d) {
-            auto* view = d.findChild<QPrintPreviewWidget*>();
-            view->updatePreview();
-            EXPECT_EQ(view->pageCount(), 1);
+        report::setPreviewHandler([&](report::PreviewDialog& d) {
+            EXPECT_EQ(d.document().pageCount(), 1);
             rows = c.layout->query().recordCount();
             return 0;
         });
@@ -219,7 +214,7 @@ TEST_F(ReportsDialogTest, TheExportWritesTheSummaryByProductsAndCountsItsRows) {
 TEST_F(ReportsDialogTest, WhileTheExportWalksItsRowsTheDialogIsOutOfReach) {
     korvet::test::OpenedWorkbooks opened;
     int previews = 0;
-    report::setPreviewHandler([&](QPrintPreviewDialog&) {
+    report::setPreviewHandler([&](report::PreviewDialog&) {
         ++previews;
         return 0;
     });

@@ -2,7 +2,6 @@
 // preview, which is printed into a PDF here and read back as text.
 #include <gtest/gtest.h>
 
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include "data/datamodule.h"
@@ -30,14 +29,14 @@ protected:
         exec(
             QStringLiteral("insert into accounts_dep.person(id, fio) values (11,'Акимов А. А.'),"
                            "(12,'Белов Б. Б.'),(13,'Белов Б. Б.')"));
-        previous = report::setPreviewHandler([this](QPrintPreviewDialog& d) {
+        previous = report::setPreviewHandler([this](report::PreviewDialog& d) {
             ++previews;
             landscape = d.printer()->pageLayout().orientation() == QPageLayout::Landscape;
             queryOpen = layout->H_Tabel.isOpen();
             QPrinter pdf(QPrinter::HighResolution);
             pdf.setOutputFormat(QPrinter::PdfFormat);
             pdf.setOutputFileName(dir.filePath(QStringLiteral("print.pdf")));
-            emit d.paintRequested(&pdf);
+            d.print(&pdf);
             return 0;
         });
     }
