@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QImage>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <atomic>
@@ -410,6 +412,8 @@ protected:
         journal->run(nullptr, d);
     }
     static QCheckBox* dayOff(TForm25& f) { return child<QCheckBox>(f, "CBox1"); }
+    // The colour the box is drawn with, at its top-left corner.
+    static QColor drawnBackground(QWidget* w) { return w->grab().toImage().pixelColor(1, 1); }
     static void pickDate(TForm25& f, const QDate& d) {
         child<QDateEdit>(f, "DTPcker1")->setDate(d);
     }
@@ -430,11 +434,15 @@ TEST_F(MaintenanceWindowTest, TheJournalListsTheDayAndTicksDaysOffOnlyWhenTheUse
         EXPECT_DOUBLE_EQ(f.fatigue.asDouble(QStringLiteral("summ")), 450);
         pickDate(f, kDay.addDays(-1));  // the user picks Sunday
         EXPECT_TRUE(dayOff(f)->isChecked());
+        // Bold white on red, as the main window shows a day off.
         EXPECT_TRUE(dayOff(f)->font().bold());
+        EXPECT_EQ(drawnBackground(dayOff(f)), QColor(Qt::red));
+        EXPECT_EQ(dayOff(f)->palette().color(dayOff(f)->foregroundRole()), QColor(Qt::white));
         EXPECT_EQ(f.fatigue.asString(QStringLiteral("vid")), QStringLiteral("СР. СДЕЛЬНАЯ"));
         pickDate(f, kDay);  // and Monday again
         EXPECT_FALSE(dayOff(f)->isChecked());
         EXPECT_FALSE(dayOff(f)->font().bold());
+        EXPECT_NE(drawnBackground(dayOff(f)), QColor(Qt::red));
     });
     // Opened from the main window on a Sunday: the box keeps its state.
     inJournal(kDay.addDays(-1), [&](TForm25& f) {
