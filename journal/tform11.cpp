@@ -228,6 +228,10 @@ void TForm11::clearForNewRecord() {
     Edit2->clear();
     Edit3->clear();
     Edit5->clear();
+    // The prices and the sum belong to the operation, which is cleared.
+    Edit8->clear();
+    Edit7->clear();
+    Edit9->clear();
     Edit4->setText(QStringLiteral("0"));
     Edit6->setText(QStringLiteral("0"));
     person.close();

@@ -98,11 +98,11 @@ TEST_F(EntryTest, AForemanAddsARecordWithThePickersAndTheJournalAndHoursFollow) 
                 .toInt(),
             8);
 
-        // "Новый" keeps the date and clears the record.
+        // "Новый" keeps the date and clears the record, its operation with its prices and sum.
         click(dialog, "Button8");
         EXPECT_EQ(child<QDateEdit>(dialog, "DTimeP")->date(), QDate(2024, 7, 22));
-        EXPECT_TRUE(text(dialog, "Edit1").isEmpty());
-        EXPECT_TRUE(text(dialog, "Edit3").isEmpty());
+        for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit8", "Edit7", "Edit9"})
+            EXPECT_TRUE(text(dialog, name).isEmpty()) << name;
         EXPECT_EQ(text(dialog, "Edit4"), QStringLiteral("0"));
         EXPECT_EQ(text(dialog, "Edit6"), QStringLiteral("0"));
         EXPECT_EQ(dialog->tag(), int(EditMode::Add));
