@@ -58,6 +58,9 @@ void run(const QString& program, const QStringList& args, const QByteArray& inpu
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("plomkat"));
+    // The session's settings as the client makes them (dates day first, no JIT).
+    env.insert(QStringLiteral("PGDATESTYLE"), QStringLiteral("ISO, DMY"));
+    env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c jit=off"));
     p.setProcessEnvironment(env);
     p.start(program, args);
     if (!p.waitForStarted())

@@ -1,6 +1,7 @@
 // The four journal queries of one day on the large data set, opened through the data layer with
-// every cell of every row read as text, against the same texts run by one psql process whose
-// whole output is read. The bare ODBC driver running the same texts is the floor.
+// every cell of every row read as text, against the very texts the data layer sends (the values
+// written in as it writes them) run by one psql process whose whole output is read, runs taken
+// in turn and the medians compared. The bare ODBC driver running the same texts is the floor.
 #include <QApplication>
 #include <QDate>
 #include <cstdio>

@@ -62,8 +62,9 @@ std::vector<std::string> toStd(const QStringList& statements);
 
 // A date or text as a literal for a psql script.
 QString literal(const QString& text);
-// The named parameters :data and :ok of a journal query replaced with literals.
-QString withLiterals(QString sql, const QDate& day, const QString& ok);
+// A journal query with its values of :data and :ok written in, the very text the client sends
+// for it (the data layer writes named values into the text the same way).
+QString withLiterals(const QString& sql, const QDate& day, const QString& ok);
 
 // Prints "bench <name>: <ratio>x (goal <= <goal>)".
 void report(const char* name, double ratio, double goal);
@@ -71,5 +72,21 @@ void report(const char* name, double ratio, double goal);
 void reportFloor(const char* name, double ratio);
 // Tells on the error output when the two sides did not read the same rows and cells.
 void compareCounts(const char* name, const Counts& client, const Counts& baseline);
+
+// One statement the client sent to the server, and the rows and columns of its result (none for
+// a statement without rows).
+struct Sent {
+    QString text;
+    long rows = 0;
+    long fields = 0;
+};
+// The statements a piece of the client's work really sends, in order, as the ODBC driver's
+// communication log records them: `work` runs on a connection of its own with the client's
+// connection string, the log turned on for it alone. The driver's freeing of its prepared plans
+// is left out.
+std::vector<Sent> statementsSent(const std::function<void(Database&)>& work);
+// Statements the client sent as the bare ODBC floor takes them: the transaction's begin and commit
+// as its "begin" and "commit", and the savepoints its driver sets by itself left to it.
+std::vector<std::string> floorStatements(const QStringList& sent);
 
 }  // namespace korvet::bench

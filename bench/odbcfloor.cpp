@@ -28,7 +28,7 @@ void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE h, const char* what) {
 
 }  // namespace
 
-OdbcFloor::OdbcFloor(const std::string& connectionString) {
+OdbcFloor::OdbcFloor(const std::string& connectionString, const std::string& sessionSettings) {
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
     SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
@@ -37,6 +37,8 @@ OdbcFloor::OdbcFloor(const std::string& connectionString) {
                            0, nullptr, SQL_DRIVER_NOPROMPT),
           SQL_HANDLE_DBC, dbc_, "connect");
     SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_);
+    if (!sessionSettings.empty())
+        run({sessionSettings});
 }
 
 OdbcFloor::~OdbcFloor() {

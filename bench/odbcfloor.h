@@ -13,10 +13,18 @@ struct Counts {
     long cells = 0;
 };
 
+// The settings the client makes in its session right after connecting (Database's session
+// settings, which benchutil checks against this text): dates day first, no just-in-time
+// compilation.
+inline constexpr const char* kClientSessionSettings =
+    "select set_config('DateStyle', 'ISO, DMY', false), set_config('jit', 'off', false)";
+
 class OdbcFloor {
 public:
-    // Connects with the ODBC connection string (exits with a message when it cannot).
-    explicit OdbcFloor(const std::string& connectionString);
+    // Connects with the ODBC connection string (exits with a message when it cannot) and makes
+    // the session's settings as the client makes its own, whatever the environment says.
+    explicit OdbcFloor(const std::string& connectionString,
+                       const std::string& sessionSettings = kClientSessionSettings);
     ~OdbcFloor();
     OdbcFloor(const OdbcFloor&) = delete;
     OdbcFloor& operator=(const OdbcFloor&) = delete;

@@ -1,5 +1,7 @@
 #include "data/locks.h"
 
+#include <QVariant>
+
 #include "data/database.h"
 #include "data/sqltext.h"
 
@@ -28,6 +30,22 @@ QString sql(qlonglong key) {
 
 void take(Database& db, const QString& lockSql) {
     db.scalar(lockSql);
+}
+
+QString trySessionSql(Class c, qint32 key) {
+    return QStringLiteral("select pg_try_advisory_lock(") + korvet::sql::num(int(c)) +
+           QStringLiteral(", ") + korvet::sql::num(qlonglong(key)) + QStringLiteral(")");
+}
+
+QString releaseSessionSql(Class c, qint32 key) {
+    return QStringLiteral("select pg_advisory_unlock(") + korvet::sql::num(int(c)) +
+           QStringLiteral(", ") + korvet::sql::num(qlonglong(key)) + QStringLiteral(")");
+}
+
+bool tryTake(Database& db, const QString& trySql) {
+    // A boolean arrives as "1"/"0" (or "t"/"f", or a bool) depending on the driver's options.
+    const QString taken = db.scalar(trySql).toString();
+    return taken == QLatin1String("1") || taken.startsWith(QLatin1Char('t'), Qt::CaseInsensitive);
 }
 
 }  // namespace korvet::locks

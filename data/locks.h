@@ -2,10 +2,10 @@
 
 #include <QString>
 
-// The advisory locks the workstations take to keep out of each other's way, all held to the end
-// of the transaction. Locks of two numbers are kept apart by their class, the first number; the
-// hours rows of production records use the single-number key space, which the server keeps
-// apart from the two-number one.
+// The advisory locks the workstations take to keep out of each other's way, held to the end of
+// the transaction (the session locks below: until released or the connection ends). Locks of two
+// numbers are kept apart by their class, the first number; the hours rows of production records use
+// the single-number key space, which the server keeps apart from the two-number one.
 namespace korvet {
 class Database;
 }
@@ -33,5 +33,15 @@ QString sql(qlonglong key);
 // Takes a lock whose statement one of the above built (or a builder around them made), waiting
 // for it; held to the end of the current transaction. The one way every lock is sent.
 void take(Database& db, const QString& lockSql);
+
+// Session locks, for what a workstation keeps to itself while a window is open: "select
+// pg_try_advisory_lock(<class>, <key>)", taken only when no other session holds it, and "select
+// pg_advisory_unlock(<class>, <key>)". A session taking its own lock again always gets it (each
+// take needs its release).
+QString trySessionSql(Class c, qint32 key);
+QString releaseSessionSql(Class c, qint32 key);
+// Takes a session lock built by trySessionSql without waiting: false when another session holds
+// it.
+bool tryTake(Database& db, const QString& trySql);
 
 }  // namespace korvet::locks

@@ -16,6 +16,9 @@ class Database;
 namespace auxiliary {
 
 inline const QString kHoursNotPositive = QStringLiteral("Время должно быть больше 0");
+// The saved record's auxiliary workers are being entered at another workstation.
+inline const QString kRecordBusy =
+    QStringLiteral("Подсобных рабочих этой записи уже вводят на другом рабочем месте!");
 // Asked by "Новый" while working rows are left (caption records::kAskCaption).
 inline const QString kAskSave =
     QStringLiteral("Данные о подсобных рабочих не сохранены. Сохранить?");
@@ -42,7 +45,8 @@ double number(const QString& text);
 double rate(double finalPrice, double quantity, double rejects, double recordHours);
 
 // The working rows: accounts_dep.person_temp, owned by the saved record (id_smena) and kept
-// under the record's lock.
+// under the record's lock. The dialog works on a record's rows only while it has claimed the
+// record, so that two workstations changing one record never touch each other's rows.
 extern const WorkingRows kRows;
 
 // The statement adding a working row (values already checked).

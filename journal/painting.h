@@ -17,6 +17,12 @@ class Database;
 namespace painting {
 
 inline const QString kChooseOperator = QStringLiteral("Сначала выберите оператора покраски!");
+// The operator chosen is being worked on at another workstation (nothing of his is touched).
+inline const QString kOperatorBusy =
+    QStringLiteral("Этот оператор покраски уже выбран на другом рабочем месте!");
+// "Сохранить" found none of the rows the list showed: no record was written.
+inline const QString kNothingToSave =
+    QStringLiteral("Строк оператора покраски в БД нет: запись не сохранена!");
 
 // The product, operation and colour of an operator's record.
 constexpr int kOperatorRecord = 7780;
@@ -64,7 +70,8 @@ struct Group {
 double rate(double painterAmount, double painterHours);
 
 // The working rows: accounts_dep.painting_temp, owned by the operator (id_p) and kept under the
-// operator's lock.
+// operator's lock. The window works on an operator only while it has claimed him, so that the
+// rows of one operator are those of one workstation, of its date and shift.
 extern const WorkingRows kRows;
 
 // The statements (values already checked).

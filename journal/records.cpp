@@ -70,12 +70,12 @@ QString n(qlonglong v) {
 
 // One whole number of the entry, as typed.
 enum class Number { Ok, NotANumber, TooLarge };
-Number checkNumber(const QString& text, qlonglong* value) {
+Number checkNumber(const QString& text, qlonglong* value, qlonglong largest) {
     const QString t = text.trimmed();
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     bool ok = false;
     *value = sql::parseInt(t, &ok);
-    if (ok && *value >= 0 && *value <= kLargestNumber)
+    if (ok && *value >= 0 && *value <= largest)
         return Number::Ok;
     // Digits only, but more than the column takes.
     return digits.match(t).hasMatch() ? Number::TooLarge : Number::NotANumber;
@@ -103,12 +103,13 @@ SaveResult checkNumbers(const Entry& e, int* colour) {
     const struct {
         const QString& text;
         qlonglong* value;
+        qlonglong largest;
         SaveResult tooLarge;
-    } fields[] = {{e.quantity, &quantity, SaveResult::QuantityTooLarge},
-                  {e.rejects, &rejects, SaveResult::RejectsTooLarge},
-                  {e.hours, &hours, SaveResult::HoursTooLarge}};
+    } fields[] = {{e.quantity, &quantity, kMaxQuantity, SaveResult::QuantityTooLarge},
+                  {e.rejects, &rejects, kMaxQuantity, SaveResult::RejectsTooLarge},
+                  {e.hours, &hours, kMaxHours, SaveResult::HoursTooLarge}};
     for (const auto& f : fields) {
-        switch (checkNumber(f.text, f.value)) {
+        switch (checkNumber(f.text, f.value, f.largest)) {
             case Number::NotANumber:
                 return SaveResult::NotANumber;
             case Number::TooLarge:
@@ -118,7 +119,7 @@ SaveResult checkNumbers(const Entry& e, int* colour) {
         }
     }
     if (!e.colour.trimmed().isEmpty()) {
-        switch (checkNumber(e.colour, &c)) {
+        switch (checkNumber(e.colour, &c, kLargestNumber)) {
             case Number::NotANumber:
                 return SaveResult::NotANumber;
             case Number::TooLarge:
@@ -129,6 +130,9 @@ SaveResult checkNumbers(const Entry& e, int* colour) {
     }
     if (rejects > quantity)
         return SaveResult::RejectsAboveQuantity;
+    // The amount as the statements write it: the price rounded to 4 places.
+    if (roundHalfEven(double(quantity) * roundHalfEven(e.finalPrice, 4), 2) > kMaxAmount)
+        return SaveResult::AmountTooLarge;
     *colour = int(c);
     return SaveResult::Saved;
 }
@@ -320,6 +324,7 @@ std::optional<Record> recordOf(const Dataset& q) {
 
 QString refusalText(SaveResult r) {
     const QString largest = QString::number(kLargestNumber);
+    const QString pieces = QString::number(kMaxQuantity);
     switch (r) {
         case SaveResult::Saved:
             return {};
@@ -330,15 +335,19 @@ QString refusalText(SaveResult r) {
         case SaveResult::Duplicate:
             return QStringLiteral("Позиция с такими параметрами уже заведена!");
         case SaveResult::QuantityTooLarge:
-            return QStringLiteral("Кол-во не может быть больше %1!").arg(largest);
+            return QStringLiteral("Кол-во не может быть больше %1!").arg(pieces);
         case SaveResult::RejectsTooLarge:
-            return QStringLiteral("Брак не может быть больше %1!").arg(largest);
+            return QStringLiteral("Брак не может быть больше %1!").arg(pieces);
         case SaveResult::HoursTooLarge:
-            return QStringLiteral("Время не может быть больше %1!").arg(largest);
+            return QStringLiteral("Время не может быть больше %1!").arg(kMaxHours);
         case SaveResult::ColourTooLarge:
             return QStringLiteral("Цвет не может быть больше %1!").arg(largest);
         case SaveResult::RejectsAboveQuantity:
             return QStringLiteral("Брак не может быть больше количества!");
+        case SaveResult::AmountTooLarge:
+            return QStringLiteral(
+                "Сумма записи (кол-во × цена итог) не может быть больше "
+                "999999,99!");
         case SaveResult::Gone:
             return QStringLiteral("Позиция уже удалена с другого рабочего места!");
     }

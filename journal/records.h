@@ -99,8 +99,17 @@ struct Record {
 // The current row of a journal query (none when the list has no rows).
 std::optional<Record> recordOf(const Dataset& journalQuery);
 
-// The largest number the integer columns of a record take (quantity, rejects, hours, colour).
+// The largest number the integer columns of a record take (the colour).
 constexpr qlonglong kLargestNumber = 2147483647;
+// What one record may hold, so that a month of a worker's records always sums into the
+// timesheets' money and hours columns (numeric(10,2): up to 99 999 999,99) with a wide margin:
+// an amount (quantity × "Цена итог", the р/к factor included, as the timesheets sum it) of at
+// most 999 999,99, a hundred times the largest record ever entered, so that a month overflows
+// only past a hundred records at the limit; quantity (and rejects) of at most 999 999 pieces;
+// at most 24 hours, a whole day.
+constexpr qlonglong kMaxQuantity = 999999;
+constexpr qlonglong kMaxHours = 24;
+constexpr double kMaxAmount = 999999.99;
 
 // The statements (values already checked).
 QString duplicateCountSql(const Entry& e, int colour);
@@ -132,7 +141,8 @@ enum class SaveResult {
     HoursTooLarge,
     ColourTooLarge,
     RejectsAboveQuantity,
-    Gone,  // a change of a record another workstation has deleted meanwhile
+    AmountTooLarge,  // quantity × "Цена итог" above kMaxAmount
+    Gone,            // a change of a record another workstation has deleted meanwhile
 };
 // The refusal a user sees for a result other than Saved.
 QString refusalText(SaveResult r);

@@ -36,7 +36,10 @@ QLineEdit* readOnlyEdit(QWidget* parent) {
 }  // namespace
 
 TForm11::TForm11(Forms& forms, QWidget* parent)
-    : Form(parent), person(&forms.DataModule6->ADO_DB, auxiliary::kListSql), forms_(forms) {
+    : Form(parent),
+      person(&forms.DataModule6->ADO_DB, auxiliary::kListSql),
+      auxiliaryClaim_(auxiliary::kRows),
+      forms_(forms) {
     buildLayout();
 }
 
@@ -225,6 +228,10 @@ void TForm11::clearForNewRecord() {
     Edit2->clear();
     Edit3->clear();
     Edit5->clear();
+    // The prices and the sum belong to the operation, which is cleared.
+    Edit8->clear();
+    Edit7->clear();
+    Edit9->clear();
     Edit4->setText(QStringLiteral("0"));
     Edit6->setText(QStringLiteral("0"));
     person.close();
@@ -341,6 +348,12 @@ void TForm11::Button1Click() {
     }
     refreshJournal();
     setRecordFieldsEnabled(false);
+    // The record's auxiliary workers are entered at one workstation at a time.
+    if (!auxiliaryClaim_.take(db(), id)) {
+        person.close();
+        msg::error(auxiliary::kRecordBusy);
+        return;
+    }
     reopenAuxiliary();
     DBGrid1->setEnabled(true);
     CheckBox1->setEnabled(true);
@@ -349,6 +362,7 @@ void TForm11::Button1Click() {
 void TForm11::Button8Click() {
     if (!person.isEmpty() && msg::ask(auxiliary::kAskSave, records::kAskCaption))
         saveAuxiliary();
+    auxiliaryClaim_.release(db());  // rows left unsaved stay, no longer ours
     clearForNewRecord();
     workerId = operationId = productId = stage = colour = savedId = 0;
     finalPrice = basePrice = 0;
@@ -426,7 +440,7 @@ void TForm11::Button6Click() {
 }
 
 void TForm11::done(int r) {
-    discardOnClose(db(), auxiliary::kRows, savedId);
+    discardOnClose(db(), auxiliary::kRows, auxiliaryClaim_);
     Form::done(r);
 }
 

@@ -11,6 +11,7 @@
 #include "data/dataset.h"
 #include "data/editmode.h"
 #include "journal/records.h"
+#include "journal/workingrows.h"
 #include "ui/form.h"
 #include "ui/forms.h"
 #include "ui/grid.h"
@@ -108,6 +109,7 @@ private:
     double basePrice = 0;  // of the operation shown ("Цена база")
     int colour = 0;
     int savedId = 0;
+    OwnerClaim auxiliaryClaim_;  // the saved record, whose auxiliary workers this dialog enters
 
     Forms& forms_;
     records::JournalDay day_;

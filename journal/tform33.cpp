@@ -21,7 +21,8 @@ TForm33::TForm33(Forms& forms, QWidget* parent)
     : Form(parent),
       painting_temp(&forms.DataModule6->ADO_DB, painting::kListSql),
       painting_temp_sum(&forms.DataModule6->ADO_DB, painting::kTotalsSql),
-      forms_(forms) {
+      forms_(forms),
+      claim_(painting::kRows) {
     setWindowTitle(QStringLiteral("Оператор рокраски (33)"));
 
     GroupBox1 = new QGroupBox(QStringLiteral("Закрыто мастером"), this);
@@ -107,7 +108,7 @@ bool TForm33::run(Form* from, const records::JournalDay& day) {
 }
 
 void TForm33::done(int r) {
-    discardOnClose(db(), painting::kRows, operatorId_);
+    discardOnClose(db(), painting::kRows, claim_);
     Form::done(r);
 }
 
@@ -131,11 +132,19 @@ void TForm33::reopen() {
 
 void TForm33::Button3Click() {
     if (const auto worker = forms_.Form5->run(this, TForm5::kPickPainting)) {
+        // Another workstation collecting rows for him keeps them.
+        if (!claim_.take(db(), worker->id)) {
+            msg::error(painting::kOperatorBusy);
+            return;
+        }
         Edit1->setText(worker->fio);
         operatorId_ = worker->id;
     }
+    if (claim_.owner() == 0)
+        return;  // no operator: no rows of ours
     // Rows left over for this operator are discarded: he starts empty.
-    painting::kRows.discard(db(), operatorId_);
+    painting::kRows.discard(db(), claim_.owner());
+    reopen();
 }
 
 void TForm33::Button5Click() {
@@ -155,10 +164,11 @@ void TForm33::Button7Click() {
 
 void TForm33::Button1Click() {
     if (!painting_temp.isEmpty()) {
-        saved_ = painting::save(db(), painting_temp.asInt(QStringLiteral("id_p")), day_.shift,
-                                day_.date, day_.today);
+        saved_ = painting::save(db(), claim_.owner(), day_.shift, day_.date, day_.today);
         painting_temp_sum.close();
         showTotals();
+        if (!saved_)
+            msg::error(painting::kNothingToSave);
     }
     reject();
 }

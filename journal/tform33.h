@@ -6,6 +6,7 @@
 
 #include "data/dataset.h"
 #include "journal/records.h"
+#include "journal/workingrows.h"
 #include "ui/form.h"
 #include "ui/forms.h"
 #include "ui/grid.h"
@@ -56,6 +57,7 @@ private:
     Forms& forms_;
     records::JournalDay day_;
     int operatorId_ = 0;  // set by the workers list
+    OwnerClaim claim_;    // the operator, kept from other workstations while the window works
     bool saved_ = false;
 };
 

@@ -17,8 +17,11 @@ bool removeCurrentRow(Database& db, const WorkingRows& rows, const Dataset& list
     return true;
 }
 
-void discardOnClose(Database& db, const WorkingRows& rows, int ownerId) {
-    msg::guarded([&] { rows.discard(db, ownerId); });
+void discardOnClose(Database& db, const WorkingRows& rows, OwnerClaim& claim) {
+    if (claim.owner() == 0)
+        return;
+    msg::guarded([&] { rows.discard(db, claim.owner()); });
+    msg::guarded([&] { claim.release(db); });
 }
 
 }  // namespace korvet

@@ -6,6 +6,7 @@ namespace korvet {
 
 class Database;
 class Dataset;
+class OwnerClaim;
 class WorkingRows;
 
 // What the windows that collect working rows (the auxiliary workers of the entry dialog, the
@@ -17,8 +18,9 @@ class WorkingRows;
 bool removeCurrentRow(Database& db, const WorkingRows& rows, const Dataset& list,
                       const QString& keyField);
 
-// The window closes ("Выход", Esc, the close box, or after its save): the owner's rows that were
-// not paid are discarded. An error is shown, and the window closes all the same.
-void discardOnClose(Database& db, const WorkingRows& rows, int ownerId);
+// The window closes ("Выход", Esc, the close box, or after its save): the rows of the owner it
+// has claimed that were not paid are discarded, and the owner is released. Nothing is touched
+// when it has claimed none. An error is shown, and the window closes all the same.
+void discardOnClose(Database& db, const WorkingRows& rows, OwnerClaim& claim);
 
 }  // namespace korvet

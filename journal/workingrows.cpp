@@ -29,6 +29,42 @@ QString WorkingRows::lockSql(int ownerId) const {
     return locks::sql(lockClass_, ownerId);
 }
 
+QString WorkingRows::claimSql(int ownerId) const {
+    return locks::trySessionSql(lockClass_, ownerId);
+}
+
+QString WorkingRows::releaseSql(int ownerId) const {
+    return locks::releaseSessionSql(lockClass_, ownerId);
+}
+
+bool WorkingRows::claim(Database& db, int ownerId) const {
+    return locks::tryTake(db, claimSql(ownerId));
+}
+
+void WorkingRows::release(Database& db, int ownerId) const {
+    db.scalar(releaseSql(ownerId));
+}
+
+bool OwnerClaim::take(Database& db, int ownerId) {
+    if (ownerId == owner_)
+        return true;
+    if (!rows_.claim(db, ownerId))
+        return false;
+    const int before = owner_;
+    owner_ = ownerId;
+    if (before != 0)
+        rows_.release(db, before);
+    return true;
+}
+
+void OwnerClaim::release(Database& db) {
+    if (owner_ == 0)
+        return;
+    const int owner = owner_;
+    owner_ = 0;  // a lost connection has let it go already
+    rows_.release(db, owner);
+}
+
 bool WorkingRows::add(Database& db, int ownerId, const QString& insertSql) const {
     try {
         inTransaction(db, [&] {

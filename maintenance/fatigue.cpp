@@ -2,12 +2,12 @@
 
 #include <QSqlQuery>
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <tuple>
 #include <vector>
 
 #include "data/database.h"
+#include "data/numbers.h"
 #include "data/retry.h"
 #include "data/sqltext.h"
 
@@ -143,9 +143,11 @@ SaveResult save(Database& db, const Entry& e) {
     const qlonglong hours = sql::parseInt(e.hours, &ok);
     if (ok && hours < 1)
         return SaveResult::NoHours;
-    if (!ok || hours > std::numeric_limits<int>::max())
+    if (!ok || hours > kMaxHours)
         return SaveResult::HoursNotANumber;
     const double price = hourPrice(e.normPrice, e.dayOff, e.night);
+    if (roundHalfEven(double(hours) * price, 2) > kMaxAmount)
+        return SaveResult::AmountTooLarge;
 
     SaveResult result = SaveResult::Saved;
     inTransaction(db, [&] {

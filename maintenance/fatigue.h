@@ -28,8 +28,15 @@ extern const QStringList kTypeWorkSql;
 inline const QString kAskDelete = QStringLiteral("Удалить позицию из списка?");
 inline const QString kIncomplete = QStringLiteral("Все поля должны быть заполнены!");
 inline const QString kNoHours = QStringLiteral("Нужно завести количество!");
+// What one record may hold, so that a month of a worker's records always sums into the
+// timesheets' money and hours columns (numeric(10,2): up to 99 999 999,99) with a wide margin:
+// at most 24 hours (a whole day) and an amount (hours × the hour's price) of at most 999 999,99.
+constexpr int kMaxHours = 24;
+constexpr double kMaxAmount = 999999.99;
 inline const QString kHoursNotNumber =
-    QStringLiteral("Количество часов должно быть целым числом от 1 до 2147483647!");
+    QStringLiteral("Количество часов должно быть целым числом от 1 до 24!");
+inline const QString kAmountTooLarge =
+    QStringLiteral("Сумма записи (часы × цена) не может быть больше 999999,99!");
 
 // The price of one hour: the kind's norm price, × 2 on a day off, × 1.2 at night.
 double hourPrice(double normPrice, bool dayOff, bool night);
@@ -65,7 +72,8 @@ enum class SaveResult {
     Saved,
     Incomplete,
     NoHours,
-    HoursNotANumber,
+    HoursNotANumber,  // not a whole number, or above kMaxHours
+    AmountTooLarge,   // hours × the hour's price above kMaxAmount
     Gone,  // a change of a record another workstation has deleted meanwhile: nothing written
 };
 inline const QString kGone = QStringLiteral("Позиция уже удалена с другого рабочего места!");

@@ -203,6 +203,9 @@ void TForm24::Button1Click() {
         case fatigue::SaveResult::HoursNotANumber:
             msg::error(fatigue::kHoursNotNumber);
             return;
+        case fatigue::SaveResult::AmountTooLarge:
+            msg::error(fatigue::kAmountTooLarge);
+            return;
         case fatigue::SaveResult::Gone:
             // The journal is read again: the record is no longer there.
             msg::error(fatigue::kGone);

@@ -35,7 +35,6 @@ TForm25::TForm25(Forms& forms, QWidget* parent)
     Button7 = new QPushButton(QStringLiteral("Удалить"), this);
     Button1 = new QPushButton(QStringLiteral("Расчитать ср.сд."), this);
     CBox1 = new QCheckBox(QStringLiteral("Выходной"), this);
-    CBox1->setAutoFillBackground(true);
     DTPcker1 = new QDateEdit(QDate::currentDate(), this);
     DTPcker1->setCalendarPopup(true);
     DTPcker1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -102,13 +101,23 @@ void TForm25::DTPcker1Change() {
 }
 
 void TForm25::CBox1Click() {
+    // A day off shows as the journal's does: bold white text on red. A check box fills its
+    // background with its own role's colour (the button's), so that one is set too.
+    const bool dayOff = CBox1->isChecked();
     QFont f = CBox1->font();
-    f.setBold(CBox1->isChecked());
+    f.setBold(dayOff);
     CBox1->setFont(f);
-    QPalette p = CBox1->palette();
-    p.setColor(QPalette::Window,
-               CBox1->isChecked() ? QColor(Qt::red) : palette().color(QPalette::Button));
-    CBox1->setPalette(p);
+    if (dayOff) {
+        QPalette p = CBox1->palette();
+        for (const QPalette::ColorRole role : {QPalette::Window, CBox1->backgroundRole()})
+            p.setColor(role, kDayOffColor);
+        for (const QPalette::ColorRole role : {QPalette::WindowText, CBox1->foregroundRole()})
+            p.setColor(role, Qt::white);
+        CBox1->setPalette(p);
+    } else {
+        CBox1->setPalette(QPalette());
+    }
+    CBox1->setAutoFillBackground(dayOff);
 }
 
 void TForm25::Button5Click() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QColor>
 #include <QDate>
 #include <QDateEdit>
 #include <QPushButton>
@@ -18,6 +19,9 @@ class TForm25 : public Form {
     Q_OBJECT
 public:
     explicit TForm25(Forms& forms, QWidget* parent = nullptr);
+
+    // The background of "Выходной" on a day off, as in the journal.
+    static inline const QColor kDayOffColor{255, 0, 0};
 
     // Opens the journal of `date` from the main window. The day-off box keeps its state.
     void run(Form* from, const QDate& date);

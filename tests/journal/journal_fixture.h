@@ -88,6 +88,27 @@ protected:
         });
     }
 
+    // Another workstation over the same database: a connection, a data module and windows of
+    // its own, its journal entered as this one's.
+    struct Workstation {
+        std::unique_ptr<TDataModule6> dm;
+        std::unique_ptr<AppWindows> app;
+        TForm1* journal = nullptr;
+    };
+    std::unique_ptr<Workstation> otherWorkstation() {
+        auto w = std::make_unique<Workstation>();
+        w->dm = std::make_unique<TDataModule6>(QStringLiteral("ADO_DB_other_") + db->name());
+        w->dm->ADO_DB.setConnectionString(db->connectionString());
+        w->dm->ADO_DB.open();
+        w->dm->decimalSeparator = QStringLiteral(".");
+        w->app = std::make_unique<AppWindows>(*w->dm);
+        w->journal = w->app->forms.Form1;
+        w->journal->today = [this] { return today; };
+        w->journal->enter(QStringLiteral("3846"), Role::Administrator);
+        w->journal->FormActivate();
+        return w;
+    }
+
     ModalScripts scripts;
     std::unique_ptr<AppWindows> app;
     TForm1* journal = nullptr;

@@ -334,3 +334,33 @@ TEST_F(AuxiliaryTest, AFailingSaveWritesNoRecordAndKeepsEveryRow) {
     EXPECT_EQ(auxiliary::save(db, t), 0);  // nothing left to save
     EXPECT_EQ(auxiliaryRecords(), 3);
 }
+
+// Two workstations change one record: the first to save it enters its auxiliary workers, the
+// other is told so, and its closing leaves the first one's rows.
+TEST_F(AuxiliaryTest, ARecordsAuxiliaryWorkersAreEnteredAtOneWorkstationAtATime) {
+    const auto other = otherWorkstation();
+    openChange([&](TForm11& f) {
+        click(f, "Button1");
+        addWorker(12, QStringLiteral("3"));
+        other->journal->FormActivate();
+        const auto record = records::recordOf(other->journal->currentQuery());
+        ASSERT_TRUE(record.has_value());
+        scripts.expect<TForm11>([&](TForm11& g) {
+            click(g, "Button1");
+            EXPECT_EQ(messages.takeTexts(), std::vector<QString>{auxiliary::kRecordBusy});
+            EXPECT_TRUE(g.isSaved());
+            EXPECT_FALSE(child(&g, "CheckBox1")->isEnabled());
+            EXPECT_TRUE(g.person.isEmpty());
+            click(g, "Button2");
+        });
+        other->app->forms.Form11->run(other->journal, EditMode::Change, other->journal->day(),
+                                      record);
+        EXPECT_EQ(workingRows(), 1);
+        messages.answer(true);
+        click(f, "Button8");  // "Новый", its question answered Yes
+        messages.take();
+        click(f, "Button2");
+    });
+    EXPECT_EQ(auxiliaryRecords(QStringLiteral("w_id=12 and time=3")), 1);
+    EXPECT_EQ(workingRows(), 0);
+}

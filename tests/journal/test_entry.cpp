@@ -98,11 +98,11 @@ TEST_F(EntryTest, AForemanAddsARecordWithThePickersAndTheJournalAndHoursFollow) 
                 .toInt(),
             8);
 
-        // "Новый" keeps the date and clears the record.
+        // "Новый" keeps the date and clears the record, its operation with its prices and sum.
         click(dialog, "Button8");
         EXPECT_EQ(child<QDateEdit>(dialog, "DTimeP")->date(), QDate(2024, 7, 22));
-        EXPECT_TRUE(text(dialog, "Edit1").isEmpty());
-        EXPECT_TRUE(text(dialog, "Edit3").isEmpty());
+        for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit8", "Edit7", "Edit9"})
+            EXPECT_TRUE(text(dialog, name).isEmpty()) << name;
         EXPECT_EQ(text(dialog, "Edit4"), QStringLiteral("0"));
         EXPECT_EQ(text(dialog, "Edit6"), QStringLiteral("0"));
         EXPECT_EQ(dialog->tag(), int(EditMode::Add));
@@ -197,13 +197,21 @@ struct NumberCase {
     const char* message;
 };
 
-TEST_F(EntryTest, NumbersBeyondTheColumnsOrRejectsAboveTheQuantityAreRefusedBeforeAnyWrite) {
+// A record that a month of the timesheets could not sum is refused with the limit it passes:
+// 999999 pieces, 24 hours, an amount (quantity × "Цена итог") of 999999,99.
+TEST_F(EntryTest, NumbersPastTheLimitsOrRejectsAboveTheQuantityAreRefusedBeforeAnyWrite) {
     const NumberCase cases[] = {
         {"rejects above quantity", "5", "6", "1", "Брак не может быть больше количества!"},
-        {"hours too large", "5", "0", "999999999999", "Время не может быть больше 2147483647!"},
-        {"quantity too large", "2147483648", "0", "1", "Кол-во не может быть больше 2147483647!"},
+        {"hours one above a day", "5", "0", "25", "Время не может быть больше 24!"},
+        {"hours too large", "5", "0", "999999999999", "Время не может быть больше 24!"},
+        {"quantity one above the limit", "1000000", "0", "1",
+         "Кол-во не может быть больше 999999!"},
+        {"quantity of the largest int", "2147483647", "0", "1",
+         "Кол-во не может быть больше 999999!"},
         {"rejects too large", "5", "99999999999999999999", "1",
-         "Брак не может быть больше 2147483647!"},
+         "Брак не может быть больше 999999!"},
+        {"amount past the limit", "800000", "0", "1",  // 800000 × 1,25 = 1000000
+         "Сумма записи (кол-во × цена итог) не может быть больше 999999,99!"},
     };
     openDialog([&](TForm11& f) {
         for (const auto& c : cases) {
@@ -216,11 +224,12 @@ TEST_F(EntryTest, NumbersBeyondTheColumnsOrRejectsAboveTheQuantityAreRefusedBefo
         }
         EXPECT_EQ(records(), 0);
         EXPECT_EQ(count(QStringLiteral("accounts_dep.h_tabel")), 0);
-        // The largest values the columns take are accepted; rejects equal to the quantity too.
-        fill(11, 301, QStringLiteral("2147483647"), QStringLiteral("2147483647"));
-        setText(f, "Edit4", QStringLiteral("2147483647"));
+        // At the limits the record is accepted: 799999 × 1,25 = 999998,75 in 24 hours, rejects
+        // equal to the quantity.
+        fill(11, 301, QStringLiteral("799999"), QStringLiteral("24"));
+        setText(f, "Edit4", QStringLiteral("799999"));
         click(f, "Button1");
-        EXPECT_EQ(records(QStringLiteral("kol_vo=2147483647 and brak=2147483647")), 1);
+        EXPECT_EQ(records(QStringLiteral("kol_vo=799999 and brak=799999 and time=24")), 1);
     });
 }
 

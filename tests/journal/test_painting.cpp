@@ -102,9 +102,9 @@ protected:
         });
         click(f, "Button5");
     }
-    void openFromJournal(std::function<void(TForm33&)> script) {
+    void openFromJournal(std::function<void(TForm33&)> script, TForm1* from = nullptr) {
         scripts.expect<TForm33>(std::move(script));
-        click(journal, "Button7");  // "Покраска"
+        click(from ? from : journal, "Button7");  // "Покраска"
     }
     int workingRows() { return count(QStringLiteral("accounts_dep.painting_temp")); }
     int operatorRecords(const QString& where = QStringLiteral("true")) {
@@ -293,4 +293,83 @@ TEST_F(PaintingTest, AFailingSaveWritesNoRecordAndKeepsTheRows) {
     EXPECT_EQ(workingRows(), 0);
     EXPECT_FALSE(painting::save(dm->ADO_DB, 12, 1, QDate(2024, 7, 22), QDate(2024, 7, 22)));
     EXPECT_EQ(korvet::test::hoursRowsDiffer(dm->ADO_DB, QDate(2024, 7, 1)), QString());
+}
+
+// Two workstations each collect an operator's rows: the one that chose an operator first keeps
+// him, the other is told so and touches none of his rows, and each closing discards only its own.
+TEST_F(PaintingTest, AnOperatorTakenAtAnotherWorkstationKeepsHisRows) {
+    paintersOfTheDay();
+    const auto other = otherWorkstation();
+    openFromJournal([&](TForm33& f) {
+        chooseOperator(f, 12);
+        addGroup(f, QStringLiteral("КМ-2"), 3020, QStringLiteral("3"));
+        openFromJournal(
+            [&](TForm33& g) {
+                chooseOperator(g, 12);
+                EXPECT_EQ(messages.takeTexts(), std::vector<QString>{painting::kOperatorBusy});
+                EXPECT_TRUE(text(g, "Edit1").isEmpty());
+                EXPECT_EQ(workingRows(), 1);
+                chooseOperator(g, 11);  // another operator is free
+                EXPECT_EQ(text(g, "Edit1"), QStringLiteral("Иванов Иван"));
+                addGroup(g, QStringLiteral("ШР-1"), 1, QStringLiteral("2"));
+                EXPECT_EQ(g.painting_temp.recordCount(), 1);
+                EXPECT_EQ(text(g, "DBEdit1"), QStringLiteral("25"));
+                click(g, "Button2");  // closing discards the operator 11's row only
+            },
+            other->journal);
+        EXPECT_EQ(count(QStringLiteral("accounts_dep.painting_temp"), QStringLiteral("id_p=12")),
+                  1);
+        EXPECT_EQ(workingRows(), 1);
+        EXPECT_EQ(text(f, "DBEdit1"), QStringLiteral("54"));
+        click(f, "Button1");
+    });
+    EXPECT_TRUE(messages.take().empty());
+    EXPECT_EQ(operatorRecords(QStringLiteral("w_id=12 and cena=54 and time=3")), 1);
+    EXPECT_EQ(operatorRecords(), 1);
+    EXPECT_EQ(workingRows(), 0);
+    // Closed, this workstation has let the operator go.
+    openFromJournal(
+        [&](TForm33& g) {
+            chooseOperator(g, 12);
+            EXPECT_EQ(text(g, "Edit1"), QStringLiteral("Петров Пётр"));
+            click(g, "Button2");
+        },
+        other->journal);
+    EXPECT_TRUE(messages.take().empty());
+}
+
+// The operator's rows are those this workstation collected for its day and shift: rows left
+// for him by a workstation that went away (another day, another shift) are not counted.
+TEST_F(PaintingTest, TheTotalsAndTheSaveTakeOnlyTheRowsCollectedHere) {
+    paintersOfTheDay();
+    {
+        const auto gone = otherConnection();
+        ASSERT_TRUE(painting::addRow(*gone, {102, 303, 4, 99, 5}, 12, 23.76, 7));
+    }
+    openFromJournal([&](TForm33& f) {
+        chooseOperator(f, 12);
+        EXPECT_EQ(f.painting_temp.recordCount(), 0);
+        addGroup(f, QStringLiteral("КМ-2"), 3020, QStringLiteral("3"));
+        EXPECT_EQ(f.painting_temp.recordCount(), 1);
+        EXPECT_EQ(text(f, "DBEdit1"), QStringLiteral("54"));
+        EXPECT_EQ(text(f, "DBEdit2"), QStringLiteral("3"));
+        click(f, "Button1");
+    });
+    EXPECT_EQ(operatorRecords(QStringLiteral("w_id=12 and cena=54 and time=3")), 1);
+    EXPECT_EQ(operatorRecords(), 1);
+}
+
+// "Сохранить" over a list whose rows are no longer in the database writes nothing and says so.
+TEST_F(PaintingTest, ASaveThatFindsNoRowsSaysSo) {
+    paintersOfTheDay();
+    openFromJournal([&](TForm33& f) {
+        chooseOperator(f, 12);
+        addGroup(f, QStringLiteral("КМ-2"), 3020, QStringLiteral("3"));
+        exec(QStringLiteral("delete from accounts_dep.painting_temp"));
+        EXPECT_EQ(f.painting_temp.recordCount(), 1);
+        click(f, "Button1");
+        EXPECT_EQ(messages.takeTexts(), std::vector<QString>{painting::kNothingToSave});
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(operatorRecords(), 0);
 }

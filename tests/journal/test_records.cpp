@@ -491,34 +491,54 @@ struct RangeCase {
     const char* rejects;
     const char* hours;
     const char* colour;
+    double price;
     records::SaveResult result;
 };
 
-TEST_F(RecordsTest, NumbersAreCheckedAgainstTheIntegerColumnsBeforeAnyWrite) {
+// A record is refused before any write when a month of such records could not be summed into
+// the timesheets' columns: at most 999999 pieces, 24 hours and an amount (quantity × price) of
+// 999999,99.
+TEST_F(RecordsTest, NumbersAreCheckedAgainstTheLimitsOfARecordBeforeAnyWrite) {
     using R = records::SaveResult;
     const RangeCase cases[] = {
-        {"rejects above quantity", "10", "11", "1", "", R::RejectsAboveQuantity},
-        {"hours of 999999999999", "10", "0", "999999999999", "", R::HoursTooLarge},
-        {"quantity one above int", "2147483648", "0", "1", "", R::QuantityTooLarge},
-        {"rejects beyond any integer", "10", "99999999999999999999999", "1", "",
+        {"rejects above quantity", "10", "11", "1", "", 1, R::RejectsAboveQuantity},
+        {"hours of a whole day", "10", "0", "24", "", 1, R::Saved},
+        {"hours one above a day", "10", "0", "25", "", 1, R::HoursTooLarge},
+        {"hours of 999999999999", "10", "0", "999999999999", "", 1, R::HoursTooLarge},
+        {"quantity at the limit", "999999", "0", "1", "", 0.5, R::Saved},
+        {"quantity one above the limit", "1000000", "0", "1", "", 0, R::QuantityTooLarge},
+        {"quantity of the largest int", "2147483647", "0", "1", "", 0, R::QuantityTooLarge},
+        {"rejects one above the limit", "10", "1000000", "1", "", 1, R::RejectsTooLarge},
+        {"rejects beyond any integer", "10", "99999999999999999999999", "1", "", 1,
          R::RejectsTooLarge},
-        {"colour beyond int", "10", "0", "1", "2147483648", R::ColourTooLarge},
-        {"a sign is not a digit", "-1", "0", "1", "", R::NotANumber},
-        {"largest values", "2147483647", "2147483647", "0", "2147483647", R::Saved},
-        {"rejects equal to quantity", "3", "3", "1", "", R::Saved},
+        {"colour beyond int", "10", "0", "1", "2147483648", 1, R::ColourTooLarge},
+        {"the largest colour", "10", "0", "1", "2147483647", 1, R::Saved},
+        {"a sign is not a digit", "-1", "0", "1", "", 1, R::NotANumber},
+        {"amount at the limit", "1", "0", "8", "", 999999.99, R::Saved},
+        {"amount a kopeck above", "1", "0", "8", "", 1000000, R::AmountTooLarge},
+        {"amount of many pieces", "999999", "0", "8", "", 1.0001, R::AmountTooLarge},
+        {"rejected pieces count too", "999999", "999999", "8", "", 2, R::AmountTooLarge},
+        {"rejects equal to quantity", "3", "3", "1", "", 1, R::Saved},
     };
-    int day = 1;
+    int day = 1, saved = 0;
     for (const auto& c : cases) {
         records::Entry e = record(11, 302, 101, QDate(2024, 7, day++), 1, 0, QStringLiteral("1"));
         e.quantity = QString::fromLatin1(c.quantity);
         e.rejects = QString::fromLatin1(c.rejects);
         e.hours = QString::fromLatin1(c.hours);
+        e.finalPrice = c.price;
         if (*c.colour)
             e.colour = QString::fromLatin1(c.colour);
         EXPECT_EQ(records::save(database(), e, nullptr), c.result) << c.what;
         EXPECT_FALSE(records::refusalText(c.result).isEmpty() && c.result != R::Saved) << c.what;
+        saved += c.result == R::Saved;
     }
-    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(count(), saved);
+    // Whatever was accepted sums into the timesheets' columns.
+    EXPECT_EQ(scalar(QStringLiteral("select (sum((kol_vo-brak)*cena)::numeric(10,2) < 1e8 and "
+                                    "sum(time)::numeric(10,2) < 1e8)::int from accounts_dep.smena"))
+                  .toInt(),
+              1);
 }
 
 TEST_F(RecordsTest, ASaveOnThe13thIsRightOnAServerThatReadsMonthFirst) {
@@ -547,9 +567,14 @@ TEST_F(RecordsTest, ASaveOnThe13thIsRightOnAServerThatReadsMonthFirst) {
 
 TEST_F(RecordsTest, ADayWhoseHoursWouldNotFitTheTimesheetIsRefusedWithNothingWritten) {
     const QDate d(2024, 7, 22);
-    records::Entry first = record(11, 301, 101, d, 1, 0);
-    first.hours = QStringLiteral("2147483647");
-    ASSERT_EQ(records::save(database(), first, nullptr), records::SaveResult::Saved);
+    // A record of the day entered before the limits, with its hours row.
+    exec(
+        QStringLiteral("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, "
+                       "data, smena, color, time) values (11, 101, 301, 1.25, 10, 1, "
+                       "'2024-07-22', 1, 0, 2147483647)"));
+    exec(
+        QStringLiteral("insert into accounts_dep.h_tabel(w_id, smena, month, year, d22) values "
+                       "(11, 1, 7, 2024, 2147483647)"));
     records::Entry second = record(11, 301, 101, d, 1, 5, QStringLiteral("7"));
     try {
         records::save(database(), second, nullptr);

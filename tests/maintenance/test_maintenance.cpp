@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QImage>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <atomic>
@@ -161,25 +163,40 @@ TEST_F(MaintenanceTest, ThePriceOfAnHourFollowsTheDayOffAndTheNight) {
     }
 }
 
+// Hours and amounts a month of the timesheets could not sum are refused: at most 24 hours and
+// an amount (hours × the hour's price) of 999999,99.
 TEST_F(MaintenanceTest, IncompleteOrImpossibleHoursAreRefusedAndNothingIsWritten) {
     const struct {
         int worker, group;
         const char* hours;
+        double normPrice;
+        bool dayOff;
         fatigue::SaveResult result;
     } cases[] = {
-        {0, 501, "4", fatigue::SaveResult::Incomplete},
-        {21, 0, "4", fatigue::SaveResult::Incomplete},
-        {21, 501, "0", fatigue::SaveResult::NoHours},
-        {21, 501, "", fatigue::SaveResult::HoursNotANumber},
-        {21, 501, "999999999999", fatigue::SaveResult::HoursNotANumber},
+        {0, 501, "4", 150, false, fatigue::SaveResult::Incomplete},
+        {21, 0, "4", 150, false, fatigue::SaveResult::Incomplete},
+        {21, 501, "0", 150, false, fatigue::SaveResult::NoHours},
+        {21, 501, "", 150, false, fatigue::SaveResult::HoursNotANumber},
+        {21, 501, "25", 150, false, fatigue::SaveResult::HoursNotANumber},
+        {21, 501, "2147483647", 150, false, fatigue::SaveResult::HoursNotANumber},
+        {21, 501, "999999999999", 150, false, fatigue::SaveResult::HoursNotANumber},
+        {21, 501, "24", 41666.67, false, fatigue::SaveResult::AmountTooLarge},  // 1000000,08
+        {21, 501, "1", 500000, true, fatigue::SaveResult::AmountTooLarge},      // × 2 on a day off
     };
     for (const auto& c : cases) {
-        auto e = entry(c.worker, fatigue::kMaintenance, c.group, 1, kDay);
+        auto e = entry(c.worker, fatigue::kMaintenance, c.group, 1, kDay, c.dayOff);
         e.hours = QString::fromLatin1(c.hours);
-        EXPECT_EQ(fatigue::save(dm->ADO_DB, e), c.result) << c.hours;
+        e.normPrice = c.normPrice;
+        EXPECT_EQ(fatigue::save(dm->ADO_DB, e), c.result) << c.hours << " " << c.normPrice;
     }
     EXPECT_EQ(fatigueRows(), 0);
     EXPECT_TRUE(hoursRows().empty());
+    // At the limits: 24 hours at 41666,66 is 999999,84.
+    auto e = entry(21, fatigue::kMaintenance, 501, 24, kDay);
+    e.normPrice = 41666.66;
+    EXPECT_EQ(fatigue::save(dm->ADO_DB, e), fatigue::SaveResult::Saved);
+    EXPECT_EQ(fatigueRows(), 1);
+    EXPECT_EQ(day(21, fatigue::kMaintenance, 501, kDay).toInt(), 24);
 }
 
 TEST_F(MaintenanceTest, TheHoursRowOfAKeyFollowsItsRecords) {
@@ -395,6 +412,8 @@ protected:
         journal->run(nullptr, d);
     }
     static QCheckBox* dayOff(TForm25& f) { return child<QCheckBox>(f, "CBox1"); }
+    // The colour the box is drawn with, at its top-left corner.
+    static QColor drawnBackground(QWidget* w) { return w->grab().toImage().pixelColor(1, 1); }
     static void pickDate(TForm25& f, const QDate& d) {
         child<QDateEdit>(f, "DTPcker1")->setDate(d);
     }
@@ -415,11 +434,15 @@ TEST_F(MaintenanceWindowTest, TheJournalListsTheDayAndTicksDaysOffOnlyWhenTheUse
         EXPECT_DOUBLE_EQ(f.fatigue.asDouble(QStringLiteral("summ")), 450);
         pickDate(f, kDay.addDays(-1));  // the user picks Sunday
         EXPECT_TRUE(dayOff(f)->isChecked());
+        // Bold white on red, as the main window shows a day off.
         EXPECT_TRUE(dayOff(f)->font().bold());
+        EXPECT_EQ(drawnBackground(dayOff(f)), QColor(Qt::red));
+        EXPECT_EQ(dayOff(f)->palette().color(dayOff(f)->foregroundRole()), QColor(Qt::white));
         EXPECT_EQ(f.fatigue.asString(QStringLiteral("vid")), QStringLiteral("СР. СДЕЛЬНАЯ"));
         pickDate(f, kDay);  // and Monday again
         EXPECT_FALSE(dayOff(f)->isChecked());
         EXPECT_FALSE(dayOff(f)->font().bold());
+        EXPECT_NE(drawnBackground(dayOff(f)), QColor(Qt::red));
     });
     // Opened from the main window on a Sunday: the box keeps its state.
     inJournal(kDay.addDays(-1), [&](TForm25& f) {
@@ -502,6 +525,11 @@ TEST_F(MaintenanceWindowTest, ChangingARecordKeepsItsNightFlagAndRepricesIt) {
             setText(d, "Edit6", QStringLiteral("0"));
             click(d, "Button1");
             EXPECT_EQ(messages.takeTexts(), std::vector<QString>{fatigue::kNoHours});
+            setText(d, "Edit6", QStringLiteral("2147483647"));
+            click(d, "Button1");
+            EXPECT_EQ(messages.takeTexts(),
+                      std::vector<QString>{
+                          QStringLiteral("Количество часов должно быть целым числом от 1 до 24!")});
             setText(d, "Edit6", QStringLiteral("4"));
             EXPECT_EQ(text(d, "DBEdit2"), QStringLiteral("600"));
             click(d, "Button1");

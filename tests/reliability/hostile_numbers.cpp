@@ -110,11 +110,11 @@ const std::vector<NumberText>& numberTexts() {
     return cases;
 }
 
-// The value of a digits-only field's text when it fits an integer column.
-std::optional<qlonglong> fitting(const QString& digits) {
+// The value of a digits-only field's text when it fits an integer column (and the field's limit).
+std::optional<qlonglong> fitting(const QString& digits, qlonglong largest = 2147483647) {
     bool ok = false;
     const qlonglong v = digits.toLongLong(&ok);
-    if (!ok || v > 2147483647)
+    if (!ok || v > largest)
         return std::nullopt;
     return v;
 }
@@ -209,7 +209,7 @@ protected:
             pickOperation(colour ? 302 : 301);
             click(d, "Button4");
             child<QDateEdit>(d, "DTimeP")->setDate(t.day);
-            setText(d, "Edit3", QStringLiteral("2147483647"));
+            setText(d, "Edit3", QStringLiteral("1000"));
             setText(d, "Edit4", QStringLiteral("0"));
             setText(d, "Edit6", QStringLiteral("1"));
             if (colour)
@@ -243,12 +243,17 @@ TEST_F(HostileNumbers, TheRecordDialogTakesAPastedWholeNumberAsMeantOrRefusesIt)
         const char* edit;
         QString column;
         records::SaveResult tooLarge;
+        qlonglong largest;
     };
     const Field fields[] = {
-        {"quantity", "Edit3", QStringLiteral("kol_vo"), records::SaveResult::QuantityTooLarge},
-        {"rejects", "Edit4", QStringLiteral("brak"), records::SaveResult::RejectsTooLarge},
-        {"hours", "Edit6", QStringLiteral("time"), records::SaveResult::HoursTooLarge},
-        {"colour", "Edit5", QStringLiteral("color"), records::SaveResult::ColourTooLarge},
+        {"quantity", "Edit3", QStringLiteral("kol_vo"), records::SaveResult::QuantityTooLarge,
+         records::kMaxQuantity},
+        {"rejects", "Edit4", QStringLiteral("brak"), records::SaveResult::RejectsTooLarge,
+         records::kMaxQuantity},
+        {"hours", "Edit6", QStringLiteral("time"), records::SaveResult::HoursTooLarge,
+         records::kMaxHours},
+        {"colour", "Edit5", QStringLiteral("color"), records::SaveResult::ColourTooLarge,
+         records::kLargestNumber},
     };
     const QString incomplete = records::refusalText(records::SaveResult::Incomplete);
     for (const Field& field : fields) {
@@ -264,7 +269,7 @@ TEST_F(HostileNumbers, TheRecordDialogTakesAPastedWholeNumberAsMeantOrRefusesIt)
             const auto shown = takeMessages(messages, {incomplete, tooLarge}, context);
             expectIntact(before, tableDigests(dm->ADO_DB, dayRows(d)), context);
             EXPECT_EQ(t.shown, c.digits.isNull() ? QString() : c.digits) << context.toStdString();
-            const std::optional<qlonglong> value = fitting(t.shown);
+            const std::optional<qlonglong> value = fitting(t.shown, field.largest);
             if (t.shown.isEmpty()) {
                 EXPECT_EQ(shown, std::vector<QString>{incomplete}) << context.toStdString();
             } else if (!value) {
@@ -337,7 +342,7 @@ TEST_F(HostileNumbers, TheMaintenanceEntryTakesPastedHoursAsMeantOrRefusesThem) 
         const auto texts = takeMessages(messages, refusals, context);
         expectIntact(before, tableDigests(dm->ADO_DB, dayRows(d)), context);
         EXPECT_EQ(shown, c.digits.isNull() ? QString() : c.digits) << context.toStdString();
-        const std::optional<qlonglong> value = fitting(shown);
+        const std::optional<qlonglong> value = fitting(shown, fatigue::kMaxHours);
         const QVariant stored =
             scalar(QStringLiteral("select cnt from accounts_dep.fatigue where d_date='%1'")
                        .arg(d.toString(Qt::ISODate)));
