@@ -50,6 +50,20 @@ extern const QStringList kAllPriceSql;  // "Итого:"
 void bindVariantQuery(Dataset& q, const Month& m);
 void bindTotalQuery(Dataset& q, const Month& m);
 
+// A month a timesheet cannot show: a sum of its money or hours is beyond what the timesheet's
+// columns hold (a number typed far too large into one of the month's records; the server
+// answers "numeric field overflow", SQLSTATE 22003). The message names the month.
+class SumTooLarge : public DbError {
+public:
+    SumTooLarge(const Month& m, const DbError& cause);
+};
+QString sumTooLargeMessage(const Month& m);
+
+// Opens a timesheet query bound to month m (any of this file's month queries). Throws
+// SumTooLarge when the month's sums do not fit, with the query left closed; other errors as
+// Dataset::open.
+void openMonth(Dataset& q, const Month& m);
+
 // ---------------------------------------------------------------------------------------------
 // The timesheets by nomenclature groups (maintenance works 7777, average piece-rate work 7778).
 
