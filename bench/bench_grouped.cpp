@@ -11,9 +11,10 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QProcess>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <vector>
 
 #include "bench/benchutil.h"
 #include "timesheets/tform31.h"
@@ -51,90 +52,85 @@ void makeFiveYears(const QString& name) {
                  t.nsecsElapsed() / 1e9);
 }
 
-// A client on one database with its window of the timesheets by groups.
-struct Client {
-    explicit Client(const QString& database) {
-        dm.ADO_DB.setConnectionString(connectionString(database, QStringLiteral("127.0.0.1")));
-        dm.ADO_DB.open();
-        dm.decimalSeparator = QStringLiteral(".");
-        forms.DataModule6 = &dm;
-        window = std::make_unique<TForm31>(forms);
-        forms.Form31 = window.get();
-    }
-    // Both timesheets, each from the menu command to the window on screen.
-    void both() {
-        for (int kind : {7777, 7778})
-            window->run(nullptr, kind);
-    }
-    TDataModule6 dm;
-    Forms forms;
-    std::unique_ptr<TForm31> window;
-    bench::Counts read;
-};
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const QString one = bench::databaseName();
     const QString five = fiveYearsName();
-    std::unique_ptr<Client> one, many;
+    // One client, its connection turned to one database or the other between the timed runs.
+    TDataModule6 dm;
+    dm.decimalSeparator = QStringLiteral(".");
+    auto useDatabase = [&](const QString& name) {
+        dm.ADO_DB.setConnectionString(connectionString(name, QStringLiteral("127.0.0.1")));
+        dm.ADO_DB.open();
+    };
     try {
-        one = std::make_unique<Client>(bench::databaseName());
-    } catch (const DbError& e) {
-        std::fprintf(stderr, "bench grouped: cannot open %s: %s\n",
-                     qPrintable(bench::databaseName()), e.what());
-        return 2;
-    }
-    try {
-        many = std::make_unique<Client>(five);
+        useDatabase(five);
     } catch (const DbError&) {
         makeFiveYears(five);
-        try {
-            many = std::make_unique<Client>(five);
-        } catch (const DbError& e) {
-            std::fprintf(stderr, "bench grouped: cannot open %s: %s\n", qPrintable(five), e.what());
-            return 2;
-        }
     }
-    // The same month on both: the data sets end on the same day.
-    const QDate last =
-        one->dm.ADO_DB.scalar(QStringLiteral("select max(data) from accounts_dep.smena")).toDate();
-    const QDate month = QDate(last.year(), last.month(), 1).addMonths(-1);
-    for (Client* c : {one.get(), many.get()})
-        c->window->today = [month] { return month.addDays(14); };
+    Forms forms;
+    forms.DataModule6 = &dm;
+    TForm31 window(forms);
+    forms.Form31 = &window;
 
     // Once on screen the window is drawn and every cell of its query is read as the grid shows
     // it; then it is closed.
-    Client* current = nullptr;
+    bench::Counts read;
     setModalHandler([&](Form& f) {
         f.repaint();
         for (auto* view : f.findChildren<QAbstractItemView*>())
             view->viewport()->repaint();
-        const bench::Counts n = bench::readAll(current->window->currentQuery());
-        current->read.rows += n.rows;
-        current->read.cells += n.cells;
+        const bench::Counts n = bench::readAll(window.currentQuery());
+        read.rows += n.rows;
+        read.cells += n.cells;
         return int(QDialog::Rejected);
     });
-    auto run = [&](Client* c) {
-        return [&current, c] {
-            current = c;
-            c->read = {};
-            c->both();
-        };
-    };
-    std::vector<double> t;
+
+    constexpr int kRuns = 7;
+    std::vector<double> times[2];
+    bench::Counts counts[2];
+    QDate month;
     try {
-        t = bench::interleavedMedians({run(one.get()), run(many.get())});
+        useDatabase(one);
+        // The same month on both: the data sets end on the same day.
+        const QDate last =
+            dm.ADO_DB.scalar(QStringLiteral("select max(data) from accounts_dep.smena")).toDate();
+        month = QDate(last.year(), last.month(), 1).addMonths(-1);
+        window.today = [month] { return month.addDays(14); };
+        for (int i = -1; i < kRuns; ++i)  // the first round warms up
+            for (int side : {0, 1}) {
+                useDatabase(side == 0 ? one : five);
+                read = {};
+                QElapsedTimer t;
+                t.start();
+                // Both timesheets, each from the menu command to the window on screen.
+                for (int kind : {7777, 7778})
+                    window.run(nullptr, kind);
+                const double s = t.nsecsElapsed() / 1e9;
+                if (i >= 0)
+                    times[side].push_back(s);
+                counts[side] = read;
+            }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench grouped: %s\n", e.what());
         return 2;
     }
     setModalHandler(nullptr);
-    bench::compareCounts("grouped", many->read, one->read);
+    bench::compareCounts("grouped", counts[1], counts[0]);
+    const double a = median(times[0]), b = median(times[1]);
     std::fprintf(stderr,
-                 "timesheets by groups of %s: %ld rows; one year %.3f s, five years %.3f s\n",
-                 qPrintable(month.toString(QStringLiteral("MM.yyyy"))), one->read.rows, t[0], t[1]);
-    bench::report("grouped", t[1] / t[0], 1.3);
+                 "timesheets by groups of %s: %ld rows; one year (%s) %.3f s, five years (%s) "
+                 "%.3f s\n",
+                 qPrintable(month.toString(QStringLiteral("MM.yyyy"))), counts[0].rows,
+                 qPrintable(one), a, qPrintable(five), b);
+    bench::report("grouped", b / a, 1.3);
     return 0;
 }
