@@ -38,8 +38,13 @@ QStringList timePaidSql(int kind);  // H_Tabel7777, H_Tabel7778
 QStringList generalSql();           // H_Tabel_all
 QStringList variantSql(Variant v);
 
-inline const QString kYearsSql =
-    QStringLiteral("select distinct ht.year from accounts_dep.h_tabel ht order by year");
+// The years of the hours rows, in order: each found as the first one after the one before
+// through the index on (year, month), a few index probes instead of reading every row of every
+// month of the history.
+inline const QString kYearsSql = QStringLiteral(
+    "with recursive y(year) as (select min(year) from accounts_dep.h_tabel union all select "
+    "(select min(h.year) from accounts_dep.h_tabel h where h.year > y.year) from y where y.year "
+    "is not null) select year from y where year is not null order by year");
 extern const QString kPriceSql;         // "Сделка:"
 extern const QString kPrice7Sql;        // "Хоз. работы:"
 extern const QString kPrice8Sql;        // "Ср. сдел.:"

@@ -532,8 +532,6 @@ const std::vector<Sent>& statements() {
          QStringLiteral("delete from accounts_dep.h_tabel where w_id=5004 and i_night=1 and "
                         "i_type=7777 and month=7 and year=2024 and id_nom=501")},
         // --- timesheets
-        {"years of the hours rows", [] { return timesheets::kYearsSql; },
-         QStringLiteral("select distinct ht.year from accounts_dep.h_tabel ht order by year")},
         {"piece-work timesheet", [] { return sentText(timesheets::pieceSql()); },
          sentText(
              QStringList{

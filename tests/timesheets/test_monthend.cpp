@@ -217,6 +217,32 @@ TEST_F(AveragePriceTest, WithoutAnyProductEveryPriceOfTheMonthIsZero) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The years of the year lists.
+
+TEST_F(DbTest, TheYearListsReadTheSameYearsAsFromEveryHoursRow) {
+    const QString everyRow =
+        QStringLiteral("select distinct ht.year from accounts_dep.h_tabel ht order by year");
+    auto years = [&](const QString& sql) { return rowsOf(dm->ADO_DB, sql); };
+    EXPECT_EQ(years(timesheets::kYearsSql), years(everyRow));
+    EXPECT_TRUE(years(timesheets::kYearsSql).isEmpty());
+    // Years with a gap between them, one of them with many rows and months, rows of both kinds.
+    for (const auto& [year, month, type] :
+         {std::tuple{2026, 3, 0}, std::tuple{2019, 12, 7777}, std::tuple{2026, 3, 7778},
+          std::tuple{2026, 1, 0}, std::tuple{2021, 1, 0}, std::tuple{2026, 12, 0}})
+        exec(QStringLiteral("insert into accounts_dep.h_tabel(w_id, smena, month, year, i_type) "
+                            "values (11, %1, %2, %3, %4)")
+                 .arg(type == 0 ? 1 : 0)
+                 .arg(month)
+                 .arg(year)
+                 .arg(type));
+    EXPECT_EQ(years(timesheets::kYearsSql), years(everyRow));
+    EXPECT_EQ(years(timesheets::kYearsSql), (QStringList{"2019", "2021", "2026"}));
+    Dataset q(&dm->ADO_DB, timesheets::kYearsSql);
+    q.open();
+    EXPECT_EQ(q.fieldNames(), QStringList{QStringLiteral("year")});
+}
+
+// ---------------------------------------------------------------------------------------------
 // A month with a number far too large in one of its records.
 
 // June 2026: Акимов has a production record of 2147483647 pieces at 10000 and maintenance
