@@ -3,8 +3,10 @@
 // years of the large data set against the same on one year: a month's timesheet reads that month,
 // however long the history before it.
 //
-// The five years live in their own database (KORVET_BENCH_DB5, korvet_large5 by default), made
-// once by scripts/db-create.sh NAME --large --years 5 when it is missing.
+// Both sides live in databases of their own, made from the same schema (an index of the
+// timesheets is what is measured): one year in KORVET_BENCH_DB1 (korvet_large1 by default), five
+// years in KORVET_BENCH_DB5 (korvet_large5), each made once by scripts/db-create.sh NAME --large
+// --years N when it is missing (about one and five minutes).
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDate>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "bench/benchutil.h"
@@ -23,13 +26,13 @@ using namespace korvet;
 
 namespace {
 
-QString fiveYearsName() {
-    const QByteArray e = qgetenv("KORVET_BENCH_DB5");
-    return e.isEmpty() ? QStringLiteral("korvet_large5") : QString::fromUtf8(e);
+QString databaseOfYears(int years) {
+    const QByteArray e = qgetenv(years == 1 ? "KORVET_BENCH_DB1" : "KORVET_BENCH_DB5");
+    return e.isEmpty() ? QStringLiteral("korvet_large%1").arg(years) : QString::fromUtf8(e);
 }
 
-// Makes the five years' database unless it is there.
-void makeFiveYears(const QString& name) {
+// Makes the database of `years` years.
+void makeDatabase(const QString& name, int years) {
     const QByteArray root = qgetenv("KORVET_SOURCE_DIR");
     if (root.isEmpty()) {
         std::fprintf(stderr, "bench grouped: KORVET_SOURCE_DIR is not set (scripts/bench.sh)\n");
@@ -37,13 +40,13 @@ void makeFiveYears(const QString& name) {
     }
     QElapsedTimer t;
     t.start();
-    std::fprintf(stderr, "bench grouped: making %s (five years, about 5 million records)\n",
-                 qPrintable(name));
+    std::fprintf(stderr, "bench grouped: making %s (%d years, about %d million records)\n",
+                 qPrintable(name), years, years);
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.start(QStringLiteral("bash"),
             {QString::fromUtf8(root) + QStringLiteral("/scripts/db-create.sh"), name,
-             QStringLiteral("--large"), QStringLiteral("--years"), QStringLiteral("5")});
+             QStringLiteral("--large"), QStringLiteral("--years"), QString::number(years)});
     if (!p.waitForFinished(-1) || p.exitCode() != 0) {
         std::fprintf(stderr, "bench grouped: db-create.sh failed\n");
         std::exit(2);
@@ -62,8 +65,8 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const QString one = bench::databaseName();
-    const QString five = fiveYearsName();
+    const QString one = databaseOfYears(1);
+    const QString five = databaseOfYears(5);
     // One client, its connection turned to one database or the other between the timed runs.
     TDataModule6 dm;
     dm.decimalSeparator = QStringLiteral(".");
@@ -71,10 +74,12 @@ int main(int argc, char** argv) {
         dm.ADO_DB.setConnectionString(connectionString(name, QStringLiteral("127.0.0.1")));
         dm.ADO_DB.open();
     };
-    try {
-        useDatabase(five);
-    } catch (const DbError&) {
-        makeFiveYears(five);
+    for (const auto& [name, years] : {std::pair{one, 1}, std::pair{five, 5}}) {
+        try {
+            useDatabase(name);
+        } catch (const DbError&) {
+            makeDatabase(name, years);
+        }
     }
     Forms forms;
     forms.DataModule6 = &dm;
