@@ -1,6 +1,7 @@
 // The maintenance journal of the busiest day of the large data set, opened through the data
 // layer with every cell read as text, and "Расчитать ср.сд." for that day's month (rolled back
-// each time), against the same statements run by one psql process whose whole output is read.
+// each time), against the same statements run by one psql process whose whole output is read;
+// and the prices' statement against the one it replaced, both through psql.
 #include <QApplication>
 #include <QDate>
 #include <cstdio>
@@ -10,6 +11,28 @@
 #include "maintenance/fatigue.h"
 
 using namespace korvet;
+
+namespace {
+
+// The prices as they were computed before: each worker's production records of the month joined
+// with every product (8 million rows a month on the large data set).
+QString crossJoinAveragePriceSql(const QDate& date) {
+    const QDate next = QDate(date.year(), date.month(), 1).addMonths(1);
+    return QStringLiteral(
+               "UPDATE accounts_dep.fatigue f SET price=coalesce((select case when "
+               "coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else  "
+               "coalesce(sum((s.kol_vo-s.brak)*((s.cena+s.cena*f.i_night*0.2)*(case when "
+               "f.i_holiday = 0 then 1 else 2 end)))/sum(time),0)::numeric(10,2) end as price  "
+               "from accounts_dep.smena s, accounts_dep.izdel gas, accounts_dep.person p where  "
+               "s.data<'01.%1.%2' and s.data>='01.%3.%4' and p.id=s.w_id and p.id=f.id_p group "
+               "by p.id order by fio),0) where i_mnth = %3 and i_year = %4 and id_o =7778")
+        .arg(next.month())
+        .arg(next.year())
+        .arg(date.month())
+        .arg(date.year());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -56,16 +79,26 @@ int main(int argc, char** argv) {
                  t[1] * 1000 / kRounds);
     bench::report("maintenance_list", t[0] / t[1], 1.3);
 
-    // The average piece-rate prices of the month, rolled back after each run.
+    // The average piece-rate prices of the month, rolled back after each run: the client
+    // against psql sending the same text, and that text against the one joining each worker's
+    // month with every product, both through psql.
     auto average = [&] {
         Transaction tx(dm.ADO_DB);  // never committed: the prices stay as they were
         fatigue::computeAveragePrices(dm.ADO_DB, day);
     };
-    const QString averageScript = QStringLiteral("begin;\n") + fatigue::averagePriceSql(day) +
-                                  QStringLiteral(";\nrollback;\n");
-    t = bench::interleavedMedians({average, [&] { psqlProcess.run(averageScript); }}, 3);
-    std::fprintf(stderr, "average piece-rate prices of %d.%d: data layer %.2f s, psql %.2f s\n",
-                 day.month(), day.year(), t[0], t[1]);
+    auto rolledBack = [](const QString& statement) {
+        return QStringLiteral("begin;\n") + statement + QStringLiteral(";\nrollback;\n");
+    };
+    const QString averageScript = rolledBack(fatigue::averagePriceSql(day));
+    const QString crossJoinScript = rolledBack(crossJoinAveragePriceSql(day));
+    t = bench::interleavedMedians({average, [&] { psqlProcess.run(averageScript); },
+                                   [&] { psqlProcess.run(crossJoinScript); }},
+                                  3);
+    std::fprintf(stderr,
+                 "average piece-rate prices of %d.%d: data layer %.3f s, psql %.3f s, psql with "
+                 "every product %.2f s\n",
+                 day.month(), day.year(), t[0], t[1], t[2]);
     bench::report("average_price", t[0] / t[1], 1.3);
+    bench::report("average_price_set_based", t[1] / t[2], 0.05);
     return 0;
 }

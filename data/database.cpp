@@ -162,21 +162,21 @@ bool Database::stillConnected() {
     return sqlErrorText(probe.lastError()).contains(QLatin1String("transaction is aborted"));
 }
 
-void Database::fail(const QString& message, const QString& sql) {
+void Database::fail(const QString& message, const QString& sql, const QString& sqlState) {
     const QString text = message.trimmed();
     if (!stillConnected()) {
         lost_ = true;
         db_.close();
         throw ConnectionLost(sql);
     }
-    throw DbError(text, sql);
+    throw DbError(text, sql, sqlState);
 }
 
 void Database::failStatement(const QSqlQuery& q, const QString& sql) {
     const QString state = q.result() ? odbcState(SQL_HANDLE_STMT, q.result()->handle()) : QString();
     if (DbError::isConflictState(state))
         throw DbError(sqlErrorText(q.lastError()), sql, state);
-    fail(sqlErrorText(q.lastError()), sql);
+    fail(sqlErrorText(q.lastError()), sql, state);
 }
 
 QString Database::connectionState() {
@@ -205,7 +205,7 @@ Rows Database::select(const QString& sql, const SqlParams& params) {
     } catch (const DbError& e) {
         if (e.isConflict())
             throw DbError(e.message(), sql, e.sqlState());
-        fail(e.message(), sql);
+        fail(e.message(), sql, e.sqlState());
     }
     // Another driver than Qt's ODBC one: read through Qt.
     QSqlQuery q = query(sql, params);

@@ -113,8 +113,9 @@ private:
     // Opens the connection again after it was lost (never inside a transaction).
     void ensureOpen(const QString& sql);
     // After a failed statement: throws ConnectionLost when the connection is gone, DbError
-    // with the server's message otherwise.
-    [[noreturn]] void fail(const QString& message, const QString& sql);
+    // with the server's message (and the SQLSTATE, where known) otherwise.
+    [[noreturn]] void fail(const QString& message, const QString& sql,
+                           const QString& sqlState = {});
     bool stillConnected();
     // A failed statement that conflicted with another session is thrown with its SQLSTATE (the
     // connection is fine); any other failure goes on to fail().

@@ -1,17 +1,22 @@
--- Benchmark data: a department of 200 workers over a year ending today.
+-- Benchmark data: a department of 200 workers over a year ending today (or
+-- over N years with -v years=N).
 --
---   psql -v ON_ERROR_STOP=1 -f db/large.sql     (after db/schema.sql)
+--   psql -v ON_ERROR_STOP=1 [-v years=N] -f db/large.sql     (after db/schema.sql)
 --
 -- Adds 12 nomenclature groups, 200 products, 10 operation kinds, about 1000
 -- operations with their norms, 200 workers, about 1,000,000 production
--- records (16 a day for every worker on every day but Sunday, and today),
--- about 5000 maintenance and average piece-rate records, and the hours
+-- records a year (16 a day for every worker on every day but Sunday, and
+-- today), about 5000 maintenance and average piece-rate records, and the hours
 -- timesheet rows that follow from the records. Everything is inserted by a
 -- few set-based statements; ids come from the tables' own sequences, so the
 -- data can be added to a database that holds other data (the demo) as well.
 -- Deterministic apart from the dates: choices come from integer hashes.
 
 \set ON_ERROR_STOP 1
+\if :{?years}
+\else
+\set years 1
+\endif
 set client_min_messages = warning;
 set work_mem = '256MB';
 
@@ -110,7 +115,7 @@ create temp table lg_day as
 select d::date as data, (d::date - date '2000-01-01') as dn,
        extract(isodow from d) = 6 or (d::date = current_date and extract(isodow from d) = 7) as day_off,
        d::date >= current_date - 2 as recent
-from generate_series(current_date - 364, current_date, interval '1 day') d
+from generate_series(current_date - (365 * :years - 1), current_date, interval '1 day') d
 where extract(isodow from d) < 7 or d::date = current_date;
 
 -- Filling the table without its secondary indexes and building them

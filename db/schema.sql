@@ -588,6 +588,12 @@ commit;
 create index if not exists fatigue_report_person
     on accounts_dep.fatigue (id_p, id_o, i_night, d_date) include (id_nom, cnt, price);
 
+-- The timesheets by nomenclature groups total each group's work of one kind in
+-- the month once per printed row: this index finds the group's month (and
+-- answers from the index alone) instead of the group's whole history.
+create index if not exists fatigue_nom_kind_date
+    on accounts_dep.fatigue (id_nom, id_o, d_date) include (cnt, price);
+
 ---------------------------------------------------------------------------
 -- Monthly timesheets (hours by shifts, piece-work and summary timesheets).
 --

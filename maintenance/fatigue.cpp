@@ -74,20 +74,33 @@ QString deleteSql(int recordId) {
 
 QString averagePriceSql(const QDate& date) {
     const QDate next = QDate(date.year(), date.month(), 1).addMonths(1);
+    const QString month = n(date.month());
+    const QString year = n(date.year());
+    const QString records = QStringLiteral("i_mnth = ") + month + QStringLiteral(" and i_year = ") +
+                            year + QStringLiteral(" and id_o =7778");
+    // Each worker's production records of the month are summed once for every night and day-off
+    // flag their average piece-rate records carry, each record's money as the record being
+    // priced would count it. The prices stay 0 while there is no product at all, as when each
+    // record was counted once per product.
     return QStringLiteral(
-               "UPDATE accounts_dep.fatigue f SET price=coalesce((select case when "
-               "coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else  "
-               "coalesce(sum((s.kol_vo-s.brak)*((s.cena+s.cena*f.i_night*0.2)*(case when "
-               "f.i_holiday = 0 then 1 else 2 end)))/sum(time),0)::numeric(10,2) end as price  "
-               "from accounts_dep.smena s, accounts_dep.izdel gas, accounts_dep.person p where  "
-               "s.data<'01.") +
-           n(next.month()) + QStringLiteral(".") + n(next.year()) +
-           QStringLiteral("' and s.data>='01.") + n(date.month()) + QStringLiteral(".") +
-           n(date.year()) +
+               "with k as (select distinct f.id_p, f.i_night, f.i_holiday from "
+               "accounts_dep.fatigue f where f.") +
+           records +
            QStringLiteral(
-               "' and p.id=s.w_id and p.id=f.id_p group by p.id order by fio),0) where i_mnth = ") +
-           n(date.month()) + QStringLiteral(" and i_year = ") + n(date.year()) +
-           QStringLiteral(" and id_o =7778");
+               "), a as (select k.id_p, k.i_night, k.i_holiday, case when "
+               "coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else "
+               "coalesce(sum((s.kol_vo-s.brak)*((s.cena+s.cena*k.i_night*0.2)*(case when "
+               "k.i_holiday = 0 then 1 else 2 end)))/sum(s.time),0)::numeric(10,2) end as price "
+               "from k join accounts_dep.person p on p.id=k.id_p join accounts_dep.smena s on "
+               "s.w_id=p.id where s.data<'01.") +
+           n(next.month()) + QStringLiteral(".") + n(next.year()) +
+           QStringLiteral("' and s.data>='01.") + month + QStringLiteral(".") + year +
+           QStringLiteral(
+               "' and exists (select 1 from accounts_dep.izdel) group by k.id_p, k.i_night, "
+               "k.i_holiday) UPDATE accounts_dep.fatigue f SET price=coalesce((select a.price "
+               "from a where a.id_p=f.id_p and a.i_night=f.i_night and "
+               "a.i_holiday=f.i_holiday),0) where f.") +
+           records;
 }
 
 QString currentKeySql(int recordId) {
@@ -182,7 +195,7 @@ void remove(Database& db, int recordId, const MaintenanceKey& k, const QDate& d)
 }
 
 void computeAveragePrices(Database& db, const QDate& date) {
-    db.exec(averagePriceSql(date));
+    inTransaction(db, [&] { db.exec(averagePriceSql(date)); });
 }
 
 }  // namespace korvet::fatigue

@@ -90,7 +90,7 @@ SaveResult save(Database& db, const Entry& e);
 void remove(Database& db, int recordId, const MaintenanceKey& k, const QDate& d);
 
 // Prices every average piece-rate record of the month of `date` from its worker's piece
-// earnings per hour in that month.
+// earnings per hour in that month, in one transaction, run again after a deadlock.
 void computeAveragePrices(Database& db, const QDate& date);
 
 }  // namespace fatigue

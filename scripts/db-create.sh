@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Creates a database of the client and loads its definition and data.
 #
-#   scripts/db-create.sh NAME [--demo] [--large] [--replace]
+#   scripts/db-create.sh NAME [--demo] [--large [--years N]] [--replace]
 #
 #   NAME       database name (letters, digits, underscores)
 #   --demo     load the demo data (db/demo.sql): last month and this month
 #   --large    load the benchmark data (db/large.sql): a year, ~1M records
+#   --years N  with --large: N years ending today instead of one, ~1M records
+#              a year (--large --years 5: about 5M records)
 #   --replace  drop an existing database NAME first (its connections are
 #              terminated); without it an existing database is left as it is
 #
@@ -23,7 +25,7 @@
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 NAME [--demo] [--large] [--replace]" >&2
+    echo "usage: $0 NAME [--demo] [--large [--years N]] [--replace]" >&2
     exit 2
 }
 
@@ -31,10 +33,19 @@ NAME=
 DEMO=0
 LARGE=0
 REPLACE=0
-for arg in "$@"; do
+YEARS=
+while [[ $# -gt 0 ]]; do
+    arg=$1
+    shift
     case $arg in
         --demo) DEMO=1 ;;
         --large) LARGE=1 ;;
+        --years)
+            [[ $# -gt 0 ]] || usage
+            YEARS=$1
+            shift
+            ;;
+        --years=*) YEARS=${arg#--years=} ;;
         --replace) REPLACE=1 ;;
         -h|--help) usage ;;
         -*) echo "db-create: unknown option $arg" >&2; usage ;;
@@ -45,6 +56,16 @@ for arg in "$@"; do
     esac
 done
 [[ -n $NAME ]] || usage
+if [[ -n $YEARS ]]; then
+    if [[ $LARGE -eq 0 ]]; then
+        echo "db-create: --years goes with --large" >&2
+        exit 2
+    fi
+    if [[ ! $YEARS =~ ^[1-9][0-9]?$ ]]; then
+        echo "db-create: --years takes a number of years from 1 to 99: $YEARS" >&2
+        exit 2
+    fi
+fi
 if [[ ! $NAME =~ ^[a-z_][a-z0-9_]*$ ]]; then
     echo "db-create: database name must be lower-case letters, digits and underscores: $NAME" >&2
     exit 2
@@ -90,8 +111,8 @@ if [[ $DEMO -eq 1 ]]; then
     psql_db "$BUILD" -f "$ROOT/db/demo.sql"
 fi
 if [[ $LARGE -eq 1 ]]; then
-    say "loading db/large.sql (about 1 million records, please wait)"
-    psql_db "$BUILD" -f "$ROOT/db/large.sql"
+    say "loading db/large.sql (${YEARS:-1} year(s), about ${YEARS:-1} million records, please wait)"
+    psql_db "$BUILD" -v years="${YEARS:-1}" -f "$ROOT/db/large.sql"
 fi
 
 if exists "$NAME"; then

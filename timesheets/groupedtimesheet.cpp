@@ -6,6 +6,7 @@
 #include "data/datamodule.h"
 #include "reports/exportrun.h"
 #include "timesheets/sheetparts.h"
+#include "ui/messages.h"
 #include "ui/wire.h"
 
 namespace korvet {
@@ -72,8 +73,13 @@ void GroupedTimesheet::MonthChange() {
     q.close();
     DBGridEh1->clear();
     bindMonth(q, m);
-    q.open();
-    DBGridEh1->load(q);
+    // A month whose sums do not fit is told and shown empty; the other months stay in reach.
+    try {
+        timesheets::openMonth(q, m);
+        DBGridEh1->load(q);
+    } catch (const timesheets::SumTooLarge& e) {
+        msg::error(e.message());
+    }
     monthShown(m);
 }
 
@@ -81,7 +87,7 @@ void GroupedTimesheet::Button5Click() {
     Dataset& q = currentQuery();
     q.close();
     DBGridEh1->clear();
-    q.open();
+    timesheets::openMonth(q, month());
     DBGridEh1->load(q);
 }
 

@@ -184,6 +184,30 @@ void bindTotalQuery(Dataset& q, const Month& m) {
     bindDates(q, m);
 }
 
+namespace {
+constexpr char kOverflowState[] = "22003";  // numeric value out of range
+}  // namespace
+
+QString sumTooLargeMessage(const Month& m) {
+    return QStringLiteral("Сумма денег или часов за ") + monthTitle(m).toLower() +
+           QStringLiteral(
+               " слишком велика для табеля: в записях этого месяца введено неверное число "
+               "(проверьте количество, цену и часы).");
+}
+
+SumTooLarge::SumTooLarge(const Month& m, const DbError& cause)
+    : DbError(sumTooLargeMessage(m), cause.sql(), cause.sqlState()) {}
+
+void openMonth(Dataset& q, const Month& m) {
+    try {
+        q.open();
+    } catch (const DbError& e) {
+        if (e.sqlState() == QLatin1String(kOverflowState))
+            throw SumTooLarge(m, e);
+        throw;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 NomenclatureVariant nomenclatureVariant(int kind) {
@@ -229,6 +253,7 @@ QStringList payrollSql() {
                        "sum(slct.sum)::numeric(15,2) sum_all, (sum(slct.sum)/") +
             sql::num(kRkFactor) + QStringLiteral(")::numeric(15,2) sum_all_12 from "),
         QStringLiteral("(SELECT p.fio,"),
+        QStringLiteral("    p.id AS id_p,"),
         QStringLiteral("    i.s_caption,"),
         QStringLiteral("    i.id,"),
         QStringLiteral("    sum(nf.f_sum)::numeric(15,2) AS sum,"),
@@ -238,10 +263,11 @@ QStringList payrollSql() {
         QStringLiteral("    accounts_dep.person p"),
         QStringLiteral("  WHERE i.id = nf.id_nom AND p.id::numeric = nf.id_p::numeric and "
                        "nf.d_date<:data2 and nf.d_date>=:data1 "),
-        QStringLiteral("  GROUP BY i.id, i.s_caption, p.fio, nf.d_date"),
+        QStringLiteral("  GROUP BY i.id, i.s_caption, p.id, p.fio, nf.d_date"),
         // Both kinds of money of a day count, also when they are equal in every column.
         QStringLiteral("UNION ALL"),
         QStringLiteral(" SELECT p.fio,"),
+        QStringLiteral("    p.id AS id_p,"),
         QStringLiteral("    i.s_caption,"),
         QStringLiteral("    i.id,"),
         QStringLiteral("    sum(ns.f_sum)::numeric(15,2) AS sum,"),
@@ -251,8 +277,10 @@ QStringList payrollSql() {
         QStringLiteral("    accounts_dep.person p"),
         QStringLiteral("  WHERE i.id::numeric = ns.id_nom::numeric AND p.id = ns.id_p and "
                        "ns.d_date<:data4 and ns.d_date>=:data3 "),
-        QStringLiteral("  GROUP BY i.id, i.s_caption, p.fio, ns.d_date) slct  group by slct.fio, "
-                       "slct.s_caption, slct.id order by slct.s_caption, slct.fio;"),
+        // One line per worker: namesakes each keep their own.
+        QStringLiteral("  GROUP BY i.id, i.s_caption, p.id, p.fio, ns.d_date) slct  group by "
+                       "slct.fio, slct.id_p, slct.s_caption, slct.id order by slct.s_caption, "
+                       "slct.fio, slct.id_p;"),
     };
 }
 

@@ -38,8 +38,13 @@ QStringList timePaidSql(int kind);  // H_Tabel7777, H_Tabel7778
 QStringList generalSql();           // H_Tabel_all
 QStringList variantSql(Variant v);
 
-inline const QString kYearsSql =
-    QStringLiteral("select distinct ht.year from accounts_dep.h_tabel ht order by year");
+// The years of the hours rows, in order: each found as the first one after the one before
+// through the index on (year, month), a few index probes instead of reading every row of every
+// month of the history.
+inline const QString kYearsSql = QStringLiteral(
+    "with recursive y(year) as (select min(year) from accounts_dep.h_tabel union all select "
+    "(select min(h.year) from accounts_dep.h_tabel h where h.year > y.year) from y where y.year "
+    "is not null) select year from y where year is not null order by year");
 extern const QString kPriceSql;         // "Сделка:"
 extern const QString kPrice7Sql;        // "Хоз. работы:"
 extern const QString kPrice8Sql;        // "Ср. сдел.:"
@@ -49,6 +54,20 @@ extern const QStringList kAllPriceSql;  // "Итого:"
 // day, the even ones to the month's first day) and of the department totals.
 void bindVariantQuery(Dataset& q, const Month& m);
 void bindTotalQuery(Dataset& q, const Month& m);
+
+// A month a timesheet cannot show: a sum of its money or hours is beyond what the timesheet's
+// columns hold (a number typed far too large into one of the month's records; the server
+// answers "numeric field overflow", SQLSTATE 22003). The message names the month.
+class SumTooLarge : public DbError {
+public:
+    SumTooLarge(const Month& m, const DbError& cause);
+};
+QString sumTooLargeMessage(const Month& m);
+
+// Opens a timesheet query bound to month m (any of this file's month queries). Throws
+// SumTooLarge when the month's sums do not fit, with the query left closed; other errors as
+// Dataset::open.
+void openMonth(Dataset& q, const Month& m);
 
 // ---------------------------------------------------------------------------------------------
 // The timesheets by nomenclature groups (maintenance works 7777, average piece-rate work 7778).

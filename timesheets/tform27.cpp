@@ -9,6 +9,7 @@
 #include "data/datamodule.h"
 #include "reports/exportrun.h"
 #include "timesheets/sheetparts.h"
+#include "ui/messages.h"
 #include "ui/wire.h"
 
 namespace korvet {
@@ -186,7 +187,12 @@ void TForm27::MonthChange() {
     Dataset& q = currentQuery();
     timesheets::bindVariantQuery(q, m);
     shown_ = m;
-    q.open();
+    // A month whose sums do not fit is told and shown empty; the other months stay in reach.
+    try {
+        timesheets::openMonth(q, m);
+    } catch (const timesheets::SumTooLarge& e) {
+        msg::error(e.message());
+    }
     for (Dataset* t : {&price, &price7, &price8, &all_price}) {
         timesheets::bindTotalQuery(*t, m);
         t->open();
@@ -223,7 +229,7 @@ void TForm27::layoutDayColumns() {
 void TForm27::Button5Click() {
     Dataset& q = currentQuery();
     q.close();
-    q.open();
+    timesheets::openMonth(q, month());
 }
 
 void TForm27::Button3Click() {
@@ -232,7 +238,7 @@ void TForm27::Button3Click() {
     q.close();
     timesheets::runWithProgress(this, PB, 1, [&](const timesheets::Progress& progress) {
         timesheets::rebuildTimePaidHours(forms_.DataModule6->ADO_DB, m, progress);
-        q.open();
+        timesheets::openMonth(q, m);
     });
 }
 

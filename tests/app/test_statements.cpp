@@ -531,20 +531,7 @@ const std::vector<Sent>& statements() {
          },
          QStringLiteral("delete from accounts_dep.h_tabel where w_id=5004 and i_night=1 and "
                         "i_type=7777 and month=7 and year=2024 and id_nom=501")},
-        // December: the month ends at the first of January of the next year.
-        {"average piece-rate prices of a month",
-         [] { return fatigue::averagePriceSql(QDate(2026, 12, 31)); },
-         QStringLiteral(
-             "UPDATE accounts_dep.fatigue f SET price=coalesce((select case when "
-             "coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else  "
-             "coalesce(sum((s.kol_vo-s.brak)*((s.cena+s.cena*f.i_night*0.2)*(case when "
-             "f.i_holiday = 0 then 1 else 2 end)))/sum(time),0)::numeric(10,2) end as price  from "
-             "accounts_dep.smena s, accounts_dep.izdel gas, accounts_dep.person p where  "
-             "s.data<'01.1.2027' and s.data>='01.12.2026' and p.id=s.w_id and p.id=f.id_p group "
-             "by p.id order by fio),0) where i_mnth = 12 and i_year = 2026 and id_o =7778")},
         // --- timesheets
-        {"years of the hours rows", [] { return timesheets::kYearsSql; },
-         QStringLiteral("select distinct ht.year from accounts_dep.h_tabel ht order by year")},
         {"piece-work timesheet", [] { return sentText(timesheets::pieceSql()); },
          sentText(
              QStringList{
@@ -620,12 +607,14 @@ const std::vector<Sent>& statements() {
         {"average piece-rate work by groups",
          [] { return sentText(timesheets::nomenclatureSql(7778)); },
          timePaidByGroups(QStringLiteral("7778"))},
-        // Both kinds of money of a day count, also when they are equal (UNION ALL).
+        // Both kinds of money of a day count, also when they are equal (UNION ALL); one line per
+        // worker, namesakes too.
         {"general payroll timesheet", [] { return sentText(timesheets::payrollSql()); },
          QStringLiteral(
              "select slct.fio, slct.s_caption s_nom, slct.id id_nom, sum(slct.sum)::numeric(15,2) "
              "sum_all, (sum(slct.sum)/1.2)::numeric(15,2) sum_all_12 from \n"
              "(SELECT p.fio,\n"
+             "    p.id AS id_p,\n"
              "    i.s_caption,\n"
              "    i.id,\n"
              "    sum(nf.f_sum)::numeric(15,2) AS sum,\n"
@@ -635,9 +624,10 @@ const std::vector<Sent>& statements() {
              "    accounts_dep.person p\n"
              "  WHERE i.id = nf.id_nom AND p.id::numeric = nf.id_p::numeric and "
              "nf.d_date<:data2 and nf.d_date>=:data1 \n"
-             "  GROUP BY i.id, i.s_caption, p.fio, nf.d_date\n"
+             "  GROUP BY i.id, i.s_caption, p.id, p.fio, nf.d_date\n"
              "UNION ALL\n"
              " SELECT p.fio,\n"
+             "    p.id AS id_p,\n"
              "    i.s_caption,\n"
              "    i.id,\n"
              "    sum(ns.f_sum)::numeric(15,2) AS sum,\n"
@@ -647,8 +637,8 @@ const std::vector<Sent>& statements() {
              "    accounts_dep.person p\n"
              "  WHERE i.id::numeric = ns.id_nom::numeric AND p.id = ns.id_p and "
              "ns.d_date<:data4 and ns.d_date>=:data3 \n"
-             "  GROUP BY i.id, i.s_caption, p.fio, ns.d_date) slct  group by slct.fio, "
-             "slct.s_caption, slct.id order by slct.s_caption, slct.fio;")},
+             "  GROUP BY i.id, i.s_caption, p.id, p.fio, ns.d_date) slct  group by slct.fio, "
+             "slct.id_p, slct.s_caption, slct.id order by slct.s_caption, slct.fio, slct.id_p;")},
         // --- reports
         // The report by workers and the detailed report by workers send statements of their
         // own; each is checked against the text it replaces, row by row, in

@@ -381,6 +381,45 @@ TEST_F(PayrollTest, TheGridGroupsTheWorkersWithTheSumsOfBothColumns) {
     f->run(nullptr);
 }
 
+TEST_F(PayrollTest, NamesakesKeepALineAndASumEachInTheGridAndTheExport) {
+    exec(QStringLiteral("insert into accounts_dep.person(id, fio) values (15,'Белов Б. Б.')"));
+    piece(15, 102, 2, {2026, 6, 11});
+    scripts.expect<TForm30>([&](TForm30& w) {
+        const GroupedModel& m = rows(w);
+        EXPECT_EQ(m.groupCaption(0), QStringLiteral("Полки"));
+        const struct {
+            int row;
+            const char* fio;
+            double sum;
+        } lines[] = {{1, "Акимов А. А.", 0.05},
+                     {2, "Белов Б. Б.", 0.05},
+                     {3, "Белов Б. Б.", 2},
+                     {4, "Васин В. В.", 0.05}};
+        for (const auto& l : lines) {
+            EXPECT_EQ(m.displayText(l.row, 0), QString::fromUtf8(l.fio)) << l.row;
+            EXPECT_EQ(m.displayText(l.row, 1), formatNumber(l.sum)) << l.row;
+        }
+        EXPECT_EQ(m.displayText(5, 0), QStringLiteral("ИТОГО:"));
+        EXPECT_EQ(m.displayText(5, 1), formatNumber(2.15));
+        click(w, "Button2");
+        click(w, "Button1");
+    });
+    f->run(nullptr);
+    ASSERT_EQ(opened.paths.size(), 1u);
+    const auto book = korvet::test::readWorkbook(opened.paths[0]);
+    ASSERT_EQ(book.error, QString());
+    auto text = [&](const char* a) { return book.at(QString::fromLatin1(a)).value.toString(); };
+    auto num = [&](const char* a) { return book.at(QString::fromLatin1(a)).value.toDouble(); };
+    EXPECT_EQ(text("B5"), QStringLiteral("Белов Б. Б."));
+    EXPECT_DOUBLE_EQ(num("C5"), 0.05);
+    EXPECT_EQ(text("B6"), QStringLiteral("Белов Б. Б."));
+    EXPECT_DOUBLE_EQ(num("C6"), 2);
+    EXPECT_DOUBLE_EQ(num("D6"), 1.67);
+    EXPECT_EQ(text("B7"), QStringLiteral("Васин В. В."));
+    EXPECT_EQ(text("B8"), QStringLiteral("ИТОГО:"));
+    EXPECT_DOUBLE_EQ(num("C8"), 2.15);
+}
+
 TEST_F(PayrollTest, TheExportAddsTheRoundedRowValuesIntoGroupAndGrandSums) {
     scripts.expect<TForm30>([&](TForm30& w) {
         click(w, "Button2");
