@@ -1,11 +1,15 @@
 // The baseline of the start-up benchmark: a minimal Qt Widgets program that opens the client's
-// connection and shows one empty window; it writes a line once the window is on screen.
+// connection, makes the session settings the client makes right after connecting, and shows one
+// empty window; it writes a line once the window is on screen.
 //   startup_baseline <odbc connection string>
 #include <QApplication>
+#include <QSqlQuery>
 #include <QSqlDatabase>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+
+#include "data/database.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -14,6 +18,8 @@ int main(int argc, char** argv) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"));
     db.setDatabaseName(QString::fromUtf8(argv[1]));
     if (!db.open())
+        return 2;
+    if (!QSqlQuery(db).exec(korvet::Database::kSessionSettingsSql))
         return 2;
     QWidget window;
     window.show();
