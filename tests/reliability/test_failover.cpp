@@ -198,8 +198,10 @@ protected:
             ADD_FAILURE() << "no receiver on the standby: " << output.toStdString();
         return output.toLongLong();
     }
-    QString serverOf(Database& db) {
-        return db.scalar(QStringLiteral("select host(inet_server_addr())")).toString();
+    std::string serverOf(Database& db) {
+        return db.scalar(QStringLiteral("select host(inet_server_addr())"))
+            .toString()
+            .toStdString();
     }
 
     QTemporaryDir home_;
@@ -213,7 +215,7 @@ protected:
 
 TEST_F(FailoverTest, ThePrimaryFailsTheStandbyTakesOverAndNoSavedRecordIsLost) {
     app_ = std::make_unique<AppWindows>(*dm_);
-    EXPECT_EQ(serverOf(dm_->ADO_DB), primaryAddr_);
+    EXPECT_EQ(serverOf(dm_->ADO_DB), primaryAddr_.toStdString());
     for (int day = 1; day <= 6; ++day)
         ASSERT_TRUE(save(day));
     EXPECT_TRUE(messages.take().empty());
@@ -275,7 +277,7 @@ TEST_F(FailoverTest, ThePrimaryFailsTheStandbyTakesOverAndNoSavedRecordIsLost) {
         ASSERT_TRUE(save(day));
     app_->forms.Form1->Timer1Timer();
     EXPECT_TRUE(messages.take().empty());
-    EXPECT_EQ(serverOf(dm_->ADO_DB), standbyAddr_);
+    EXPECT_EQ(serverOf(dm_->ADO_DB), standbyAddr_.toStdString());
     EXPECT_EQ(savedThere(dm_->ADO_DB), int(saved_.size()));
     EXPECT_EQ(hoursRowsDiffer(dm_->ADO_DB, kMonth), QString());
 
@@ -285,7 +287,7 @@ TEST_F(FailoverTest, ThePrimaryFailsTheStandbyTakesOverAndNoSavedRecordIsLost) {
     TDataModule6 next(QStringLiteral("ADO_DB_failover_next"));
     next.ADO_DB.setConnectionString(dm_->ADO_DB.connectionString());
     next.ADO_DB.open();
-    EXPECT_EQ(serverOf(next.ADO_DB), standbyAddr_);
+    EXPECT_EQ(serverOf(next.ADO_DB), standbyAddr_.toStdString());
     EXPECT_EQ(savedThere(next.ADO_DB), int(saved_.size()));
     ASSERT_TRUE(save(11));
     EXPECT_TRUE(messages.take().empty());
