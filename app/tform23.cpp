@@ -86,7 +86,15 @@ void TForm23::VersionGuardTick() {
     if (guardBusy_)
         return;
     QScopedValueRollback<bool> busy(guardBusy_, true);
-    msg::guarded([this] { VersionGuard(); });
+    msg::guarded([this] {
+        // Nobody acted: a connection found lost is not told here, where a box would come every
+        // half minute while the server is down. The user's next action opens the connection
+        // again, or says once that it is lost.
+        try {
+            VersionGuard();
+        } catch (const ConnectionLost&) {
+        }
+    });
 }
 
 void TForm23::FormActivate() {

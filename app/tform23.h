@@ -25,8 +25,9 @@ public:
     // The settings row accounts_dep.ver, read and written by the version guard.
     Dataset ver;
 
-    // The guard as the journal's timer runs it: errors go to the standard error display; a
-    // tick that comes while the previous run's message is on screen does nothing.
+    // The guard as the journal's timer runs it: errors go to the standard error display, apart
+    // from a lost connection, which is left to the user's next action; a tick that comes while
+    // the previous run's message is on screen does nothing.
     void VersionGuardTick();
 
     void FormActivate() override;

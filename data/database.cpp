@@ -102,7 +102,26 @@ Database::~Database() {
 const QString Database::kSessionSettingsSql = QStringLiteral(
     "select set_config('DateStyle', 'ISO, DMY', false), set_config('jit', 'off', false)");
 
+namespace {
+
+// The server argument may name several servers ("primary,standby": a standby that streams the
+// primary's changes and takes over when the primary fails); the driver hands the list to libpq,
+// which connects to the first one that answers. A standby answers too, read-only, so libpq is
+// told through its environment to go on to the next server unless the session takes writes:
+// the connection string stays as it is, and after a promotion the next connection finds the
+// new primary wherever it stands in the list. The client writes everywhere, so a setting of the
+// user's environment is overridden (written only when it differs, so that in practice only the
+// first connection of the process writes the environment).
+void connectOnlyToWritableServers() {
+    const QByteArray readWrite = QByteArrayLiteral("read-write");
+    if (qgetenv(kTargetSessionAttrsVariable) != readWrite)
+        qputenv(kTargetSessionAttrsVariable, readWrite);
+}
+
+}  // namespace
+
 void Database::open() {
+    connectOnlyToWritableServers();
     db_.close();
     depth_ = 0;
     rollbackOnly_ = false;

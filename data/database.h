@@ -55,12 +55,20 @@ QString connectionString(const QString& database, const QString& server);
 extern const char* const kDefaultConnectionString;
 extern const char* const kDefaultServer;
 
+// The libpq environment variable through which the client connects only to a server that takes
+// writes (see Database::open).
+inline constexpr char kTargetSessionAttrsVariable[] = "PGTARGETSESSIONATTRS";
+
 // Values of the named markers (":name") of a statement, by name (without the colon).
 using SqlParams = QVariantMap;
 
 // One database connection over Qt's QODBC driver, and the one way every statement of the client
 // is run: `select` for all rows at once, `query` for rows read one by one, `exec` for statements
 // without rows, `scalar` for one value.
+//
+// The server part of the connection string may list several servers (a primary and its
+// standby): the connection goes to the one that takes writes, also after the standby has been
+// promoted, so that a reconnect lands on the new primary.
 //
 // Right after connecting (and after every reconnect) the session's DateStyle is set to day-month
 // order, since the client writes dates as DD.MM.YYYY; the server's own setting does not matter.

@@ -1,6 +1,7 @@
 // The version guard against a real database: the stored stamp only moves forward, an older
 // build is refused with one message and ends the process, the decimal separator is copied from
-// the settings row, and a lost connection does not bring the program down.
+// the settings row, and a lost connection does not bring the program down: the half-minute check
+// does not tell it while nobody acts, the user's next action does.
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -173,7 +174,7 @@ TEST_F(VersionGuardTest, ATickWhileTheMessageIsOpenShowsNoSecondOne) {
     EXPECT_EQ(sink.shown, 1);
 }
 
-TEST_F(VersionGuardTest, ALostConnectionIsToldOnceAndTheNextTickWorksOnANewConnection) {
+TEST_F(VersionGuardTest, ATickThatFindsTheConnectionLostSaysNothingAndTheNextOneWorks) {
     form23->FormActivate();
     const QString title = form23->windowTitle();
     QSignalSpy end(form23, &TForm23::endRequested);
@@ -182,17 +183,65 @@ TEST_F(VersionGuardTest, ALostConnectionIsToldOnceAndTheNextTickWorksOnANewConne
         QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
                        "where datname = current_database() and pid <> pg_backend_pid()"));
 
+    // Nobody is at the screen: the tick that finds the session gone shows nothing.
     form1->Timer1Timer();
-    auto shown = messages.take();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, kConnectionLostMessage);
-    EXPECT_EQ(shown[0].icon, msg::Icon::Error);
+    EXPECT_TRUE(messages.take().empty());
 
     // The next tick and an activation open the connection again and run the guard as usual.
+    exec(QStringLiteral("update accounts_dep.ver set delim=','"));
     form1->Timer1Timer();
+    EXPECT_FALSE(dm->ADO_DB.isLost());
+    EXPECT_EQ(dm->decimalSeparator, QStringLiteral(","));
     form23->FormActivate();
     EXPECT_TRUE(messages.take().empty());
     EXPECT_EQ(form23->windowTitle(), title);
     EXPECT_EQ(end.count(), 0);
+}
+
+TEST_F(VersionGuardTest, WhileNoServerTakesTheClientTheTicksStayQuietAndTheUserIsToldOnce) {
+    form23->FormActivate();
+    const QString title = form23->windowTitle();
+    QSignalSpy end(form23, &TForm23::endRequested);
+    const qlonglong clientPid = scalar(QStringLiteral("select pg_backend_pid()")).toLongLong();
+
+    // From now on the only server there takes no writes, as when the primary is down and its
+    // standby not yet promoted: the client cannot connect. A session opened before stays to put
+    // it back.
+    auto before = otherConnection();
+    before->exec(QStringLiteral("alter role sys in database %1 set default_transaction_read_only "
+                                "= on")
+                     .arg(db->name()));
+    before->scalar(QStringLiteral("select pg_terminate_backend(%1)").arg(clientPid));
+    for (int i = 0; i < 100; ++i)
+        if (before
+                ->scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = %1")
+                             .arg(clientPid))
+                .toInt() == 0)
+            break;
+
+    // Half-minute ticks with nobody at the screen: no box piles up.
+    for (int tick = 0; tick < 3; ++tick) {
+        form1->Timer1Timer();
+        EXPECT_TRUE(messages.take().empty()) << "tick " << tick;
+        EXPECT_TRUE(dm->ADO_DB.isLost()) << "tick " << tick;
+    }
+
+    // The user acts: told once, and the ticks after it are quiet again.
+    form23->FormActivate();
+    EXPECT_EQ(messages.takeTexts(), std::vector<QString>{kConnectionLostMessage});
+    EXPECT_EQ(form23->windowTitle(), title);
+    form1->Timer1Timer();
+    EXPECT_TRUE(messages.take().empty());
+
+    // The server takes the client again: the next tick connects without a word, and so does
+    // the user's next action.
+    before->exec(QStringLiteral("alter role sys in database %1 reset default_transaction_read_only")
+                     .arg(db->name()));
+    form1->Timer1Timer();
+    EXPECT_TRUE(messages.take().empty());
     EXPECT_FALSE(dm->ADO_DB.isLost());
+    form23->FormActivate();
+    EXPECT_TRUE(messages.take().empty());
+    EXPECT_EQ(end.count(), 0);
+    EXPECT_EQ(stored(), std::make_pair(20240729, 70569));
 }

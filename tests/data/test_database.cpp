@@ -71,6 +71,27 @@ TEST_F(DatabaseTest, DatesAreReadDayFirstAlsoWhenTheServerSaysMonthFirst) {
               QStringLiteral("ISO, MDY"));
 }
 
+TEST_F(DatabaseTest, ConnectsOnlyToAServerThatTakesWrites) {
+    // A standby answers read-only; so does a session of sys on this database from now on.
+    exec(QStringLiteral("alter role sys in database %1 set default_transaction_read_only = on")
+             .arg(db->name()));
+    // Also when the user's environment would take any server.
+    qputenv(kTargetSessionAttrsVariable, QByteArrayLiteral("any"));
+    Database fresh(QString{});
+    fresh.setConnectionString(db->connectionString());
+    EXPECT_THROW(fresh.open(), DbError);
+    EXPECT_FALSE(fresh.isOpen());
+    EXPECT_EQ(qgetenv(kTargetSessionAttrsVariable), QByteArrayLiteral("read-write"));
+
+    // The same server taking writes again: the next connection is made and writes.
+    dm->ADO_DB.exec(
+        QStringLiteral("alter role sys in database %1 reset default_transaction_read_only")
+            .arg(db->name()));
+    fresh.open();
+    fresh.exec(QStringLiteral("insert into public.t(id) values(1)"));
+    EXPECT_EQ(count(), 1);
+}
+
 TEST_F(DatabaseTest, NamedValuesAreWrittenInAsLiteralsAndNeverBecomeSql) {
     const QString evil = QStringLiteral("x'); delete from public.t; --");
     dm->ADO_DB.exec(QStringLiteral("insert into public.t(id, txt) values(:id, :txt)"),
