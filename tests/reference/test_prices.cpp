@@ -740,11 +740,9 @@ TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
     scripts.expect<TForm4>([&](TForm4& f) {
         test::click(f, "Button5");
         const auto texts = messages.takeTexts();
-        ASSERT_EQ(texts.size(), 3u);
-        EXPECT_EQ(texts[0], QStringLiteral("Невозможно открыть Microsoft Excel."));
-        EXPECT_EQ(texts[1], QStringLiteral("Ошибка открытия файла Microsoft Excel."));
-        EXPECT_EQ(texts[2],
-                  QStringLiteral("Файл сохранён: ") + QDir::toNativeSeparators(secondFile(opened)));
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0], QStringLiteral("Невозможно открыть Microsoft Excel.\nФайл сохранён: ") +
+                                QDir::toNativeSeparators(secondFile(opened)));
         test::click(f, "Button4");
     });
     prices().run(nullptr, TForm4::kListMode);
