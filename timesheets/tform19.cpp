@@ -64,7 +64,8 @@ TForm19::TForm19(Forms& forms, QWidget* parent)
                 return timesheets::hoursCellStyle(timesheets::dayColumn(shown_, day),
                                                   v.toLongLong(), background);
             });
-        g->setMinimumSize(g->contentWidth(), 380);
+        // As wide as its columns need (within the screen), the window with it.
+        g->setMinimumHeight(380);
         auto* l = new QVBoxLayout(page);
         l->addWidget(g, 1);
         if (k == 0) {

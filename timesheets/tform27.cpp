@@ -5,8 +5,10 @@
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/datamodule.h"
+#include "data/numbers.h"
 #include "reports/exportrun.h"
 #include "timesheets/sheetparts.h"
 #include "ui/wire.h"
@@ -76,7 +78,8 @@ TForm27::TForm27(Forms& forms, QWidget* parent)
                 return CellStyle{QColor(Qt::red), std::nullopt, std::nullopt};
             return std::nullopt;
         });
-    DBGrid->setMinimumSize(DBGrid->contentWidth() + 120, 420);
+    // As wide as its columns need (within the screen), the window with it.
+    DBGrid->setMinimumHeight(420);
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->addItems(timesheets::kMonthNames);
@@ -201,7 +204,7 @@ void TForm27::showTotals() {
                                                    {&price8, price8Value},
                                                    {&all_price, allPriceValue}};
     for (const auto& [q, label] : totals)
-        label->setText(displayValue(q->value(QStringLiteral("price"))));
+        label->setText(displayValue(q->value(QStringLiteral("price")), systemDecimalMark(), true));
 }
 
 void TForm27::layoutDayColumns() {
@@ -212,10 +215,14 @@ void TForm27::layoutDayColumns() {
         if (beyond)
             ++hidden;
         else
-            DBGrid->setColumnWidth(kFirstDayColumn + d - 1, kDayWidth);
+            DBGrid->setColumnWidth(
+                kFirstDayColumn + d - 1,
+                std::max(kDayWidth, columnContentWidth(DBGrid, kFirstDayColumn + d - 1)));
     }
-    DBGrid->setColumnWidth(kNameColumn,
-                           timesheets::variantInfo(variant()).nameWidth + kDayWidth * hidden);
+    // The hidden days' room goes to the names; a longer name widens the column further.
+    DBGrid->setColumnWidth(
+        kNameColumn, std::max(timesheets::variantInfo(variant()).nameWidth + kDayWidth * hidden,
+                              columnContentWidth(DBGrid, kNameColumn)));
     titles_->viewport()->update();
     DBGrid->viewport()->update();
 }
