@@ -194,10 +194,18 @@ void TForm19::Button5Click() {
 void TForm19::Button1Click() {
     const Month m = month();
     closeShiftQueries();
-    timesheets::runWithProgress(this, PB, 0, [&](const timesheets::Progress& progress) {
-        timesheets::rebuildShiftHours(forms_.DataModule6->ADO_DB, m, progress);
-        openShiftQueries();
-    });
+    try {
+        timesheets::runWithProgress(this, PB, 0, [&](const timesheets::Progress& progress) {
+            timesheets::rebuildShiftHours(forms_.DataModule6->ADO_DB, m, progress);
+            openShiftQueries();
+        });
+    } catch (...) {
+        // A rebuild cut off changed nothing: the month's rows are shown again (on a new
+        // connection when the old one was lost) before the user hears of the failure.
+        for (int s = 1; s <= 3; ++s)
+            timesheets::reopenAfterFailure(shiftQuery(s));
+        throw;
+    }
 }
 
 void TForm19::Button2Click() {

@@ -237,10 +237,17 @@ void TForm27::Button3Click() {
     const Month m = month();
     Dataset& q = currentQuery();
     q.close();
-    timesheets::runWithProgress(this, PB, 1, [&](const timesheets::Progress& progress) {
-        timesheets::rebuildTimePaidHours(forms_.DataModule6->ADO_DB, m, progress);
-        q.open();
-    });
+    try {
+        timesheets::runWithProgress(this, PB, 1, [&](const timesheets::Progress& progress) {
+            timesheets::rebuildTimePaidHours(forms_.DataModule6->ADO_DB, m, progress);
+            q.open();
+        });
+    } catch (...) {
+        // A rebuild cut off changed nothing: the month's rows are shown again (on a new
+        // connection when the old one was lost) before the user hears of the failure.
+        timesheets::reopenAfterFailure(q);
+        throw;
+    }
 }
 
 void TForm27::Button2Click() {

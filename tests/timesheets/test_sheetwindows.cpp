@@ -1,5 +1,6 @@
 // The timesheet windows as the user sees them: the grid of the timesheets by nomenclature group
-// within the screen with its group column hidden.
+// within the screen with its group column hidden, and the month's rows shown again after a
+// rebuild that a lost connection cut off.
 #include <gtest/gtest.h>
 
 #include <QScreen>
@@ -47,6 +48,18 @@ protected:
     int hoursRows() {
         return scalar(QStringLiteral("select count(*) from accounts_dep.h_tabel")).toInt();
     }
+    // Ends the client's server session at the first moment the user interface is updated, that
+    // is from within the rebuild, after its first step and before the rows are written anew.
+    void killSessionDuringTheRebuild() {
+        const qlonglong pid =
+            dm->ADO_DB.scalar(QStringLiteral("select pg_backend_pid()")).toLongLong();
+        QTimer::singleShot(0, [this, pid] {
+            ++kills;
+            otherConnection()->scalar(
+                QStringLiteral("select pg_terminate_backend(%1, 5000)").arg(pid));
+        });
+    }
+    int kills = 0;
     QDate today{2026, 6, 17};
 };
 
@@ -81,6 +94,58 @@ TEST_F(SheetWindowsTest, TheTimesheetsByGroupFitTheScreenWithTheGroupColumnHidde
         });
         f.run(nullptr, kind);
     }
+}
+
+// A rebuild whose connection is lost half way changes nothing, and the grid shows the month's
+// rows again at once instead of staying empty until "Обновить".
+TEST_F(SheetWindowsTest, AfterARebuildCutOffTheHoursTimesheetShowsTheMonthAgain) {
+    record(11, 1, {2026, 6, 1}, 8);
+    record(12, 1, {2026, 6, 2}, 4);
+    record(12, 2, {2026, 6, 3}, 6);
+    timesheets::rebuildShiftHours(dm->ADO_DB, {6, 2026});
+    const int rows = hoursRows();
+    ASSERT_EQ(rows, 3);
+    scripts.expect<TForm19>([&](TForm19& w) {
+        auto* shift1 = child<QTableView>(w, "DBGrid1");
+        auto* shift2 = child<QTableView>(w, "DBGrid2");
+        ASSERT_EQ(shift1->model()->rowCount(), 2);
+        ASSERT_EQ(shift2->model()->rowCount(), 1);
+        killSessionDuringTheRebuild();
+        click(w, "Button1");  // "Перестроить"
+        EXPECT_EQ(kills, 1);
+        EXPECT_EQ(messages.takeTexts(), std::vector<QString>{kConnectionLostMessage});
+        EXPECT_TRUE(w.isEnabled());
+        EXPECT_EQ(shift1->model()->rowCount(), 2);
+        EXPECT_EQ(shift2->model()->rowCount(), 1);
+        EXPECT_EQ(shift1->model()->index(0, 0).data().toString(),
+                  QStringLiteral("Акимов Андрей Андреевич"));
+        click(w, "Button4");
+    });
+    forms().Form19->run(nullptr, {2026, 6, 17});
+    EXPECT_EQ(hoursRows(), rows);
+}
+
+TEST_F(SheetWindowsTest, AfterARebuildCutOffTheTimesheetByPeopleShowsTheMonthAgain) {
+    work(11, 7777, 501, 0, {2026, 6, 3}, 2, 100);
+    work(12, 7777, 501, 1, {2026, 6, 4}, 3, 200);
+    timesheets::rebuildTimePaidHours(dm->ADO_DB, {6, 2026});
+    const int rows = hoursRows();
+    ASSERT_EQ(rows, 2);
+    TForm27& f = *forms().Form27;
+    f.today = [this] { return today; };
+    scripts.expect<TForm27>([&](TForm27& w) {
+        auto* grid = child<QTableView>(w, "DBGrid");
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        killSessionDuringTheRebuild();
+        click(w, "Button3");  // "Перестроить"
+        EXPECT_EQ(kills, 1);
+        EXPECT_EQ(messages.takeTexts(), std::vector<QString>{kConnectionLostMessage});
+        EXPECT_TRUE(w.currentQuery().isOpen());
+        EXPECT_EQ(grid->model()->rowCount(), 2);
+        click(w, "Button1");
+    });
+    f.run(nullptr, timesheets::kMaintenance);
+    EXPECT_EQ(hoursRows(), rows);
 }
 
 }  // namespace
