@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSet>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -225,7 +224,45 @@ int gridContentWidth(const QTableView* grid) {
     return w;
 }
 
-int columnContentWidth(const QTableView* grid, int column) {
+namespace {
+
+// The widths of the characters of one font, each looked up once: a text's width is the sum of
+// its characters' (pairs drawn closer together only make it narrower), which is far cheaper
+// than laying the text out, and a grid may have thousands of rows.
+class CharWidths {
+public:
+    explicit CharWidths(const QFont& font) : metrics_(font) { known_.fill(-1); }
+    int of(const QString& text) {
+        int w = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= known_.size())
+                return metrics_.horizontalAdvance(text);
+            int& k = known_[u];
+            if (k < 0)
+                k = metrics_.horizontalAdvance(c);
+            w += k;
+        }
+        return w;
+    }
+
+private:
+    QFontMetrics metrics_;
+    std::array<int, 0x500> known_;  // Latin and Cyrillic
+};
+
+struct GridFonts {
+    explicit GridFonts(const QTableView* grid)
+        : normal(grid->font()), bold([grid] {
+              QFont f = grid->font();
+              f.setBold(true);
+              return f;
+          }()) {}
+    CharWidths normal;
+    CharWidths bold;
+};
+
+int contentWidth(const QTableView* grid, int column, GridFonts& fonts) {
     const QAbstractItemModel* model = grid->model();
     if (!model || column < 0 || column >= model->columnCount())
         return 0;
@@ -234,39 +271,38 @@ int columnContentWidth(const QTableView* grid, int column) {
     // A cell's text has the item margins on both sides and the grid line beside it.
     const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
     const int pad = 2 * margin + 2;
-    QFont boldFont = grid->font();
-    boldFont.setBold(true);
-    const QFontMetrics normal(grid->font()), bold(boldFont);
-    // A text of n characters is never wider than n of the widest character: only the texts
-    // that might not fit are measured (a grid may have thousands of rows).
-    // A text met before (the same name on many rows) is not measured again either.
-    const int widest = std::max(normal.maxWidth(), bold.maxWidth());
-    QSet<QString> measured[2];
     const int rows = model->rowCount();
     for (int r = 0; r < rows; ++r) {
         if (grid->columnSpan(r, column) > 1)
             continue;
         const QModelIndex i = model->index(r, column);
         const QString text = i.data(Qt::DisplayRole).toString();
-        if (text.size() * widest + pad <= need)
+        // Its width in bold is the most it can need; the cell's font is asked only when that
+        // is more than the column has.
+        const int boldWidth = fonts.bold.of(text) + pad;
+        if (boldWidth <= need)
             continue;
         const QVariant font = i.data(Qt::FontRole);
         const bool isBold = font.isValid() && font.value<QFont>().bold();
-        QSet<QString>& seen = measured[isBold ? 1 : 0];
-        if (seen.contains(text))
-            continue;
-        seen.insert(text);
-        need = std::max(need, (isBold ? bold : normal).horizontalAdvance(text) + pad);
+        need = std::max(need, isBold ? boldWidth : fonts.normal.of(text) + pad);
     }
     return need;
+}
+
+}  // namespace
+
+int columnContentWidth(const QTableView* grid, int column) {
+    GridFonts fonts(grid);
+    return contentWidth(grid, column, fonts);
 }
 
 void growColumnsToContent(QTableView* grid) {
     if (!grid->model())
         return;
+    GridFonts fonts(grid);
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         if (!grid->isColumnHidden(c)) {
-            const int need = columnContentWidth(grid, c);
+            const int need = contentWidth(grid, c, fonts);
             if (need > grid->columnWidth(c))
                 grid->setColumnWidth(c, need);
         }
