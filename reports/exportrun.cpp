@@ -113,9 +113,8 @@ void tell(const SpreadsheetError& e) {
             msg::error(spreadsheetErrorText(e), spreadsheetErrorCaption(e));
             return;
         case SpreadsheetError::Kind::CannotOpen:
-            msg::error(kCannotStartExcel);
-            msg::error(kCannotOpenWorkbook);
-            msg::info(spreadsheetErrorText(e), spreadsheetErrorCaption(e));
+            // One box: the workbook is saved, only no program could show it.
+            msg::error(spreadsheetErrorText(e), spreadsheetErrorCaption(e));
             return;
         case SpreadsheetError::Kind::CannotSave:
             msg::showException(spreadsheetErrorText(e));
@@ -141,7 +140,8 @@ QString spreadsheetErrorText(const SpreadsheetError& e) {
                 .arg(e.column())
                 .arg(e.row());
         case SpreadsheetError::Kind::CannotOpen:
-            return QStringLiteral("Файл сохранён: ") + QDir::toNativeSeparators(e.where());
+            return kCannotStartExcel + QStringLiteral("\nФайл сохранён: ") +
+                   QDir::toNativeSeparators(e.where());
         case SpreadsheetError::Kind::CannotSave:
             return QStringLiteral("Не удалось сохранить книгу в папке ") +
                    QDir::toNativeSeparators(e.where()) +
@@ -156,9 +156,8 @@ QString spreadsheetErrorCaption(const SpreadsheetError& e) {
             return QStringLiteral("Ошибочный номер листа Microsoft Excel");
         case SpreadsheetError::Kind::CellFailed:
             return QStringLiteral("Ошибка Microsoft Excel");
-        case SpreadsheetError::Kind::CannotOpen:
-            return QStringLiteral("Excel");
         case SpreadsheetError::Kind::CannotStart:
+        case SpreadsheetError::Kind::CannotOpen:
         case SpreadsheetError::Kind::CannotSave:
             break;
     }

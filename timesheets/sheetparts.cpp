@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QSignalBlocker>
 
+#include "data/database.h"
+
 namespace korvet::timesheets {
 
 void fillMonthPicker(QComboBox* month, QComboBox* year, Dataset& years, const QDate& now) {
@@ -28,6 +30,19 @@ void appendDayColumns(std::vector<ColumnDef>& c, int dayWidth) {
         {QStringLiteral("i_time"), QStringLiteral("Итого (ч.)"), Qt::AlignCenter, true, 70});
     c.push_back(
         {QStringLiteral("average_price"), QStringLiteral("Час (р.)"), Qt::AlignCenter, true, 60});
+}
+
+void reopenAfterFailure(Dataset& q) {
+    q.close();
+    try {
+        try {
+            q.open();
+        } catch (const ConnectionLost&) {
+            q.open();
+        }
+    } catch (const DbError&) {
+        q.close();
+    }
 }
 
 void runWithProgress(QWidget* window, QProgressBar* bar, int first,

@@ -20,6 +20,11 @@ void fillMonthPicker(QComboBox* month, QComboBox* year, Dataset& years, const QD
 // The 31 day columns and the three totals of a timesheet grid, appended to `columns`.
 void appendDayColumns(std::vector<ColumnDef>& columns, int dayWidth);
 
+// Opens a query again after a failed rebuild, once more when the first attempt finds the
+// connection lost (the next statement opens a new one); a query that still cannot be read stays
+// closed, and the rebuild's own error is what the user hears.
+void reopenAfterFailure(Dataset& q);
+
 // Runs `work` with `window` disabled and `bar` counting its steps from `first`; the window
 // comes back whatever happens.
 void runWithProgress(QWidget* window, QProgressBar* bar, int first,

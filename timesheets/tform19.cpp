@@ -64,7 +64,8 @@ TForm19::TForm19(Forms& forms, QWidget* parent)
                 return timesheets::hoursCellStyle(timesheets::dayColumn(shown_, day),
                                                   v.toLongLong(), background);
             });
-        g->setMinimumSize(g->contentWidth(), 380);
+        // As wide as its columns need (within the screen), the window with it.
+        g->setMinimumHeight(380);
         auto* l = new QVBoxLayout(page);
         l->addWidget(g, 1);
         if (k == 0) {
@@ -193,10 +194,18 @@ void TForm19::Button5Click() {
 void TForm19::Button1Click() {
     const Month m = month();
     closeShiftQueries();
-    timesheets::runWithProgress(this, PB, 0, [&](const timesheets::Progress& progress) {
-        timesheets::rebuildShiftHours(forms_.DataModule6->ADO_DB, m, progress);
-        openShiftQueries();
-    });
+    try {
+        timesheets::runWithProgress(this, PB, 0, [&](const timesheets::Progress& progress) {
+            timesheets::rebuildShiftHours(forms_.DataModule6->ADO_DB, m, progress);
+            openShiftQueries();
+        });
+    } catch (...) {
+        // A rebuild cut off changed nothing: the month's rows are shown again (on a new
+        // connection when the old one was lost) before the user hears of the failure.
+        for (int s = 1; s <= 3; ++s)
+            timesheets::reopenAfterFailure(shiftQuery(s));
+        throw;
+    }
 }
 
 void TForm19::Button2Click() {

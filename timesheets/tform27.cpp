@@ -5,8 +5,10 @@
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/datamodule.h"
+#include "data/numbers.h"
 #include "reports/exportrun.h"
 #include "timesheets/sheetparts.h"
 #include "ui/messages.h"
@@ -77,7 +79,8 @@ TForm27::TForm27(Forms& forms, QWidget* parent)
                 return CellStyle{QColor(Qt::red), std::nullopt, std::nullopt};
             return std::nullopt;
         });
-    DBGrid->setMinimumSize(DBGrid->contentWidth() + 120, 420);
+    // As wide as its columns need (within the screen), the window with it.
+    DBGrid->setMinimumHeight(420);
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->addItems(timesheets::kMonthNames);
@@ -207,7 +210,7 @@ void TForm27::showTotals() {
                                                    {&price8, price8Value},
                                                    {&all_price, allPriceValue}};
     for (const auto& [q, label] : totals)
-        label->setText(displayValue(q->value(QStringLiteral("price"))));
+        label->setText(displayValue(q->value(QStringLiteral("price")), systemDecimalMark(), true));
 }
 
 void TForm27::layoutDayColumns() {
@@ -218,10 +221,14 @@ void TForm27::layoutDayColumns() {
         if (beyond)
             ++hidden;
         else
-            DBGrid->setColumnWidth(kFirstDayColumn + d - 1, kDayWidth);
+            DBGrid->setColumnWidth(
+                kFirstDayColumn + d - 1,
+                std::max(kDayWidth, columnContentWidth(DBGrid, kFirstDayColumn + d - 1)));
     }
-    DBGrid->setColumnWidth(kNameColumn,
-                           timesheets::variantInfo(variant()).nameWidth + kDayWidth * hidden);
+    // The hidden days' room goes to the names; a longer name widens the column further.
+    DBGrid->setColumnWidth(
+        kNameColumn, std::max(timesheets::variantInfo(variant()).nameWidth + kDayWidth * hidden,
+                              columnContentWidth(DBGrid, kNameColumn)));
     titles_->viewport()->update();
     DBGrid->viewport()->update();
 }
@@ -236,10 +243,17 @@ void TForm27::Button3Click() {
     const Month m = month();
     Dataset& q = currentQuery();
     q.close();
-    timesheets::runWithProgress(this, PB, 1, [&](const timesheets::Progress& progress) {
-        timesheets::rebuildTimePaidHours(forms_.DataModule6->ADO_DB, m, progress);
-        timesheets::openMonth(q, m);
-    });
+    try {
+        timesheets::runWithProgress(this, PB, 1, [&](const timesheets::Progress& progress) {
+            timesheets::rebuildTimePaidHours(forms_.DataModule6->ADO_DB, m, progress);
+            timesheets::openMonth(q, m);
+        });
+    } catch (...) {
+        // A rebuild cut off changed nothing: the month's rows are shown again (on a new
+        // connection when the old one was lost) before the user hears of the failure.
+        timesheets::reopenAfterFailure(q);
+        throw;
+    }
 }
 
 void TForm27::Button2Click() {

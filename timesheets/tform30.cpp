@@ -19,7 +19,8 @@ TForm30::TForm30(Forms& forms, QWidget* parent)
          QStringLiteral("fio"),
          QStringLiteral("ИТОГО:"),
          {QStringLiteral("sum_all"), QStringLiteral("sum_all_12")}});
-    grid()->setMinimumSize(grid()->contentWidth(), 420);
+    // As wide as its columns need (within the screen), the window with it.
+    grid()->setMinimumHeight(420);
     buildLayout();
 }
 

@@ -1,5 +1,7 @@
 #include "timesheets/tform31.h"
 
+#include <algorithm>
+
 #include "data/datamodule.h"
 #include "timesheets/sheetparts.h"
 
@@ -28,11 +30,13 @@ TForm31::TForm31(Forms& forms, QWidget* parent)
       H_Tabel_7777(&forms.DataModule6->ADO_DB, timesheets::nomenclatureSql(7777)),
       H_Tabel_7778(&forms.DataModule6->ADO_DB, timesheets::nomenclatureSql(7778)) {
     Tag = 7777;
+    // The coloured titles first: a header put in later would forget the hidden group column
+    // and the widths of the columns.
+    titles_ = installColoredTitles(grid());
     grid()->setup(nomenclatureColumns(), {QStringLiteral("s_nom"),
                                           QStringLiteral("fio"),
                                           QStringLiteral("ИТОГО:"),
                                           {QStringLiteral("f_price")}});
-    titles_ = installColoredTitles(grid());
     titles_->setTitleColor([this](int section) -> std::optional<QColor> {
         const int day = section - kFirstDayColumn + 1;
         if (day < 1 || day > 31)
@@ -55,7 +59,8 @@ TForm31::TForm31(Forms& forms, QWidget* parent)
             }
             return std::nullopt;
         });
-    grid()->setMinimumSize(grid()->contentWidth(), 420);
+    // As wide as its columns need (within the screen), the window with it.
+    grid()->setMinimumHeight(420);
     buildLayout();
 }
 
@@ -66,7 +71,7 @@ Dataset& TForm31::currentQuery() {
 void TForm31::run(Form* from, int kind) {
     Tag = kind == 7778 ? 7778 : 7777;
     setWindowTitle(timesheets::nomenclatureVariant(Tag).caption);
-    grid()->setColumnWidth(kNightColumn, 50);
+    grid()->setColumnWidth(kNightColumn, std::max(50, columnContentWidth(grid(), kNightColumn)));
     open(from);
 }
 

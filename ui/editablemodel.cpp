@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "data/numbers.h"
 #include "ui/grid.h"
 #include "ui/messages.h"
 
@@ -70,7 +71,8 @@ QVariant EditableModel::data(const QModelIndex& index, int role) const {
             if (fresh && !(current_ == index.row() && modified()))
                 return QString();
             const QVariant v = value(index.row(), col.field);
-            return col.display ? col.display(v) : displayValue(v);
+            return col.display ? col.display(v)
+                               : displayValue(v, systemDecimalMark(), isMoneyField(col.field));
         }
         case Qt::EditRole: {
             if (fresh && !edits_.contains(col.field))
@@ -78,7 +80,8 @@ QVariant EditableModel::data(const QModelIndex& index, int role) const {
             const QVariant v = value(index.row(), col.field);
             if (col.editText)
                 return col.editText(v);
-            return col.display ? col.display(v) : displayValue(v);
+            return col.display ? col.display(v)
+                               : displayValue(v, systemDecimalMark(), isMoneyField(col.field));
         }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -278,6 +281,9 @@ void EditGrid::setEditableModel(EditableModel* model) {
     h->setFont(bold);
     for (int c = 0; c < model->columnCount(); ++c)
         setColumnWidth(c, model->columns()[size_t(c)].width);
+    // The widths set are the least: a column grows to show its title and cells whole.
+    growColumnsToContent(this);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { growColumnsToContent(this); });
     h->setStretchLastSection(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setFixedWidth(24);

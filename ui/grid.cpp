@@ -1,12 +1,17 @@
 #include "ui/grid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 
 #include "data/numbers.h"
 
@@ -64,9 +69,54 @@ QString integerText(T value) {
 
 }  // namespace
 
+bool isMoneyField(const QString& field) {
+    static const QStringList money = {
+        QStringLiteral("summa"),         QStringLiteral("summ"),
+        QStringLiteral("f_price"),       QStringLiteral("f_price_nom"),
+        QStringLiteral("average_price"), QStringLiteral("price"),
+        QStringLiteral("cena"),          QStringLiteral("sum_all"),
+        QStringLiteral("sum_all_12"),    QStringLiteral("f_count"),
+        QStringLiteral("f_summ"),
+    };
+    return money.contains(field, Qt::CaseInsensitive);
+}
+
+bool showsMoney(const ColumnDef& column) {
+    switch (column.numbers) {
+        case NumberLook::Money:
+            return true;
+        case NumberLook::General:
+            return false;
+        case NumberLook::Auto:
+            break;
+    }
+    return isMoneyField(column.field);
+}
+
+QString formatMoney(double value, QChar decimalMark) {
+    if (!std::isfinite(value))
+        return formatGeneral(value, decimalMark);
+    QString text = formatGeneral(value, decimalMark);
+    if (text.contains(QLatin1Char('e'))) {
+        // Too large or too small for the general form without an exponent.
+        text = QString::number(value, 'f', 2);
+        if (decimalMark != QLatin1Char('.'))
+            text.replace(QLatin1Char('.'), decimalMark);
+        return text;
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    const qsizetype mark = text.indexOf(decimalMark);
+    if (mark < 0)
+        return text + decimalMark + QStringLiteral("00");
+    if (text.size() - mark - 1 < 2)
+        text += QLatin1Char('0');
+    return text;
+}
+
 namespace {
 
-QString displayText(const QVariant& v, const QChar* decimalMark) {
+QString displayText(const QVariant& v, const QChar* decimalMark, bool money = false) {
     if (v.isNull())
         return {};
     switch (v.typeId()) {
@@ -88,11 +138,13 @@ QString displayText(const QVariant& v, const QChar* decimalMark) {
             return dateTimeText(dt.date(), t == QTime(0, 0) ? nullptr : &t);
         }
         case QMetaType::Double:
-            return formatGeneral(*static_cast<const double*>(v.constData()),
-                                 decimalMark ? *decimalMark : systemDecimalMark());
-        case QMetaType::Float:
-            return formatGeneral(double(*static_cast<const float*>(v.constData())),
-                                 decimalMark ? *decimalMark : systemDecimalMark());
+        case QMetaType::Float: {
+            const double d = v.typeId() == QMetaType::Double
+                                 ? *static_cast<const double*>(v.constData())
+                                 : double(*static_cast<const float*>(v.constData()));
+            const QChar mark = decimalMark ? *decimalMark : systemDecimalMark();
+            return money ? formatMoney(d, mark) : formatGeneral(d, mark);
+        }
         default:
             return v.toString();
     }
@@ -106,6 +158,10 @@ QString displayValue(const QVariant& v) {
 
 QString displayValue(const QVariant& v, QChar decimalMark) {
     return displayText(v, &decimalMark);
+}
+
+QString displayValue(const QVariant& v, QChar decimalMark, bool money) {
+    return displayText(v, &decimalMark, money);
 }
 
 QVariant cellStyleData(const CellStyle& style, int role) {
@@ -154,6 +210,8 @@ void applyColumnDefs(QTableView* grid, const std::vector<ColumnDef>& columns) {
         grid->setColumnHidden(c, !columns[size_t(c)].visible);
         if (columns[size_t(c)].width > 0)
             grid->setColumnWidth(c, columns[size_t(c)].width);
+        else if (columns[size_t(c)].visible)
+            grid->setColumnWidth(c, columnContentWidth(grid, c));
     }
 }
 
@@ -164,6 +222,99 @@ int gridContentWidth(const QTableView* grid) {
         if (!grid->isColumnHidden(c))
             w += grid->columnWidth(c);
     return w;
+}
+
+namespace {
+
+// The widths of the characters of one font, each looked up once: a text's width is the sum of
+// its characters' (pairs drawn closer together only make it narrower), which is far cheaper
+// than laying the text out, and a grid may have thousands of rows.
+class CharWidths {
+public:
+    explicit CharWidths(const QFont& font) : metrics_(font) { known_.fill(-1); }
+    int of(const QString& text) {
+        int w = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= known_.size())
+                return metrics_.horizontalAdvance(text);
+            int& k = known_[u];
+            if (k < 0)
+                k = metrics_.horizontalAdvance(c);
+            w += k;
+        }
+        return w;
+    }
+
+private:
+    QFontMetrics metrics_;
+    std::array<int, 0x500> known_;  // Latin and Cyrillic
+};
+
+struct GridFonts {
+    explicit GridFonts(const QTableView* grid)
+        : normal(grid->font()), bold([grid] {
+              QFont f = grid->font();
+              f.setBold(true);
+              return f;
+          }()) {}
+    CharWidths normal;
+    CharWidths bold;
+};
+
+int contentWidth(const QTableView* grid, int column, GridFonts& fonts) {
+    const QAbstractItemModel* model = grid->model();
+    if (!model || column < 0 || column >= model->columnCount())
+        return 0;
+    // The title as the header draws it (bold, with the header's margins).
+    int need = grid->horizontalHeader()->sectionSizeHint(column);
+    // A cell's text has the item margins on both sides and the grid line beside it.
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const int pad = 2 * margin + 2;
+    const int rows = model->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        if (grid->columnSpan(r, column) > 1)
+            continue;
+        const QModelIndex i = model->index(r, column);
+        const QString text = i.data(Qt::DisplayRole).toString();
+        // Its width in bold is the most it can need; the cell's font is asked only when that
+        // is more than the column has.
+        const int boldWidth = fonts.bold.of(text) + pad;
+        if (boldWidth <= need)
+            continue;
+        const QVariant font = i.data(Qt::FontRole);
+        const bool isBold = font.isValid() && font.value<QFont>().bold();
+        need = std::max(need, isBold ? boldWidth : fonts.normal.of(text) + pad);
+    }
+    return need;
+}
+
+}  // namespace
+
+int columnContentWidth(const QTableView* grid, int column) {
+    GridFonts fonts(grid);
+    return contentWidth(grid, column, fonts);
+}
+
+void growColumnsToContent(QTableView* grid) {
+    if (!grid->model())
+        return;
+    GridFonts fonts(grid);
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c)) {
+            const int need = contentWidth(grid, c, fonts);
+            if (need > grid->columnWidth(c))
+                grid->setColumnWidth(c, need);
+        }
+}
+
+int gridWidthHint(const QTableView* grid) {
+    const int content = gridContentWidth(grid);
+    const QScreen* screen = grid->screen();
+    if (!screen)
+        return content;
+    // Room for the window's frame and margins beside the grid.
+    return std::min(content, screen->availableGeometry().width() - 48);
 }
 
 namespace {
@@ -214,6 +365,9 @@ void DatasetModel::onReset() {
 void DatasetModel::loadState() {
     decimalMark_ = systemDecimalMark();
     fieldOfColumn_.assign(columns_.size(), -1);
+    moneyColumn_.assign(columns_.size(), 0);
+    for (size_t c = 0; c < columns_.size(); ++c)
+        moneyColumn_[c] = showsMoney(columns_[c]);
     if (ds_)
         for (size_t c = 0; c < columns_.size(); ++c)
             fieldOfColumn_[c] = ds_->fieldIndex(columns_[c].field);
@@ -232,7 +386,8 @@ int DatasetModel::columnCount(const QModelIndex& parent) const {
 QString DatasetModel::displayText(int row, int column) const {
     if (!ds_ || column < 0 || column >= int(columns_.size()))
         return {};
-    return displayValue(ds_->cell(row, fieldOfColumn_[size_t(column)]), decimalMark_);
+    return displayValue(ds_->cell(row, fieldOfColumn_[size_t(column)]), decimalMark_,
+                        moneyColumn_[size_t(column)]);
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
@@ -243,7 +398,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     const QVariant& v = ds_->cell(index.row(), f);
     switch (role) {
         case Qt::DisplayRole:
-            return displayValue(v, decimalMark_);
+            return displayValue(v, decimalMark_, moneyColumn_[size_t(index.column())]);
         case Qt::TextAlignmentRole: {
             Qt::Alignment a = col.alignment;
             if (!a)
@@ -292,6 +447,7 @@ void DbGrid::setColumns(std::vector<ColumnDef> columns) {
     if (Dataset* ds = model_->dataset())
         syncFromDataset(ds->currentRow());
     applyColumnSettings();
+    afterReset();
 }
 
 void DbGrid::applyColumnSettings() {
@@ -306,11 +462,23 @@ void DbGrid::setDataset(Dataset* ds) {
     model_->setDataset(ds);
     if (ds) {
         dsConn_ = connect(ds, &Dataset::currentChanged, this, &DbGrid::syncFromDataset);
-        dsResetConn_ =
-            connect(ds, &Dataset::reset, this, [this, ds] { syncFromDataset(ds->currentRow()); });
+        dsResetConn_ = connect(ds, &Dataset::reset, this, [this, ds] {
+            syncFromDataset(ds->currentRow());
+            afterReset();
+        });
         syncFromDataset(ds->currentRow());
     }
     applyColumnSettings();
+    afterReset();
+}
+
+void DbGrid::afterReset() {
+    fitColumns();
+    updateGeometry();
+}
+
+QSize DbGrid::sizeHint() const {
+    return {gridWidthHint(this), QTableView::sizeHint().height()};
 }
 
 Dataset* DbGrid::dataset() const {
@@ -334,10 +502,7 @@ void DbGrid::syncFromDataset(int row) {
 }
 
 void DbGrid::fitColumns() {
-    const auto& cols = model_->columns();
-    for (int c = 0; c < int(cols.size()); ++c)
-        if (cols[c].visible && cols[c].width <= 0)
-            resizeColumnToContents(c);
+    growColumnsToContent(this);
 }
 
 int DbGrid::contentWidth() const {

@@ -13,14 +13,31 @@
 
 namespace korvet {
 
+// How a column shows its numbers.
+enum class NumberLook {
+    Auto,     // money where the field holds money (isMoneyField), the general format elsewhere
+    General,  // up to 15 significant digits, no trailing zeros: hours stay whole numbers
+    Money,    // two decimals at least: 3000,00 and 21009,90 (a price with more keeps them)
+};
+
 // One grid column: the dataset field it shows and how.
 struct ColumnDef {
     QString field;
     QString title;
     Qt::Alignment alignment = {};  // none: numbers right, everything else left
     bool visible = true;
-    int width = 0;  // pixels; 0 sizes the column to its content
+    // Pixels at least: the column grows to show its title and each of its cells whole.
+    int width = 0;
+    NumberLook numbers = NumberLook::Auto;
 };
+
+// The fields that hold money wherever a grid shows them: sums, prices and rates in roubles.
+bool isMoneyField(const QString& field);
+// Whether a column shows its numbers as money.
+bool showsMoney(const ColumnDef& column);
+// Money as windows show it: two decimals at least (3000,00; 21009,90; a piece price of 1,2345
+// keeps its four), with the given decimal mark.
+QString formatMoney(double value, QChar decimalMark);
 
 // How one cell is drawn when it differs from the normal look.
 struct CellStyle {
@@ -43,6 +60,15 @@ void setupGridLook(QTableView* grid);
 void applyColumnDefs(QTableView* grid, const std::vector<ColumnDef>& columns);
 // The width that shows all visible columns of a grid with its row marker and scroll bar.
 int gridContentWidth(const QTableView* grid);
+// The width a column needs to show its bold title and the text of each of its cells whole
+// (a cell spanning several columns does not count).
+int columnContentWidth(const QTableView* grid, int column);
+// Widens the visible columns of a grid that are too narrow for their title or their cells;
+// none gets narrower.
+void growColumnsToContent(QTableView* grid);
+// The width a grid asks of its window: all its visible columns, but no wider than its screen
+// leaves room for (the grid then scrolls).
+int gridWidthHint(const QTableView* grid);
 
 // Table model over a dataset's visible rows with fixed column definitions.
 class DatasetModel : public QAbstractTableModel {
@@ -75,6 +101,7 @@ private:
     CellStyler styler_;
     QChar decimalMark_ = QLatin1Char('.');
     std::vector<int> fieldOfColumn_;
+    std::vector<char> moneyColumn_;
 };
 
 // How grids and date fields show a date.
@@ -84,6 +111,8 @@ inline const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 // the one given (a grid looks it up once for all its cells).
 QString displayValue(const QVariant& v);
 QString displayValue(const QVariant& v, QChar decimalMark);
+// The same, with money numbers (fractional ones) as formatMoney writes them.
+QString displayValue(const QVariant& v, QChar decimalMark, bool money);
 
 // A read-only data grid: whole rows selected, selection always shown, titles centred and bold.
 // Its selected row and the dataset's current row follow each other.
@@ -95,10 +124,13 @@ public:
     void setDataset(Dataset* ds);
     Dataset* dataset() const;
     DatasetModel* datasetModel() const { return model_; }
-    // Sizes the columns without a fixed width to their content.
+    // Widens the columns too narrow for their titles or cells (done whenever the rows are read
+    // again).
     void fitColumns();
     // Width the grid needs to show every visible column without a horizontal scroll bar.
     int contentWidth() const;
+    // As wide as the columns need, within the screen.
+    QSize sizeHint() const override;
     // A locked grid is read-only for the user: clicks neither move the row nor reach the
     // double-click, but the list still scrolls (a disabled grid would not).
     void setLocked(bool locked) { locked_ = locked; }
@@ -115,6 +147,7 @@ protected:
 private:
     void syncFromDataset(int row);
     void applyColumnSettings();
+    void afterReset();
     DatasetModel* model_ = nullptr;
     bool syncing_ = false;
     bool locked_ = false;

@@ -14,7 +14,10 @@ const QColor kGroupRowShade(230, 230, 230);
 }  // namespace
 
 GroupedModel::GroupedModel(std::vector<ColumnDef> columns, Grouping grouping, QObject* parent)
-    : QAbstractTableModel(parent), columns_(std::move(columns)), grouping_(std::move(grouping)) {}
+    : QAbstractTableModel(parent), columns_(std::move(columns)), grouping_(std::move(grouping)) {
+    for (const ColumnDef& c : columns_)
+        moneyColumn_.push_back(showsMoney(c));
+}
 
 void GroupedModel::load(const Dataset& ds) {
     beginResetModel();
@@ -115,12 +118,14 @@ QString GroupedModel::displayText(int row, int column) const {
             if (field == grouping_.footerTextField)
                 return grouping_.footerText;
             if (grouping_.sumFields.contains(field))
-                return formatNumber(groupSum(line.group, field));
+                return moneyColumn_[size_t(column)]
+                           ? formatMoney(groupSum(line.group, field), systemDecimalMark())
+                           : formatNumber(groupSum(line.group, field));
             return {};
         case RowKind::Data:
             break;
     }
-    return displayValue(value(line.row, field));
+    return displayValue(value(line.row, field), systemDecimalMark(), moneyColumn_[size_t(column)]);
 }
 
 int GroupedModel::rowCount(const QModelIndex& parent) const {
@@ -216,6 +221,8 @@ void GroupGrid::applySpans() {
 void GroupGrid::load(const Dataset& ds) {
     model_->load(ds);
     applySpans();
+    growColumnsToContent(this);
+    updateGeometry();
 }
 
 void GroupGrid::clear() {
@@ -225,6 +232,10 @@ void GroupGrid::clear() {
 
 int GroupGrid::contentWidth() const {
     return gridContentWidth(this);
+}
+
+QSize GroupGrid::sizeHint() const {
+    return {gridWidthHint(this), QTableView::sizeHint().height()};
 }
 
 }  // namespace korvet

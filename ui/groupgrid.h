@@ -78,6 +78,7 @@ private:
     std::vector<ColumnDef> columns_;
     Grouping grouping_;
     GroupCellStyler styler_;
+    std::vector<char> moneyColumn_;
     bool loaded_ = false;
     QStringList fields_;
     std::vector<std::vector<QVariant>> rows_;
@@ -104,6 +105,8 @@ public:
 
     // Width the grid needs to show every visible column without a horizontal scroll bar.
     int contentWidth() const;
+    // As wide as the columns need, within the screen.
+    QSize sizeHint() const override;
 
 private:
     void applyColumns();

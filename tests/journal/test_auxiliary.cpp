@@ -132,7 +132,7 @@ TEST_F(AuxiliaryTest, TheWorkedExampleBecomesARecordAtTheRateAndNewAnsweredYesSa
         ASSERT_EQ(dialog->person.recordCount(), 1);
         EXPECT_DOUBLE_EQ(dialog->person.asDouble(QStringLiteral("f_count")), 12.6);
         EXPECT_EQ(child<DbGrid>(dialog, "DBGrid1")->datasetModel()->displayText(0, 3),
-                  QStringLiteral("12,6"));
+                  QStringLiteral("12,60"));
         for (const char* name : {"DBGrid1", "CheckBox1", "Button5", "Button6", "Button7"})
             EXPECT_FALSE(enabled(name)) << name;
         EXPECT_FALSE(child<QCheckBox>(dialog, "CheckBox1")->isChecked());

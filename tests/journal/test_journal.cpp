@@ -89,7 +89,7 @@ TEST_F(JournalTest, ListsEveryRecordWithAnOkSetExceptTa) {
     EXPECT_EQ(cellData(0, QStringLiteral("fio"), Qt::DisplayRole).toString(),
               QStringLiteral("Иванов Иван Иванович"));
     EXPECT_EQ(cellData(0, QStringLiteral("summa"), Qt::DisplayRole).toString(),
-              QStringLiteral("2,5"));
+              QStringLiteral("2,50"));
     EXPECT_EQ(dm->Smena2.recordCount(), 1);
     EXPECT_EQ(dm->Smena1.param(QStringLiteral("data")).toDate(), kWednesday);
 }

@@ -23,6 +23,7 @@
 #include "tests/reference/test_lists_fixture.h"
 #include "tests/reports/workbook_reader.h"
 #include "ui/forms.h"
+#include "ui/grid.h"
 
 using namespace korvet;
 
@@ -131,7 +132,7 @@ TEST_F(PricesTest, TheListShowsTheLowestNormPriceAndTheNumberOfNorms) {
                                        QStringLiteral("Вид"), QStringLiteral("Нормы (шт.)")}));
         const int r = rowOf(priced);
         ASSERT_GE(r, 0);
-        EXPECT_EQ(shown(f, r, QStringLiteral("cena")), QStringLiteral("1,2"));
+        EXPECT_EQ(shown(f, r, QStringLiteral("cena")), QStringLiteral("1,20"));
         EXPECT_EQ(shown(f, r, QStringLiteral("norma")), QStringLiteral("2"));
         EXPECT_EQ(shown(f, r, QStringLiteral("marka")), QStringLiteral("Стол-1"));
         EXPECT_EQ(shown(f, r, QStringLiteral("s_caption")), QStringLiteral("Мебель"));
@@ -740,11 +741,9 @@ TEST_F(PricesTest, TheExportListsEveryOperationWithItsStoredPrice) {
     scripts.expect<TForm4>([&](TForm4& f) {
         test::click(f, "Button5");
         const auto texts = messages.takeTexts();
-        ASSERT_EQ(texts.size(), 3u);
-        EXPECT_EQ(texts[0], QStringLiteral("Невозможно открыть Microsoft Excel."));
-        EXPECT_EQ(texts[1], QStringLiteral("Ошибка открытия файла Microsoft Excel."));
-        EXPECT_EQ(texts[2],
-                  QStringLiteral("Файл сохранён: ") + QDir::toNativeSeparators(secondFile(opened)));
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0], QStringLiteral("Невозможно открыть Microsoft Excel.\nФайл сохранён: ") +
+                                QDir::toNativeSeparators(secondFile(opened)));
         test::click(f, "Button4");
     });
     prices().run(nullptr, TForm4::kListMode);
@@ -799,7 +798,8 @@ TEST_F(DemoPricesTest, AnAdministratorSetsANormPriceSeesTheLowestPriceAndExports
         EXPECT_EQ(q.recNo(), rec);
         EXPECT_EQ(q.asInt(QStringLiteral("id")), op);
         EXPECT_DOUBLE_EQ(q.asDouble(QStringLiteral("cena")), lowest);
-        EXPECT_EQ(shown(f, q.currentRow(), QStringLiteral("cena")), formatNumber(lowest));
+        EXPECT_EQ(shown(f, q.currentRow(), QStringLiteral("cena")),
+                  formatMoney(lowest, systemDecimalMark()));
         test::click(f, "Button5");
         test::click(f, "Button4");
     });

@@ -130,6 +130,7 @@ TEST_F(ExportRunTest, EachFailureOfTheWriterIsToldInItsOwnWords) {
         std::function<void(OpenedWorkbooks&)> arrange;
         std::function<ExportFill(OpenedWorkbooks&)> fill;
         bool shown;
+        size_t handedToProgram;  // workbooks handed to the program that opens them
         // "%path" stands for the saved file, "%folder" for the workbook folder.
         std::vector<Told> told;
     };
@@ -144,6 +145,7 @@ TEST_F(ExportRunTest, EachFailureOfTheWriterIsToldInItsOwnWords) {
          },
          cells([](SpreadsheetWriter&) { ADD_FAILURE() << "filled without a workbook"; }),
          false,
+         0,
          {{"Ошибка открытия файла Microsoft Excel.", "Ошибка", msg::Icon::Error}}},
         {"cells that cannot be written, told after the fill, which goes on",
          [](OpenedWorkbooks&) {},
@@ -153,17 +155,26 @@ TEST_F(ExportRunTest, EachFailureOfTheWriterIsToldInItsOwnWords) {
              w.WriteCell(1, 1, 1, QStringLiteral("после ошибки"));
          }),
          true,
+         1,
          {{"Ошибка при записи: лист 2, столбец 3, строка 2",
            "Ошибочный номер листа Microsoft Excel", msg::Icon::Error},
           {"Ошибка при записи: лист 1, столбец 3, строка 2", "Ошибка Microsoft Excel",
            msg::Icon::Error}}},
+        // One box, not a row of errors: the file is saved and the user learns where.
         {"no program opens the saved workbook",
          [](OpenedWorkbooks& o) { o.available = false; },
          cells([](SpreadsheetWriter& w) { w.WriteCell(1, 1, 1, QStringLiteral("Марка")); }),
          false,
-         {{"Невозможно открыть Microsoft Excel.", "Ошибка", msg::Icon::Error},
-          {"Ошибка открытия файла Microsoft Excel.", "Ошибка", msg::Icon::Error},
-          {"Файл сохранён: %path", "Excel", msg::Icon::Information}}},
+         0,
+         {{"Невозможно открыть Microsoft Excel.\nФайл сохранён: %path", "Ошибка",
+           msg::Icon::Error}}},
+        {"the program for workbooks fails to open the saved one",
+         [](OpenedWorkbooks& o) { o.opens = false; },
+         cells([](SpreadsheetWriter& w) { w.WriteCell(1, 1, 1, QStringLiteral("Марка")); }),
+         false,
+         1,
+         {{"Невозможно открыть Microsoft Excel.\nФайл сохранён: %path", "Ошибка",
+           msg::Icon::Error}}},
         {"the workbook cannot be saved",
          [](OpenedWorkbooks&) {},
          [](OpenedWorkbooks& o) -> ExportFill {
@@ -178,6 +189,7 @@ TEST_F(ExportRunTest, EachFailureOfTheWriterIsToldInItsOwnWords) {
              };
          },
          false,
+         0,
          {{"Не удалось сохранить книгу в папке %folder", "Табель", msg::Icon::Error}}},
     };
     for (const Case& c : cases) {
@@ -189,7 +201,7 @@ TEST_F(ExportRunTest, EachFailureOfTheWriterIsToldInItsOwnWords) {
         EXPECT_TRUE(window.isEnabled());
         EXPECT_FALSE(bar->isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(local.paths.size(), c.shown ? 1u : 0u);
+        EXPECT_EQ(local.paths.size(), c.handedToProgram);
         const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
         const auto told = messages.take();
         ASSERT_EQ(told.size(), c.told.size());

@@ -31,6 +31,11 @@ using Kind = GroupedModel::RowKind;
 
 namespace {
 
+// Money as the grids show it.
+QString money(double v) {
+    return formatMoney(v, systemDecimalMark());
+}
+
 // ---------------------------------------------------------------------------------------------
 // The grouped grid.
 
@@ -175,18 +180,18 @@ TEST_F(NomenclatureTest, TheGridGroupsTheWorkersRowsAndSumsTheirMoneyPerGroup) {
         // Day and night work of one worker in one group: two rows, each with its own hours.
         EXPECT_EQ(m.displayText(byDay, TForm31::kFirstDayColumn + 2), QStringLiteral("2"));
         EXPECT_EQ(m.displayText(byDay, hours), QStringLiteral("2"));
-        EXPECT_EQ(m.displayText(byDay, price), formatNumber(200));
+        EXPECT_EQ(m.displayText(byDay, price), money(200));
         EXPECT_EQ(m.displayText(byNight, TForm31::kFirstDayColumn + 3), QStringLiteral("3"));
-        EXPECT_EQ(m.displayText(byNight, price), formatNumber(600));
-        EXPECT_EQ(m.displayText(byNight, perHour), formatNumber(200));
+        EXPECT_EQ(m.displayText(byNight, price), money(600));
+        EXPECT_EQ(m.displayText(byNight, perHour), money(200));
         // Money per hour over all groups: the same in both of Akimov's day rows.
-        EXPECT_EQ(m.displayText(shelves, perHour), formatNumber(66.67));
-        EXPECT_EQ(m.displayText(byDay, perHour), formatNumber(66.67));
-        EXPECT_EQ(m.displayText(belov, perHour), formatNumber(90));
+        EXPECT_EQ(m.displayText(shelves, perHour), money(66.67));
+        EXPECT_EQ(m.displayText(byDay, perHour), money(66.67));
+        EXPECT_EQ(m.displayText(belov, perHour), money(90));
         // The footers sum the rows' money (the record without hours row is not among them).
         EXPECT_EQ(m.rowKind(shelves + 1), Kind::Footer);
         EXPECT_EQ(m.displayText(shelves + 1, 1), QStringLiteral("ИТОГО:"));
-        EXPECT_EQ(m.displayText(shelves + 1, price), formatNumber(200));
+        EXPECT_EQ(m.displayText(shelves + 1, price), money(200));
         EXPECT_DOUBLE_EQ(m.groupSum(1, QStringLiteral("f_price")), 950);
         // Weekend days red, the day after June's end greyed out.
         EXPECT_EQ(titles->titleColor(TForm31::kFirstDayColumn + 5), QColor(Qt::red));
@@ -360,11 +365,11 @@ TEST_F(PayrollTest, TheGridGroupsTheWorkersWithTheSumsOfBothColumns) {
         EXPECT_EQ(m.rowCount(), 1 + 3 + 1 + 1 + 1 + 1);
         EXPECT_EQ(m.displayText(1, 0), QStringLiteral("Акимов А. А."));
         EXPECT_EQ(m.displayText(4, 0), QStringLiteral("ИТОГО:"));
-        EXPECT_EQ(m.displayText(4, 1), formatNumber(0.15));
-        EXPECT_EQ(m.displayText(4, 3), formatNumber(0.12));
+        EXPECT_EQ(m.displayText(4, 1), money(0.15));
+        EXPECT_EQ(m.displayText(4, 3), money(0.12));
         EXPECT_TRUE(m.index(4, 0).data(Qt::FontRole).value<QFont>().bold());
         EXPECT_EQ(m.displayText(5, 0), QStringLiteral("Шкафы"));
-        EXPECT_EQ(m.displayText(7, 1), formatNumber(100));
+        EXPECT_EQ(m.displayText(7, 1), money(100));
         // "Обновить" reads the month again.
         piece(14, 101, 10, {2026, 6, 20});
         click(w, "Button5");

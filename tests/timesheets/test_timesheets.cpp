@@ -353,15 +353,15 @@ TEST_F(VariantWindowTest, TheDepartmentTotalsChangeWithTheMonth) {
     work(12, 7778, 0, {2026, 6, 5}, 3, 20);   // 60
     work(12, 7777, 0, {2026, 5, 5}, 1, 100);  // 100
     scripts.expect<TForm27>([&](TForm27& w) {
-        EXPECT_EQ(label(w, "priceValue"), QStringLiteral("50"));
-        EXPECT_EQ(label(w, "price7Value"), QStringLiteral("300"));
-        EXPECT_EQ(label(w, "price8Value"), QStringLiteral("60"));
-        EXPECT_EQ(label(w, "allPriceValue"), QStringLiteral("410"));
+        EXPECT_EQ(label(w, "priceValue"), QStringLiteral("50,00"));
+        EXPECT_EQ(label(w, "price7Value"), QStringLiteral("300,00"));
+        EXPECT_EQ(label(w, "price8Value"), QStringLiteral("60,00"));
+        EXPECT_EQ(label(w, "allPriceValue"), QStringLiteral("410,00"));
         child<QComboBox>(w, "ComboBox1")->setCurrentIndex(4);  // May
-        EXPECT_EQ(label(w, "priceValue"), QStringLiteral("30"));
-        EXPECT_EQ(label(w, "price7Value"), QStringLiteral("100"));
+        EXPECT_EQ(label(w, "priceValue"), QStringLiteral("30,00"));
+        EXPECT_EQ(label(w, "price7Value"), QStringLiteral("100,00"));
         EXPECT_EQ(label(w, "price8Value"), QString());
-        EXPECT_EQ(label(w, "allPriceValue"), QStringLiteral("130"));
+        EXPECT_EQ(label(w, "allPriceValue"), QStringLiteral("130,00"));
         click(w, "Button1");
     });
     f->run(nullptr, timesheets::kPiece);

@@ -1,12 +1,17 @@
 // The grid over a dataset: formatted cells, hidden columns, the current row followed both ways.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
 #include "data/dataset.h"
 #include "tests/support/testdb.h"
+#include "ui/editablemodel.h"
 #include "ui/grid.h"
+#include "ui/groupgrid.h"
 
 using namespace korvet;
 using korvet::test::DbTest;
@@ -38,7 +43,7 @@ TEST_F(GridTest, ShowsFormattedCellsAndFollowsTheCurrentRow) {
     auto* m = grid.datasetModel();
     ASSERT_EQ(m->rowCount(), 4);
     EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("ФИО"));
-    EXPECT_EQ(m->displayText(0, 1), QStringLiteral("12,5"));
+    EXPECT_EQ(m->displayText(0, 1), QStringLiteral("12,50"));  // money
     EXPECT_EQ(m->displayText(0, 2), QStringLiteral("22.07.2024"));
     EXPECT_EQ(m->displayText(2, 1), QString());
     EXPECT_TRUE(grid.isColumnHidden(3));
@@ -132,4 +137,145 @@ TEST(DisplayValue, DatesAndTimesAsTheGridShowsThem) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(displayValue(c.value), QString::fromUtf8(c.expected)) << c.expected;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Money: two decimals at least; hours and other numbers in the general format.
+
+TEST(FormatMoney, TwoDecimalsAtLeast) {
+    struct Case {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {21009.9, "21009,90"},
+        {3000, "3000,00"},
+        {0, "0,00"},
+        {-0.0, "0,00"},
+        {-5.5, "-5,50"},
+        {0.1 + 0.2, "0,30"},  // the sum of two amounts, not its binary tail
+        {21009.899999999998, "21009,90"},
+        {1.2345, "1,2345"},  // a piece price keeps its places
+        {12.05, "12,05"},
+        {1e20, "100000000000000000000,00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatMoney(c.value, QLatin1Char(',')), QString::fromUtf8(c.expected))
+            << c.expected;
+    EXPECT_EQ(formatMoney(3000, QLatin1Char('.')), QStringLiteral("3000.00"));
+}
+
+TEST_F(GridTest, MoneyColumnsShowTwoDecimalsAndHoursStayWhole) {
+    Dataset ds(&dm->ADO_DB,
+               QStringLiteral("select 21009.90::numeric(12,2) as summa, 3000::numeric as f_price, "
+                              "1.2345::numeric as cena, 8::numeric as time, 7.5::numeric as "
+                              "f_time, 8 as i_time, 12.5::numeric as amount, "
+                              "12.5::numeric as sum_all, null::numeric as average_price, "
+                              "64::bigint as summ"));
+    struct Case {
+        const char* field;
+        NumberLook look;
+        const char* expected;
+    } cases[] = {
+        {"summa", NumberLook::Auto, "21009,90"}, {"f_price", NumberLook::Auto, "3000,00"},
+        {"cena", NumberLook::Auto, "1,2345"},    {"time", NumberLook::Auto, "8"},  // hours
+        {"f_time", NumberLook::Auto, "7,5"},   // hours shared out
+        {"i_time", NumberLook::Auto, "8"},     // whole hours
+        {"summ", NumberLook::Auto, "64"},      // the hours total of the hours timesheet
+        {"amount", NumberLook::Auto, "12,5"},  // not money unless said so
+        {"amount", NumberLook::Money, "12,50"},  {"sum_all", NumberLook::General, "12,5"},
+        {"average_price", NumberLook::Auto, ""},
+    };
+    std::vector<ColumnDef> columns;
+    for (const Case& c : cases) {
+        ColumnDef col{QString::fromLatin1(c.field), QString::fromLatin1(c.field)};
+        col.numbers = c.look;
+        columns.push_back(col);
+    }
+    DbGrid grid;
+    grid.setColumns(columns);
+    grid.setDataset(&ds);
+    ds.open();
+    for (int c = 0; c < int(std::size(cases)); ++c) {
+        SCOPED_TRACE(cases[c].field);
+        EXPECT_EQ(grid.datasetModel()->displayText(0, c), QString::fromUtf8(cases[c].expected));
+        EXPECT_EQ(grid.model()->index(0, c).data().toString(),
+                  QString::fromUtf8(cases[c].expected));
+    }
+}
+
+TEST_F(GridTest, GroupFootersAndEditableGridsShowMoneyAsTheOtherGridsDo) {
+    Dataset ds(&dm->ADO_DB,
+               QStringLiteral("select * from (values ('А', 2.5::numeric, 8), ('А', 4.0, 4)) "
+                              "v(k, f_price, i_time)"));
+    ds.open();
+    GroupGrid g;
+    g.setup({{QStringLiteral("k"), QStringLiteral("Ключ"), {}, false, 0},
+             {QStringLiteral("f_price"), QStringLiteral("Итого (р.)"), {}, true, 80},
+             {QStringLiteral("i_time"), QStringLiteral("Итого (ч.)"), {}, true, 80}},
+            {QStringLiteral("k"),
+             QStringLiteral("f_price"),
+             QStringLiteral("ИТОГО:"),
+             {QStringLiteral("f_price"), QStringLiteral("i_time")}});
+    g.load(ds);
+    const GroupedModel& m = *g.groupedModel();
+    EXPECT_EQ(m.displayText(1, 1), QStringLiteral("2,50"));
+    EXPECT_EQ(m.displayText(2, 1), QStringLiteral("4,00"));
+    EXPECT_EQ(m.displayText(1, 2), QStringLiteral("8"));
+    EXPECT_EQ(m.displayText(3, 2), QStringLiteral("12"));  // the hours' sum stays whole
+
+    Dataset edits(&dm->ADO_DB,
+                  QStringLiteral("select 1 as id, 3000::numeric as price, 8 as norma"));
+    EditableModel model({{QStringLiteral("price"), QStringLiteral("Цена"), 120, {}, {}, {}},
+                         {QStringLiteral("norma"), QStringLiteral("Норматив"), 120, {}, {}, {}}},
+                        QStringLiteral("id"));
+    model.open(&edits);
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("3000,00"));
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("8"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Column widths follow the content.
+
+TEST_F(GridTest, AColumnGrowsToItsLongestTextAndNeverShrinksBelowItsWidth) {
+    Dataset ds(&dm->ADO_DB, QStringLiteral("select * from public.t order by id"));
+    DbGrid grid;
+    grid.setColumns({{QStringLiteral("fio"), QStringLiteral("ФИО"), {}, true, 40},
+                     {QStringLiteral("summa"), QStringLiteral("Сумма"), {}, true, 300},
+                     {QStringLiteral("data"), QStringLiteral("Дата"), {}, true, 0},
+                     {QStringLiteral("kind"), QStringLiteral("Вид"), {}, false, 10}});
+    grid.setDataset(&ds);
+    const QFontMetrics fm(grid.font());
+    ds.open();
+    // Every name whole, the wide column as wide as it was set, the date column as its dates.
+    EXPECT_GE(grid.columnWidth(0), fm.horizontalAdvance(QStringLiteral("О'Коннор Шон")));
+    EXPECT_EQ(grid.columnWidth(1), 300);
+    EXPECT_GE(grid.columnWidth(2), fm.horizontalAdvance(QStringLiteral("22.07.2024")));
+    EXPECT_TRUE(grid.isColumnHidden(3));
+    const int before = grid.columnWidth(0);
+
+    // A longer name read later widens the column again; the grid asks for the room.
+    exec(
+        QStringLiteral("insert into public.t values (5, 'Гусева-Миронова Алла Юрьевна Вторая', "
+                       "1, null, 0)"));
+    ds.close();
+    ds.open();
+    const int after = grid.columnWidth(0);
+    EXPECT_GT(after, before);
+    EXPECT_GE(after, fm.horizontalAdvance(QStringLiteral("Гусева-Миронова Алла Юрьевна Вторая")));
+    EXPECT_EQ(grid.sizeHint().width(), grid.contentWidth());
+
+    // Rows gone leave the column as wide as it became.
+    ds.close();
+    EXPECT_EQ(grid.columnWidth(0), after);
+}
+
+TEST_F(GridTest, AGridWiderThanTheScreenAsksForNoMoreThanTheScreen) {
+    Dataset ds(&dm->ADO_DB, QStringLiteral("select repeat('Ширина ', 400) as fio"));
+    DbGrid grid;
+    grid.setColumns({{QStringLiteral("fio"), QStringLiteral("ФИО"), {}, true, 40}});
+    grid.setDataset(&ds);
+    ds.open();
+    const int screen = grid.screen()->availableGeometry().width();
+    EXPECT_GT(grid.contentWidth(), screen);
+    EXPECT_LT(grid.sizeHint().width(), screen);
 }
