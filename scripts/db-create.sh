@@ -91,7 +91,7 @@ if [[ $DEMO -eq 1 ]]; then
 fi
 if [[ $LARGE -eq 1 ]]; then
     say "loading db/large.sql (about 1 million records, please wait)"
-    psql_db "$BUILD" -f "$ROOT/db/large.sql"
+    psql_db "$BUILD" -f "$ROOT/db/large_history.sql"
 fi
 
 if exists "$NAME"; then
