@@ -1,5 +1,8 @@
 #include "reference/history.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace korvet::history {
 
 namespace {
@@ -43,9 +46,9 @@ QString periodSql(bool withRows) {
            QStringLiteral(
                "\nfrom accounts_dep.history h"
                " left join cmn_contractor.person c on c.id = h.w_id\n"
-               "where h.at >= :from and h.at < :to and (:tbl = '' or h.tbl = :tbl)"
+               "where h.at >= :from and h.at < :to and (coalesce(:tbl, '') = '' or h.tbl = :tbl)"
                " and (:w_id = 0 or h.w_id = :w_id)\n"
-               " and (:ws = '' or strpos(lower(coalesce(h.host, '') || ' ' ||"
+               " and (coalesce(:ws, '') = '' or strpos(lower(coalesce(h.host, '') || ' ' ||"
                " coalesce(host(h.client_addr), '')), lower(:ws)) > 0)\n"
                "order by h.at, h.id");
 }
@@ -59,13 +62,38 @@ void setFilter(Dataset& entries, const Filter& filter) {
 }
 
 const QString kChangesSql = QStringLiteral(
-    "select k.key as field, coalesce(h.old_row ->> k.key, '') as before,"
-    " coalesce(h.new_row ->> k.key, '') as after,\n"
+    "select k.key as field, coalesce((h.old_row -> k.key)::text, '') as before,"
+    " coalesce((h.new_row -> k.key)::text, '') as after,\n"
     " case when (h.old_row -> k.key) is distinct from (h.new_row -> k.key) then 1 else 0 end"
     " as changed\n"
     "from accounts_dep.history h cross join lateral jsonb_object_keys("
     "coalesce(h.old_row, '{}'::jsonb) || coalesce(h.new_row, '{}'::jsonb)) as k(key)\n"
     "where h.id = :id order by 4 desc, 1");
+
+namespace {
+
+// The value of a JSON text: a text as it is, a number or a truth value as written, null as
+// nothing.
+QString jsonValue(const QString& json) {
+    if (json.isEmpty() || json == QLatin1String("null"))
+        return {};
+    if (!json.startsWith(QLatin1Char('"')))
+        return json;
+    const QJsonDocument doc =
+        QJsonDocument::fromJson((QLatin1Char('[') + json + QLatin1Char(']')).toUtf8());
+    return doc.array().at(0).toString();
+}
+
+}  // namespace
+
+std::vector<Change> changesOf(Database& db, qlonglong entryId) {
+    const Rows rows = db.select(kChangesSql, {{QStringLiteral("id"), entryId}});
+    std::vector<Change> out;
+    for (size_t i = 0; i + 3 < rows.cells.size(); i += 4)
+        out.push_back({rows.cells[i].toString(), jsonValue(rows.cells[i + 1].toString()),
+                       jsonValue(rows.cells[i + 2].toString()), rows.cells[i + 3].toInt() != 0});
+    return out;
+}
 
 const QString kWorkersSql =
     QStringLiteral("select id, fio from accounts_dep.person order by fio, id");

@@ -44,9 +44,21 @@ struct Filter {
 // Sets the parameters of a period query.
 void setFilter(Dataset& entries, const Filter& filter);
 
-// The fields of one entry (param :id) with their values before and after (empty where the row
-// did not exist or the value is null), the changed ones first: field, before, after, changed.
+// The fields of one entry (param :id), the changed ones first: field, before and after as JSON
+// texts (empty where the row did not exist), changed. JSON keeps every character of a text as it
+// is (a line break travels as \n, so the driver's line-break conversion cannot touch it).
 extern const QString kChangesSql;
+
+// One field of an entry: its value before and after (empty where the row did not exist or the
+// value is null), letter for letter.
+struct Change {
+    QString field;
+    QString before;
+    QString after;
+    bool changed = false;
+};
+// The fields of the entry `entryId`, the changed ones first.
+std::vector<Change> changesOf(Database& db, qlonglong entryId);
 
 // The workers a period can be filtered by: id, fio, by name.
 extern const QString kWorkersSql;

@@ -16,7 +16,6 @@ namespace korvet {
 TForm40::TForm40(Forms& forms, QWidget* parent)
     : Form(parent),
       entries(&forms.DataModule6->ADO_DB, history::periodSql(false)),
-      changes(&forms.DataModule6->ADO_DB, history::kChangesSql),
       XLS_Rep(&forms.DataModule6->ADO_DB, history::periodSql(true)),
       forms_(forms) {
     setWindowTitle(QStringLiteral("Журнал изменений"));
@@ -40,11 +39,7 @@ TForm40::TForm40(Forms& forms, QWidget* parent)
     DBGrid1 = new DbGrid(this);
     DBGrid1->setColumns(historyEntryColumns(true));
     DBGrid1->setDataset(&entries);
-    DBGrid2 = new DbGrid(this);
-    DBGrid2->setColumns(historyChangeColumns());
-    DBGrid2->datasetModel()->setCellStyler(&historyChangedStyle);
-    DBGrid2->setDataset(&changes);
-    DBGrid2->horizontalHeader()->setStretchLastSection(true);
+    Grid2 = makeHistoryChangesTable(this);
 
     Button2 = new QPushButton(QStringLiteral("Excel"), this);
     Button3 = new QPushButton(QStringLiteral("Закрыть"), this);
@@ -60,7 +55,7 @@ TForm40::TForm40(Forms& forms, QWidget* parent)
                     {Edit1, "Edit1"},
                     {Button1, "Button1"},
                     {DBGrid1, "DBGrid1"},
-                    {DBGrid2, "DBGrid2"},
+                    {Grid2, "Grid2"},
                     {Button2, "Button2"},
                     {Button3, "Button3"}});
 
@@ -80,13 +75,13 @@ TForm40::TForm40(Forms& forms, QWidget* parent)
     auto* root = new QVBoxLayout(this);
     root->addLayout(filter);
     root->addWidget(DBGrid1, 3);
-    root->addWidget(DBGrid2, 2);
+    root->addWidget(Grid2, 2);
     root->addLayout(buttons);
     resize(1100, 700);
 
-    wire(&entries, &Dataset::currentChanged, this,
-         [this] { showHistoryChanges(entries, changes); });
-    wire(&entries, &Dataset::reset, this, [this] { showHistoryChanges(entries, changes); });
+    auto show = [this] { showHistoryChanges(forms_.DataModule6->ADO_DB, entries, Grid2); };
+    wire(&entries, &Dataset::currentChanged, this, show);
+    wire(&entries, &Dataset::reset, this, show);
     onClick(Button1, this, [this] { Button1Click(); });
     onClick(Button2, this, [this] { Button2Click(); });
     onClick(Button3, this, [this] { close(); });
@@ -102,7 +97,6 @@ void TForm40::run(Form* from) {
     Button1Click();
     showFrom(from);
     entries.close();
-    changes.close();
 }
 
 void TForm40::fillWorkers() {

@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <functional>
 
 #include "data/dataset.h"
@@ -26,9 +27,8 @@ public:
     // workstation, until it is closed.
     void run(Form* from);
 
-    // The changes of the period, the fields of the chosen change, and the export query.
+    // The changes of the period, and the export query.
     Dataset entries;
-    Dataset changes;
     Dataset XLS_Rep;
 
     // Today's date (replaceable in tests).
@@ -48,7 +48,7 @@ private:
     QLineEdit* Edit1 = nullptr;            // the workstation
     QPushButton* Button1 = nullptr;        // "Показать"
     DbGrid* DBGrid1 = nullptr;             // the changes
-    DbGrid* DBGrid2 = nullptr;             // the fields before and after
+    QTableWidget* Grid2 = nullptr;         // the fields before and after
     QPushButton* Button2 = nullptr;        // "Excel"
     QPushButton* Button3 = nullptr;        // "Закрыть"
 

@@ -29,60 +29,64 @@ std::vector<ColumnDef> historyEntryColumns(bool withRecord) {
     return c;
 }
 
-std::vector<ColumnDef> historyChangeColumns() {
-    return {
-        ColumnDef{QStringLiteral("field"), QStringLiteral("Поле"), {}, true, 110},
-        ColumnDef{QStringLiteral("before"), QStringLiteral("До"), {}, true, 250},
-        ColumnDef{QStringLiteral("after"), QStringLiteral("После"), {}, true, 250},
-    };
+QTableWidget* makeHistoryChangesTable(QWidget* parent) {
+    auto* t = new QTableWidget(0, 3, parent);
+    t->setHorizontalHeaderLabels(
+        {QStringLiteral("Поле"), QStringLiteral("До"), QStringLiteral("После")});
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->verticalHeader()->setVisible(false);
+    t->setColumnWidth(0, 110);
+    t->setColumnWidth(1, 250);
+    t->horizontalHeader()->setStretchLastSection(true);
+    return t;
 }
 
-std::optional<CellStyle> historyChangedStyle(const Dataset& changes, int row, const QString&) {
-    const int column = changes.fieldIndex(QStringLiteral("changed"));
-    if (column < 0 || changes.cell(row, column).toInt() == 0)
-        return std::nullopt;
-    CellStyle style;
-    style.bold = true;
-    return style;
-}
-
-void showHistoryChanges(const Dataset& entries, Dataset& changes) {
-    changes.close();
+void showHistoryChanges(Database& db, const Dataset& entries, QTableWidget* table) {
+    table->setRowCount(0);
     if (!entries.isOpen() || entries.isEmpty())
         return;
-    changes.setParam(QStringLiteral("id"), entries.value(QStringLiteral("id")));
-    changes.open();
+    const std::vector<history::Change> changes =
+        history::changesOf(db, entries.value(QStringLiteral("id")).toLongLong());
+    table->setRowCount(int(changes.size()));
+    for (int r = 0; r < int(changes.size()); ++r) {
+        const history::Change& c = changes[size_t(r)];
+        const QString texts[] = {c.field, c.before, c.after};
+        for (int col = 0; col < 3; ++col) {
+            auto* item = new QTableWidgetItem(texts[col]);
+            if (c.changed) {
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            table->setItem(r, col, item);
+        }
+    }
 }
 
 TForm41::TForm41(Forms& forms, QWidget* parent)
-    : Form(parent),
-      entries(&forms.DataModule6->ADO_DB, history::kRowSql),
-      changes(&forms.DataModule6->ADO_DB, history::kChangesSql) {
+    : Form(parent), entries(&forms.DataModule6->ADO_DB, history::kRowSql), forms_(forms) {
     setWindowTitle(QStringLiteral("История"));
     DBGrid1 = new DbGrid(this);
     DBGrid1->setColumns(historyEntryColumns(false));
     DBGrid1->setDataset(&entries);
-    DBGrid2 = new DbGrid(this);
-    DBGrid2->setColumns(historyChangeColumns());
-    DBGrid2->datasetModel()->setCellStyler(&historyChangedStyle);
-    DBGrid2->setDataset(&changes);
-    DBGrid2->horizontalHeader()->setStretchLastSection(true);
+    Grid2 = makeHistoryChangesTable(this);
     Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
     Button1->setMinimumWidth(90);
-    nameComponents({{DBGrid1, "DBGrid1"}, {DBGrid2, "DBGrid2"}, {Button1, "Button1"}});
+    nameComponents({{DBGrid1, "DBGrid1"}, {Grid2, "Grid2"}, {Button1, "Button1"}});
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(Button1);
     auto* root = new QVBoxLayout(this);
     root->addWidget(DBGrid1, 1);
-    root->addWidget(DBGrid2, 2);
+    root->addWidget(Grid2, 2);
     root->addLayout(buttons);
     resize(760, 560);
 
-    wire(&entries, &Dataset::currentChanged, this,
-         [this] { showHistoryChanges(entries, changes); });
-    wire(&entries, &Dataset::reset, this, [this] { showHistoryChanges(entries, changes); });
+    auto show = [this] { showHistoryChanges(forms_.DataModule6->ADO_DB, entries, Grid2); };
+    wire(&entries, &Dataset::currentChanged, this, show);
+    wire(&entries, &Dataset::reset, this, show);
     onClick(Button1, this, [this] { close(); });
 }
 
@@ -94,7 +98,6 @@ void TForm41::run(Form* from, const QString& table, int rowId) {
     entries.last();
     showFrom(from);
     entries.close();
-    changes.close();
 }
 
 }  // namespace korvet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPushButton>
+#include <QTableWidget>
 #include <vector>
 
 #include "data/dataset.h"
@@ -13,10 +14,11 @@ namespace korvet {
 // The grids the history windows share: the entries of the history, and the fields of the
 // chosen entry before and after, the changed ones first and in bold.
 std::vector<ColumnDef> historyEntryColumns(bool withRecord);
-std::vector<ColumnDef> historyChangeColumns();
-std::optional<CellStyle> historyChangedStyle(const Dataset& changes, int row, const QString&);
-// Shows in `changes` the fields of the current entry of `entries` (nothing when it is empty).
-void showHistoryChanges(const Dataset& entries, Dataset& changes);
+// A table of the fields of an entry: "Поле", "До", "После".
+QTableWidget* makeHistoryChangesTable(QWidget* parent);
+// Shows in `table` the fields of the current entry of `entries` (nothing when it is empty), each
+// value letter for letter, the changed fields first and in bold.
+void showHistoryChanges(Database& db, const Dataset& entries, QTableWidget* table);
 
 // "История": every change of one row of a recorded table, oldest first, with the fields of the
 // chosen change before and after.
@@ -29,14 +31,15 @@ public:
     // from `from`, on its newest entry, until it is closed.
     void run(Form* from, const QString& table, int rowId);
 
-    // The entries of the row, and the fields of the chosen entry.
+    // The entries of the row.
     Dataset entries;
-    Dataset changes;
 
 private:
     DbGrid* DBGrid1 = nullptr;       // the entries
-    DbGrid* DBGrid2 = nullptr;       // the fields before and after
+    QTableWidget* Grid2 = nullptr;   // the fields before and after
     QPushButton* Button1 = nullptr;  // "Закрыть"
+
+    Forms& forms_;
 };
 
 }  // namespace korvet

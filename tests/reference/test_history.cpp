@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QMenu>
+#include <QTableWidget>
 
 #include "app/login.h"
 #include "data/sqltext.h"
@@ -19,6 +20,11 @@
 #include "tests/journal/entries.h"
 #include "tests/reference/test_lists_fixture.h"
 #include "tests/reports/workbook_reader.h"
+
+// Texts in failures as texts.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 using namespace korvet;
 using korvet::test::ReferenceWindows;
@@ -42,6 +48,16 @@ QStringList shown(const QObject& window, const char* grid, const QStringList& fi
         }
         rows << cells.join(QStringLiteral(" | "));
     }
+    return rows;
+}
+
+// The fields of the chosen entry as a window shows them: field | before | after.
+QStringList changesShown(const QObject& window) {
+    auto* t = test::child<QTableWidget>(window, "Grid2");
+    QStringList rows;
+    for (int r = 0; r < t->rowCount(); ++r)
+        rows << QStringList{t->item(r, 0)->text(), t->item(r, 1)->text(), t->item(r, 2)->text()}
+                    .join(QStringLiteral(" | "));
     return rows;
 }
 
@@ -92,13 +108,13 @@ protected:
         return scalar(QStringLiteral(
                           "select string_agg(concat_ws(' | ', op, coalesce(host, '-'), role, "
                           "db_user, coalesce(old_row ->> '%3', '-'), "
-                          "coalesce(new_row ->> '%3', '-')), E'\\n' order by id) "
+                          "coalesce(new_row ->> '%3', '-')), ' // ' order by id) "
                           "from accounts_dep.history where tbl = '%1' and row_id = %2")
                           .arg(table)
                           .arg(rowId)
                           .arg(field))
             .toString()
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            .split(QStringLiteral(" // "), Qt::SkipEmptyParts);
     }
     int entryCount() {
         return scalar(QStringLiteral("select count(*) from accounts_dep.history")).toInt();
@@ -176,7 +192,12 @@ TEST_F(HistoryTest, ASaveRolledBackLeavesNoEntry) {
     {
         Transaction t(dm->ADO_DB);
         dm->ADO_DB.exec(QStringLiteral("update accounts_dep.person set fio = 'x' where id = 501"));
-        EXPECT_EQ(entryCount(), 0);  // the administrator's session does not see it yet
+        // Written with the change, in its transaction: another session does not see it yet.
+        EXPECT_EQ(entryCount(), 1);
+        EXPECT_EQ(otherConnection()
+                      ->scalar(QStringLiteral("select count(*) from accounts_dep.history"))
+                      .toInt(),
+                  0);
     }
     EXPECT_EQ(entryCount(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select fio from accounts_dep.person where id = 501")),
@@ -207,23 +228,12 @@ TEST_F(HistoryTest, TheJournalShowsARecordsHistoryFromTwoWorkstations) {
                                QStringLiteral("Изменение | ЦЕХ-ТАБЕЛЬ | администратор"),
                                QStringLiteral("Изменение | ЦЕХ-ТАБЕЛЬ | администратор")}));
         EXPECT_EQ(f.entries.recNo(), 3);
-        EXPECT_EQ(
-            shown(f, "DBGrid2",
-                  {QStringLiteral("field"), QStringLiteral("before"), QStringLiteral("after")})
-                .first(),
-            QStringLiteral("ok | no | ok"));
+        EXPECT_EQ(changesShown(f).first(), QStringLiteral("ok | no | ok"));
         // The first entry: a new row, nothing before.
         f.entries.first();
-        EXPECT_TRUE(
-            shown(f, "DBGrid2",
-                  {QStringLiteral("field"), QStringLiteral("before"), QStringLiteral("after")})
-                .contains(QStringLiteral("kol_vo |  | 10")));
+        EXPECT_TRUE(changesShown(f).contains(QStringLiteral("kol_vo |  | 10")));
         f.entries.next();
-        EXPECT_EQ(
-            shown(f, "DBGrid2",
-                  {QStringLiteral("field"), QStringLiteral("before"), QStringLiteral("after")})
-                .first(),
-            QStringLiteral("kol_vo | 10 | 14"));
+        EXPECT_EQ(changesShown(f).first(), QStringLiteral("kol_vo | 10 | 14"));
         test::click(f, "Button1");
     });
     test::trigger(journal, "HistoryItem");
@@ -239,39 +249,31 @@ TEST_F(HistoryTest, TheJournalShowsARecordsHistoryFromTwoWorkstations) {
 // and the export.
 TEST_F(HistoryTest, HostileTextInANameIsShownExactly) {
     const QString hostile = QStringLiteral("O'Brien \"Жук\" \\ <b>bold</b> %1 $$");
-    identify(dm->ADO_DB, QStringLiteral("<i>ws</i>'\\"), Role::Administrator);
-    ASSERT_TRUE(workers::save(dm->ADO_DB, EditMode::Change, hostile, QString(), 501).saved());
     // A line break cannot be typed into the dialog; another tool writes it.
     const QString twoLines = hostile + QStringLiteral("\nвторая строка");
     adminConnection()->exec(QStringLiteral("update accounts_dep.person set fio = %1 where id = 501")
                                 .arg(sql::quote(twoLines)));
+    identify(dm->ADO_DB, QStringLiteral("<i>ws</i>'\\"), Role::Administrator);
+    ASSERT_TRUE(workers::save(dm->ADO_DB, EditMode::Change, hostile, QString(), 501).saved());
 
     test::OpenedWorkbooks opened;
-    TForm40& f = *forms.Form40;
-    f.today = [] { return QDate::currentDate(); };
+    forms.Form1->enter(QStringLiteral("3846"), Role::Administrator);
     scripts.expect<TForm40>([&](TForm40& w) {
         auto* tables = test::child<QComboBox>(w, "ComboBox1");
         tables->setCurrentIndex(tables->findData(QStringLiteral("person")));
         test::click(w, "Button1");
-        EXPECT_EQ(shown(w, "DBGrid1",
-                        {QStringLiteral("tbl_caption"), QStringLiteral("kind"),
-                         QStringLiteral("worker"), QStringLiteral("host")}),
-                  (QStringList{QStringLiteral("Рабочие | Изменение | ") + twoLines +
-                                   QStringLiteral(" | <i>ws</i>'\\"),
-                               QStringLiteral("Рабочие | Изменение | ") + twoLines +
-                                   QStringLiteral(" | ")}));
+        EXPECT_EQ(
+            shown(w, "DBGrid1",
+                  {QStringLiteral("tbl_caption"), QStringLiteral("kind"), QStringLiteral("worker"),
+                   QStringLiteral("host")}),
+            (QStringList{QStringLiteral("Рабочие | Изменение | ") + hostile + QStringLiteral(" | "),
+                         QStringLiteral("Рабочие | Изменение | ") + hostile +
+                             QStringLiteral(" | <i>ws</i>'\\")}));
         w.entries.first();
-        EXPECT_EQ(
-            shown(w, "DBGrid2",
-                  {QStringLiteral("field"), QStringLiteral("before"), QStringLiteral("after")})
-                .first(),
-            QStringLiteral("fio | Иванов Иван | ") + hostile);
+        EXPECT_EQ(changesShown(w).first(), QStringLiteral("fio | Иванов Иван | ") + twoLines);
         w.entries.last();
-        EXPECT_EQ(
-            shown(w, "DBGrid2",
-                  {QStringLiteral("field"), QStringLiteral("before"), QStringLiteral("after")})
-                .first(),
-            QStringLiteral("fio | ") + hostile + QStringLiteral(" | ") + twoLines);
+        EXPECT_EQ(changesShown(w).first(),
+                  QStringLiteral("fio | ") + twoLines + QStringLiteral(" | ") + hostile);
         test::click(w, "Button2");
         test::click(w, "Button3");
     });
@@ -280,10 +282,11 @@ TEST_F(HistoryTest, HostileTextInANameIsShownExactly) {
     ASSERT_EQ(opened.paths.size(), 1u);
     const auto book = test::readWorkbook(opened.paths[0]);
     ASSERT_EQ(book.error, QString());
-    EXPECT_EQ(book.at(QStringLiteral("E2")).value.toString(), twoLines);
-    EXPECT_EQ(book.at(QStringLiteral("F2")).value.toString(), QStringLiteral("<i>ws</i>'\\"));
+    EXPECT_EQ(book.at(QStringLiteral("E3")).value.toString(), hostile);
+    EXPECT_EQ(book.at(QStringLiteral("F3")).value.toString(), QStringLiteral("<i>ws</i>'\\"));
+    // The rows before and after as JSON, the line break written as \n.
     EXPECT_TRUE(
-        book.at(QStringLiteral("K3"))
+        book.at(QStringLiteral("J3"))
             .value.toString()
             .contains(QStringLiteral(
                 "\"fio\": \"O'Brien \\\"Жук\\\" \\\\ <b>bold</b> %1 $$\\nвторая строка\"")));
