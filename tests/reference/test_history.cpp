@@ -7,9 +7,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QMenu>
+#include <QSysInfo>
 #include <QTableWidget>
 
 #include "app/login.h"
+#include "app/tform23.h"
 #include "data/sqltext.h"
 #include "journal/records.h"
 #include "journal/tform1.h"
@@ -149,6 +151,26 @@ TEST_F(HistoryTest, ChangesFromTheClientAndFromAnotherToolAreBothRecorded) {
                                     "where concat(role, host, old_row, new_row) like '%kribonu%'"))
                   .toInt(),
               0);
+}
+
+// An accepted code names the workstation and the role, never the code, for the session before
+// the journal shows; a refused one names nothing.
+TEST_F(HistoryTest, TheLoginNamesTheWorkstationAndTheRole) {
+    const QString named = QStringLiteral(
+        "select current_setting('korvet.host', true) || ' ' || "
+        "coalesce(current_setting('korvet.role', true), '')");
+    test::setText(forms.Form23, "Edit1", QStringLiteral("nope"));
+    test::click(forms.Form23, "Button1");
+    messages.take();
+    EXPECT_EQ(scalar(named).toString().trimmed(), QString());
+    scripts.expect<TForm1>([&](TForm1& j) {
+        EXPECT_EQ(scalar(named).toString(),
+                  QSysInfo::machineHostName() + QStringLiteral(" мастер"));
+        j.close();
+    });
+    test::setText(forms.Form23, "Edit1", QStringLiteral(" kribonu "));
+    test::click(forms.Form23, "Button1");
+    EXPECT_TRUE(scripts.allShown());
 }
 
 // The session's workstation and role survive a lost connection: the next connection names them
