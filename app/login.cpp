@@ -1,5 +1,9 @@
 #include "app/login.h"
 
+#include <QSysInfo>
+
+#include "data/sqltext.h"
+
 namespace korvet::login {
 
 namespace {
@@ -34,6 +38,31 @@ std::optional<Role> roleOf(const QString& code) {
 Result check(const QString& typed) {
     const QString code = trimCode(typed);
     return {code, roleOf(code)};
+}
+
+QString roleName(Role role) {
+    switch (role) {
+        case Role::Administrator:
+            return QStringLiteral("администратор");
+        case Role::Analyst:
+            return QStringLiteral("аналитик");
+        case Role::Foreman:
+            return QStringLiteral("мастер");
+        case Role::Warehouse:
+            return QStringLiteral("склад");
+    }
+    return {};
+}
+
+QString sessionIdentitySql(const QString& host, Role role) {
+    return QStringLiteral(
+               "select set_config('korvet.host', %1, false), "
+               "set_config('korvet.role', %2, false)")
+        .arg(sql::quote(host), sql::quote(roleName(role)));
+}
+
+void identifySession(Database& db, Role role) {
+    db.setSessionIdentity(sessionIdentitySql(QSysInfo::machineHostName(), role));
 }
 
 }  // namespace korvet::login

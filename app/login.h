@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "data/access.h"
+#include "data/database.h"
 
 namespace korvet {
 
@@ -34,6 +35,15 @@ struct Result {
     std::optional<Role> role;
 };
 Result check(const QString& typed);
+
+// The name of an access role as the history of the records keeps it.
+QString roleName(Role role);
+// What a session tells the server once a code is accepted: the workstation's host name and the
+// name of the role (never the code), kept by the triggers of the history with every change.
+QString sessionIdentitySql(const QString& host, Role role);
+// Tells the server, for this and every later connection of the session, the workstation and the
+// role of the accepted code. Throws DbError.
+void identifySession(Database& db, Role role);
 
 }  // namespace login
 }  // namespace korvet

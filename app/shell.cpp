@@ -22,6 +22,8 @@
 #include "reference/tform29.h"
 #include "reference/tform3.h"
 #include "reference/tform4.h"
+#include "reference/tform40.h"
+#include "reference/tform41.h"
 #include "reference/tform5.h"
 #include "reference/tform7.h"
 #include "reference/tform8.h"
@@ -164,6 +166,8 @@ void Shell::createWindows() {
     create(forms.Form132);
     create(forms.Form33);
     create(forms.Form134);
+    create(forms.Form40);
+    create(forms.Form41);
 
     form1_->connectWindows();
 }

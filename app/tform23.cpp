@@ -131,6 +131,7 @@ void TForm23::Button1Click() {
         msg::error(login::kRefusedMessage);
         return;
     }
+    login::identifySession(forms_.DataModule6->ADO_DB, *entered.role);
     showingJournal_ = true;
     hide();
     forms_.Form1->run();

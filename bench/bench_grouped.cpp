@@ -5,8 +5,8 @@
 //
 // Both sides live in databases of their own, made from the same schema (an index of the
 // timesheets is what is measured): one year in KORVET_BENCH_DB1 (korvet_large1 by default), five
-// years in KORVET_BENCH_DB5 (korvet_large5), each made once by scripts/db-create.sh NAME --large
-// --years N when it is missing (about one and five minutes).
+// years in KORVET_BENCH_DB5 (korvet_large5), each made once when it is missing by
+// scripts/db-create.sh NAME --large --years N --no-history (about one and five minutes).
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDate>
@@ -46,7 +46,8 @@ void makeDatabase(const QString& name, int years) {
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.start(QStringLiteral("bash"),
             {QString::fromUtf8(root) + QStringLiteral("/scripts/db-create.sh"), name,
-             QStringLiteral("--large"), QStringLiteral("--years"), QString::number(years)});
+             QStringLiteral("--large"), QStringLiteral("--years"), QString::number(years),
+             QStringLiteral("--no-history")});
     if (!p.waitForFinished(-1) || p.exitCode() != 0) {
         std::fprintf(stderr, "bench grouped: db-create.sh failed\n");
         std::exit(2);

@@ -135,9 +135,21 @@ void Database::open() {
             db_.close();
             throw DbError(text, kSessionSettingsSql);
         }
+        if (!sessionIdentity_.isEmpty() && !q.exec(sessionIdentity_)) {
+            const QString text = sqlErrorText(q.lastError());
+            db_.close();
+            throw DbError(text, sessionIdentity_);
+        }
     }
     lost_ = false;
     lastUse_.start();
+}
+
+void Database::setSessionIdentity(const QString& sql) {
+    if (sql == sessionIdentity_)
+        return;
+    exec(sql);
+    sessionIdentity_ = sql;
 }
 
 void Database::close() {

@@ -106,6 +106,11 @@ public:
     // True after the connection was found lost, until it is opened again.
     bool isLost() const { return lost_; }
 
+    // A statement that tells the server who works in this session (its workstation, its access
+    // role): run now, when it differs from the one run last, and again right after the session's
+    // settings each time the connection is opened again. Throws as exec does.
+    void setSessionIdentity(const QString& sql);
+
     const QString& name() const { return name_; }
     // Transaction bookkeeping, used by Transaction.
     int transactionDepth() const { return depth_; }
@@ -133,6 +138,7 @@ private:
 
     QString name_;
     QString connectionString_;
+    QString sessionIdentity_;
     QSqlDatabase db_;
     int depth_ = 0;
     bool rollbackOnly_ = false;

@@ -70,3 +70,17 @@ revoke execute on all functions in schema accounts_dep from public;
 grant execute on function accounts_dep.restore_reserved_rows(), accounts_dep.sync_id_sequences(),
                           accounts_dep.izdel_group_of(text)
     to sys;
+
+-- The history of the records (db/history.sql): the client reads it; only the
+-- triggers, running as the administrator, write it. Its sequence is left out
+-- of the grant on every sequence above. (A database made before the history
+-- has no such table.)
+do $$
+begin
+    if to_regclass('accounts_dep.history') is not null then
+        revoke all on accounts_dep.history from sys;
+        grant select on accounts_dep.history to sys;
+        revoke all on sequence accounts_dep.history_id_seq from sys;
+    end if;
+end
+$$;

@@ -570,6 +570,7 @@ insert into accounts_dep.ver (d, t, delim) values (0, 0, '.');
 -- The client's rights.
 ---------------------------------------------------------------------------
 
+\ir history.sql
 \ir rights.sql
 
 commit;

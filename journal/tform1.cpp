@@ -16,6 +16,8 @@
 #include "reference/tform26.h"
 #include "reference/tform3.h"
 #include "reference/tform4.h"
+#include "reference/tform40.h"
+#include "reference/tform41.h"
 #include "reference/tform5.h"
 #include "reference/tform8.h"
 #include "reports/tform18.h"
@@ -139,6 +141,8 @@ void TForm1::enter(const QString& accessCode, const std::optional<Role>& role) {
     currentShift_ = 1;
     accessCode_ = accessCode;
     role_ = role;
+    if (auto* changes = findChild<QAction*>(QStringLiteral("ChangesItem")))
+        changes->setVisible(role == Role::Administrator);
     for (Dataset* q : queries())
         q->setParam(QStringLiteral("ok"), journal::kExcludedOk);
     applyRole(role);
@@ -356,6 +360,26 @@ void TForm1::connectWindows() {
         item(N6, [this] { N6Click(); });
     if (forms_.Form26)
         item(N8, [this] { N8Click(); });
+    // The administrator's "Журнал изменений", and "История" of a record on the grid's right click.
+    if (forms_.Form40) {
+        QAction* changes = ReferenceMenu->addAction(QStringLiteral("Журнал изменений"));
+        nameComponents({{changes, "ChangesItem"}});
+        onTrigger(changes, this, [this] { forms_.Form40->run(this); });
+        changes->setVisible(role_ == Role::Administrator);
+    }
+    if (forms_.Form41) {
+        auto* popup = new QMenu(this);
+        QAction* history = popup->addAction(QStringLiteral("История"));
+        nameComponents({{popup, "PopupMenu2"}, {history, "HistoryItem"}});
+        onTrigger(history, this, [this] {
+            Dataset& q = currentQuery();
+            if (!q.isEmpty())
+                forms_.Form41->run(this, QStringLiteral("smena"), q.asInt(QStringLiteral("id")));
+        });
+        DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
+        wire(DBGrid2, &QWidget::customContextMenuRequested, this,
+             [popup] { popup->popup(QCursor::pos()); });
+    }
 
     // Time-paid work of the journal's date.
     if (forms_.Form25)

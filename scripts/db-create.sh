@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Creates a database of the client and loads its definition and data.
 #
-#   scripts/db-create.sh NAME [--demo] [--large [--years N]] [--replace]
+#   scripts/db-create.sh NAME [--demo] [--large [--years N] [--no-history]] [--replace]
 #
 #   NAME       database name (letters, digits, underscores)
 #   --demo     load the demo data (db/demo.sql): last month and this month
 #   --large    load the benchmark data (db/large.sql): a year, ~1M records
 #   --years N  with --large: N years ending today instead of one, ~1M records
 #              a year (--large --years 5: about 5M records)
+#   --no-history with --large: without the history of changes that a year of
+#              work leaves (db/large_history.sql writes it after the data, a
+#              few minutes a year); for benchmarks that read no history
 #   --replace  drop an existing database NAME first (its connections are
 #              terminated); without it an existing database is left as it is
 #
@@ -25,7 +28,7 @@
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 NAME [--demo] [--large [--years N]] [--replace]" >&2
+    echo "usage: $0 NAME [--demo] [--large [--years N] [--no-history]] [--replace]" >&2
     exit 2
 }
 
@@ -34,6 +37,7 @@ DEMO=0
 LARGE=0
 REPLACE=0
 YEARS=
+HISTORY=1
 while [[ $# -gt 0 ]]; do
     arg=$1
     shift
@@ -46,6 +50,7 @@ while [[ $# -gt 0 ]]; do
             shift
             ;;
         --years=*) YEARS=${arg#--years=} ;;
+        --no-history) HISTORY=0 ;;
         --replace) REPLACE=1 ;;
         -h|--help) usage ;;
         -*) echo "db-create: unknown option $arg" >&2; usage ;;
@@ -56,6 +61,10 @@ while [[ $# -gt 0 ]]; do
     esac
 done
 [[ -n $NAME ]] || usage
+if [[ $HISTORY -eq 0 && $LARGE -eq 0 ]]; then
+    echo "db-create: --no-history goes with --large" >&2
+    exit 2
+fi
 if [[ -n $YEARS ]]; then
     if [[ $LARGE -eq 0 ]]; then
         echo "db-create: --years goes with --large" >&2
@@ -111,8 +120,8 @@ if [[ $DEMO -eq 1 ]]; then
     psql_db "$BUILD" -f "$ROOT/db/demo.sql"
 fi
 if [[ $LARGE -eq 1 ]]; then
-    say "loading db/large.sql (${YEARS:-1} year(s), about ${YEARS:-1} million records, please wait)"
-    psql_db "$BUILD" -v years="${YEARS:-1}" -f "$ROOT/db/large.sql"
+    say "loading db/large_history.sql (${YEARS:-1} year(s), about ${YEARS:-1} million records, history $HISTORY, please wait)"
+    psql_db "$BUILD" -v years="${YEARS:-1}" -v history=$HISTORY -f "$ROOT/db/large_history.sql"
 fi
 
 if exists "$NAME"; then

@@ -33,6 +33,8 @@ class TForm29;
 class TForm30;
 class TForm31;
 class TForm33;
+class TForm40;
+class TForm41;
 class TForm132;
 class TForm134;
 
@@ -65,6 +67,8 @@ struct Forms {
     TForm30* Form30 = nullptr;
     TForm31* Form31 = nullptr;
     TForm33* Form33 = nullptr;
+    TForm40* Form40 = nullptr;
+    TForm41* Form41 = nullptr;
     TForm132* Form132 = nullptr;
     TForm134* Form134 = nullptr;
 };

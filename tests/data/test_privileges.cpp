@@ -108,6 +108,17 @@ TEST_F(PrivilegesTest, TheClientsSessionCannotReachBeyondTheClientsWork) {
          "insert into hrms_staffpos.staffpos (id, s_caption) values (1, 'x')"},
         {"delete the contractor rows the records name", "delete from cmn_contractor.person"},
         {"delete the build stamp", "delete from accounts_dep.ver"},
+        {"change the history", "update accounts_dep.history set role = 'x'"},
+        {"delete the history", "delete from accounts_dep.history"},
+        {"empty the history", "truncate accounts_dep.history"},
+        {"write the history itself",
+         "insert into accounts_dep.history (tbl, op, role) values ('smena', 'delete', 'x')"},
+        {"move the history's numbering", "select setval('accounts_dep.history_id_seq', 1)"},
+        {"switch the history's trigger off",
+         "alter table accounts_dep.smena disable trigger history_update"},
+        {"replace the history's trigger function",
+         "create or replace function accounts_dep.history_write() returns trigger "
+         "language plpgsql as 'begin return null; end'"},
     };
     for (const Attempt& a : attempts) {
         const QString answer = refusal(QString::fromLatin1(a.sql));
@@ -122,4 +133,26 @@ TEST_F(PrivilegesTest, TheClientsSessionCannotReachBeyondTheClientsWork) {
     EXPECT_EQ(text(QStringLiteral("select count(*) from pg_roles "
                                   "where rolname = 'korvet_privileges_test'")),
               QStringLiteral("0"));
+}
+
+// The history of the records is written by the database's triggers only: the client's session
+// reads it, and its entries stay as they were whatever the session tries.
+TEST_F(PrivilegesTest, TheClientsRoleReadsTheHistoryButCannotChangeOrRemoveIt) {
+    dm->ADO_DB.exec(QStringLiteral("insert into accounts_dep.person (id, fio) values (501, 'A')"));
+    dm->ADO_DB.exec(QStringLiteral("update accounts_dep.person set fio = 'B' where id = 501"));
+    const QString entries = QStringLiteral(
+        "select string_agg(concat_ws(' ', op, db_user, old_row ->> 'fio', new_row ->> 'fio'), "
+        "', ' order by id) from accounts_dep.history where tbl = 'person' and row_id = 501");
+    const QString before = dm->ADO_DB.scalar(entries).toString();
+    EXPECT_EQ(before, QStringLiteral("insert sys A, update sys A B"));
+    for (const char* sql : {"update accounts_dep.history set new_row = null",
+                            "delete from accounts_dep.history", "truncate accounts_dep.history",
+                            "alter table accounts_dep.person disable trigger history_update"})
+        EXPECT_TRUE(
+            refusal(QString::fromLatin1(sql)).contains(QLatin1String("permission denied")) ||
+            refusal(QString::fromLatin1(sql)).contains(QLatin1String("must be owner")))
+            << sql;
+    EXPECT_EQ(dm->ADO_DB.scalar(entries).toString(), before);
+    EXPECT_EQ(text(QStringLiteral("select count(*) from accounts_dep.history")),
+              QStringLiteral("2"));
 }
