@@ -302,7 +302,7 @@ int main(int argc, char** argv) {
 
     const migration::Sources longerSources{
         connectionString(longer, QStringLiteral("127.0.0.1")),
-        QStringLiteral("Driver=SQLite3;Database=") + longerFile + QStringLiteral(";Timeout=100000"),
+        QStringLiteral("Driver=SQLite3;Database=") + longerFile + QStringLiteral(";Timeout=100000;StepAPI=1"),
         connectionString(longer, QStringLiteral("127.0.0.1"))};
     const ClientRun longerRun = importOnce(longerSources);
 
