@@ -300,10 +300,10 @@ int main(int argc, char** argv) {
         psql.push_back(psqlOnce(copy, script));
     }
 
-    const migration::Sources longerSources{
-        connectionString(longer, QStringLiteral("127.0.0.1")),
-        QStringLiteral("Driver=SQLite3;Database=") + longerFile + QStringLiteral(";Timeout=100000;StepAPI=1"),
-        connectionString(longer, QStringLiteral("127.0.0.1"))};
+    const migration::Sources longerSources{connectionString(longer, QStringLiteral("127.0.0.1")),
+                                           QStringLiteral("Driver=SQLite3;Database=") + longerFile +
+                                               QStringLiteral(";Timeout=100000;StepAPI=1"),
+                                           connectionString(longer, QStringLiteral("127.0.0.1"))};
     const ClientRun longerRun = importOnce(longerSources);
 
     std::fprintf(stderr,
