@@ -1,4 +1,4 @@
-// The client: korvet [database [server]]
+// The client: korvet [--import] [database [server]]
 #include <QApplication>
 #include <exception>
 

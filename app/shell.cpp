@@ -1,11 +1,14 @@
 #include "app/shell.h"
 
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 #include <thread>
 
+#include "app/login.h"
 #include "app/tform23.h"
 #include "data/datamodule.h"
 #include "journal/tform1.h"
@@ -14,6 +17,7 @@
 #include "journal/tform33.h"
 #include "maintenance/tform24.h"
 #include "maintenance/tform25.h"
+#include "migration/import.h"
 #include "reference/tform10.h"
 #include "reference/tform132.h"
 #include "reference/tform2.h"
@@ -50,6 +54,13 @@ QString startupConnectionString(const QStringList& arguments) {
     return connectionString(database, server);
 }
 
+CommandLine parseCommandLine(const QStringList& arguments) {
+    CommandLine c;
+    c.import = arguments.value(0) == kImportOption;
+    c.connection = c.import ? arguments.mid(1) : arguments;
+    return c;
+}
+
 void setupApplication(QApplication& app) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     auto* qtbase = new QTranslator(&app);
@@ -63,7 +74,7 @@ void setupApplication(QApplication& app) {
 }
 
 Shell::Shell(QStringList arguments, const QString& connectionName)
-    : arguments_(std::move(arguments)), connectionName_(connectionName) {}
+    : commandLine_(parseCommandLine(arguments)), connectionName_(connectionName) {}
 
 Shell::~Shell() = default;
 
@@ -84,7 +95,7 @@ void Shell::createLayout(L*& slot) {
 bool Shell::start() {
     dataModule_ = std::make_unique<TDataModule6>(connectionName_);
     forms.DataModule6 = dataModule_.get();
-    dataModule_->ADO_DB.setConnectionString(startupConnectionString(arguments_));
+    dataModule_->ADO_DB.setConnectionString(startupConnectionString(commandLine_.connection));
     // The connection opens in a thread of its own while the login window and the journal are
     // built here; nothing uses the connection until it is open, and the login window shows only
     // then. (The driver's connection is made in that thread and used in this one after it ends:
@@ -118,8 +129,47 @@ bool Shell::start() {
     form1_->versionGuard = [this] { form23_->VersionGuardTick(); };
     form23_->beforeLogin = [this] { createWindows(); };
     form23_->afterFirstPaint = [this] { QTimer::singleShot(0, this, [this] { createWindows(); }); };
+    if (commandLine_.import)
+        form1_->installEventFilter(this);
     form23_->show();
     return true;
+}
+
+bool Shell::eventFilter(QObject* watched, QEvent* event) {
+    // The journal is shown only after an accepted login; the import begins once it is on
+    // screen and has been activated.
+    if (watched == form1_.get() && event->type() == QEvent::Show && !importStarted_) {
+        importStarted_ = true;
+        form1_->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { startImport(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Shell::startImport() {
+    if (login::roleOf(form1_->accessCode()) != Role::Administrator) {
+        msg::error(kImportRefusedMessage);
+        emit importEnded(false);
+        return;
+    }
+    // The progress of each table, once it is copied, on the standard error: the journal's own
+    // progress label is hidden.
+    QString last;
+    auto tableOf = [](const QString& text) { return text.section(QStringLiteral(": "), 0, 0); };
+    const auto print = [](const QString& text) {
+        std::fprintf(stderr, "korvet: %s\n", qUtf8Printable(text));
+    };
+    const bool imported = msg::guarded([&] {
+        migration::runImport(migration::Sources{dataModule_->ADO_DB.connectionString()},
+                             [&](const QString& text) {
+                                 if (!last.isEmpty() && tableOf(text) != tableOf(last))
+                                     print(last);
+                                 last = text;
+                             });
+    });
+    if (!last.isEmpty())
+        print(last);
+    emit importEnded(imported);
 }
 
 void Shell::createOver(TDataModule6& dataModule) {

@@ -14,9 +14,24 @@ namespace korvet {
 
 class Form;
 
-// The connection string of the command line (the arguments after the program name): the
-// database name and the server inserted unchanged; without a server the built-in connection.
+// The connection string of the command line (the arguments after the program name, without
+// the option): the database name and the server inserted unchanged; without a server the
+// built-in connection.
 QString startupConnectionString(const QStringList& arguments);
+
+// The command line: korvet [--import] [database [server]]. The option is read only as the first
+// argument; what follows it is the database and the server, as without it.
+inline const QString kImportOption = QStringLiteral("--import");
+struct CommandLine {
+    bool import = false;     // the import from the earlier database, right after the login
+    QStringList connection;  // the database and the server
+};
+CommandLine parseCommandLine(const QStringList& arguments);
+
+// The refusal of the import asked for on the command line, for a code other than the
+// administrator's.
+inline const QString kImportRefusedMessage =
+    QStringLiteral("Импорт из прежней базы данных доступен только администратору.");
 
 // The message of a failed connection at start-up (caption "Ошибка!").
 inline const QString kNoConnectionMessage = QStringLiteral("Подключение к БД отсутсвует!!!");
@@ -38,6 +53,11 @@ public:
     // any case before an access code is checked), so that the login window is on screen
     // without waiting for them. False when the connection failed: the message has been shown,
     // no window exists and exitCode() tells the failure.
+    //
+    // With --import the journal, once shown after an accepted login, starts the hidden
+    // "Импорт" at once for the administrator's code (its progress texts go to the standard
+    // error, its failure to the standard error display); any other code is refused with
+    // kImportRefusedMessage and the journal stays as usual. Either way importEnded follows.
     bool start();
     // Creates the other windows now, when they do not exist yet.
     void createWindows();
@@ -53,15 +73,25 @@ public:
     bool endIsRequested() const { return endRequested_; }
     int exitCode() const { return exitCode_; }
 
+signals:
+    // The import asked for on the command line has ended: it ran to its commit (imported), or
+    // it was refused or failed.
+    void importEnded(bool imported);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void end(int exitCode);
+    // The import of the command line, on the journal shown after the login.
+    void startImport();
     template <class W>
     void create(W*& slot);
     // The printed layouts: objects with their queries, no window of their own.
     template <class L>
     void createLayout(L*& slot);
 
-    QStringList arguments_;
+    CommandLine commandLine_;
     QString connectionName_;
     std::unique_ptr<TDataModule6> dataModule_;  // the data module start() made
     std::unique_ptr<TForm1> form1_;
@@ -70,6 +100,7 @@ private:
     std::vector<std::unique_ptr<report::Layout>> layouts_;
     bool endRequested_ = false;
     bool windowsCreated_ = false;
+    bool importStarted_ = false;
     int exitCode_ = 0;
 };
 

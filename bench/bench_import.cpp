@@ -1,15 +1,26 @@
 // The legacy import of a year's earlier database (about 200 workers, 20,000 operations, 2,400
 // hours rows, 200 products) together with the production records of the large data set, from
-// the menu item's call to the commit, against the same rows inserted by psql, one insert per
-// row inside one transaction. Both write into a copy of the large database, dropped at the end.
+// the menu item's call to the commit, against psql sending the very statements the client sends
+// to the target (the same deletes and the same inserts of the same batches, in one transaction)
+// and reading the production records as the client reads them (the same count and cursor
+// fetches); the legacy tables' reads (SQLite, some 23,000 rows) are the client's alone. Several
+// runs alternated, medians. Both write into a copy of the large database, dropped at the end.
+//
+// Then the peak resident memory of the client's import, on the year and on a source of several
+// years (KORVET_BENCH_IMPORT_YEARS, 2 by default: five years of records take some minutes per
+// import): the records of the large data set repeated a year earlier each time, with the hours
+// rows of the earlier database for every year.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "data/database.h"
 #include "migration/import.h"
@@ -34,10 +45,19 @@ QString sourceDir() {
     return dir.isEmpty() ? QStringLiteral(KORVET_SOURCE_DIR_DEFAULT) : dir;
 }
 
-// The rows of a year of the earlier database (its tables: kLegacySchema).
-const char* const kLegacyRows = R"(begin;
-with recursive n(i) as (select 1 union all select i + 1 from n where i < 2400)
-insert into H_TABEL select i, 1001 + (i - 1) % 200, 1 + (i - 1) / 200, 2025, 1 + i % 3,
+int envNumber(const char* name, int fallback) {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue(name, &ok);
+    return ok && n > 0 ? n : fallback;
+}
+
+// The rows of the earlier database (its tables: kLegacySchema), with the hours rows of `years`
+// years up to 2025.
+QByteArray legacyRows(int years) {
+    return QStringLiteral(R"(begin;
+with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)
+insert into H_TABEL select i, 1001 + (i - 1) % 200, 1 + ((i - 1) / 200) % 12,
+    2025 - (i - 1) / 2400, 1 + i % 3,
     8, 8, 8, 8, 8, null, null, 8, 8, 8, 8, 8, null, null, 8, 8, 8, 8, 8, null, null,
     8, 8, 8, 8, 8, null, null, 8, 8, 8
     from n;
@@ -52,7 +72,10 @@ insert into VID_OPER select i, 'ОПЕРАЦИЯ ' || i from n;
 with recursive n(i) as (select 1 union all select i + 1 from n where i < 200)
 insert into WORKERS select i, 'Работник ' || i || ' И.О.', 'ул. Заводская, ' || i from n;
 commit;
-)";
+)")
+        .arg(2400 * years)
+        .toUtf8();
+}
 
 void run(const QString& program, const QStringList& args, const QByteArray& input = {}) {
     QProcess p;
@@ -62,6 +85,7 @@ void run(const QString& program, const QStringList& args, const QByteArray& inpu
     env.insert(QStringLiteral("PGDATESTYLE"), QStringLiteral("ISO, DMY"));
     env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c jit=off"));
     p.setProcessEnvironment(env);
+    p.setStandardOutputFile(QProcess::nullDevice());
     p.start(program, args);
     if (!p.waitForStarted())
         fail(program + QStringLiteral(" does not start"));
@@ -86,6 +110,142 @@ void copyLarge(Database& admin, const QString& copy) {
     }
 }
 
+QString adminConnection(const QString& database) {
+    // The administrator role copies and drops databases; libpq finds its password in
+    // ~/.pgpass (scripts/db-start.sh).
+    return connectionString(database, QStringLiteral("127.0.0.1"))
+        .replace(QStringLiteral("UID=sys;PWD=plomkat;"), QStringLiteral("UID=korvet_admin;"));
+}
+
+// The records of a copy repeated `years` - 1 times, each time a year earlier, with new ids.
+void repeatRecords(const QString& copy, int years) {
+    Database db(QString{});
+    db.setConnectionString(adminConnection(copy));
+    db.open();
+    const qlonglong top =
+        db.scalar(QStringLiteral("select max(id) from accounts_dep.smena")).toLongLong();
+    const QString columns = QStringLiteral(
+        "w_id, i_id, o_id, cena, kol_vo, brak, smena, color, \"time\", ok, prize, id_doc, "
+        "id_doc_item, id_gds_use, id_cons_use, f_gds_qty_use");
+    for (int k = 1; k < years; ++k)
+        db.exec(QStringLiteral("insert into accounts_dep.smena (id, data, vvod, %1) "
+                               "select id + %2, (data - interval '%3 year')::date, "
+                               "vvod - interval '%3 year', %1 from accounts_dep.smena "
+                               "where id between 1 and %4")
+                    .arg(columns)
+                    .arg(top * k)
+                    .arg(k)
+                    .arg(top));
+    db.exec(QStringLiteral("analyze accounts_dep.smena"));
+}
+
+// A legacy file with the rows of `years` years.
+void makeLegacy(const QString& file, int years) {
+    QFile::remove(file);
+    run(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file},
+        QByteArray(test::kLegacySchema) + legacyRows(years));
+}
+
+// The peak resident memory of the process since the last resetPeak(), in MB.
+double peakMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("no /proc/self/status"));
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    fail(QStringLiteral("no VmHWM in /proc/self/status"));
+}
+
+void resetPeak() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
+        fail(QStringLiteral("cannot reset the peak memory (/proc/self/clear_refs)"));
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct ClientRun {
+    double seconds = 0;
+    double peakMb = 0;
+    qlonglong rows = 0;
+};
+
+// The import as the menu item runs it, timed, with the peak memory it reached.
+ClientRun importOnce(const migration::Sources& sources) {
+    ClientRun r;
+    resetPeak();
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        const auto result = migration::runImport(sources, [](const QString&) {});
+        r.seconds = timer.nsecsElapsed() / 1e9;
+        for (const auto& t : result)
+            r.rows += t.rows;
+    } catch (const DbError& e) {
+        fail(e.message());
+    }
+    r.peakMb = peakMb();
+    return r;
+}
+
+// The psql script of the same work: the production records read as the client reads them, then
+// the statements the client sends to the target, in one transaction.
+void writeScript(const migration::Sources& sources, const QString& path) {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("cannot write ") + path);
+    QTemporaryDir dir;
+    QFile later(dir.filePath(QStringLiteral("writes.sql")));
+    if (!later.open(QIODevice::ReadWrite))
+        fail(QStringLiteral("cannot write the statements"));
+    migration::ImportResult result;
+    try {
+        result = migration::copyTables(
+            sources, [&later](const QString& sql) { later.write(sql.toUtf8() + ";\n"); });
+    } catch (const DbError& e) {
+        fail(e.message());
+    }
+    const migration::TablePair& records = migration::tablePairs().back();
+    out.write("begin;\n" + migration::kLockRecordsSql.toUtf8() + ";\n");
+    out.write(migration::countSql(records).toUtf8() + ";\n");
+    out.write(migration::declareCursorSql(records).toUtf8() + ";\n");
+    for (qlonglong fetched = 0; fetched <= result.back().rows; fetched += migration::kFetchRows)
+        out.write(migration::fetchSql().toUtf8() + ";\n");
+    out.write(migration::kCloseCursorSql.toUtf8() + ";\n");
+    later.seek(0);
+    while (!later.atEnd())
+        out.write(later.read(1 << 20));
+    out.write(migration::kRestoreReservedSql.toUtf8() + ";\n" +
+              migration::kSyncSequencesSql.toUtf8() + ";\ncommit;\n");
+}
+
+double psqlOnce(const QString& database, const QString& script) {
+    QElapsedTimer timer;
+    timer.start();
+    run(QStringLiteral("psql"),
+        {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-q"),
+         QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"),
+         QStringLiteral("127.0.0.1"), QStringLiteral("-U"), QStringLiteral("sys"),
+         QStringLiteral("-d"), database, QStringLiteral("-f"), script});
+    return timer.nsecsElapsed() / 1e9;
+}
+
+struct Drop {
+    Database& admin;
+    QString name;
+    ~Drop() {
+        try {
+            admin.exec(QStringLiteral("drop database if exists %1 with (force)").arg(name));
+        } catch (const DbError& e) {
+            std::fprintf(stderr, "bench import: %s\n", qPrintable(e.message()));
+        }
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,79 +255,72 @@ int main(int argc, char** argv) {
     const QString legacyFile = dir.filePath(QStringLiteral("tabel.db"));
     qputenv("ODBCINI", ini.toLocal8Bit());
     QApplication app(argc, argv);
+    const int runs = envNumber("KORVET_BENCH_IMPORT_RUNS", 3);
+    const int years = envNumber("KORVET_BENCH_IMPORT_YEARS", 2);
 
-    const QString copy = QStringLiteral("bench_import_%1").arg(QCoreApplication::applicationPid());
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString copy = QStringLiteral("bench_import_") + pid;
+    const QString longer = QStringLiteral("bench_import_years_") + pid;
     Database admin(QStringLiteral("bench_import_admin"));
-    // The administrator role copies and drops databases; libpq finds its password in
-    // ~/.pgpass (scripts/db-start.sh).
-    admin.setConnectionString(
-        connectionString(QStringLiteral("postgres"), "127.0.0.1")
-            .replace(QStringLiteral("UID=sys;PWD=plomkat;"), QStringLiteral("UID=korvet_admin;")));
+    admin.setConnectionString(adminConnection(QStringLiteral("postgres")));
     try {
         admin.open();
     } catch (const DbError& e) {
         fail(e.message());
     }
+    // Both databases are copied before the first import, while nothing else uses the large one.
     copyLarge(admin, copy);
-    struct Drop {
-        Database& admin;
-        QString name;
-        ~Drop() {
-            try {
-                admin.exec(QStringLiteral("drop database if exists %1 with (force)").arg(name));
-            } catch (const DbError& e) {
-                std::fprintf(stderr, "bench import: %s\n", qPrintable(e.message()));
-            }
-        }
-    } drop{admin, copy};
-
-    run(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), legacyFile},
-        QByteArray(test::kLegacySchema) + QByteArray(kLegacyRows));
+    Drop dropCopy{admin, copy};
+    copyLarge(admin, longer);
+    Drop dropLonger{admin, longer};
+    try {
+        repeatRecords(longer, years);
+    } catch (const DbError& e) {
+        fail(e.message());
+    }
+    const QString longerFile = dir.filePath(QStringLiteral("tabel_years.db"));
+    makeLegacy(legacyFile, 1);
+    makeLegacy(longerFile, years);
+    // The data sources of the year. The driver manager reads them once, at the first connection
+    // of the process, so the longer source is reached without them, through the drivers'
+    // connection strings.
     run(QStringLiteral("bash"), {QDir(sourceDir()).filePath(QStringLiteral("scripts/odbc-dsn.sh")),
                                  QStringLiteral("--legacy"), legacyFile,
                                  QStringLiteral("--database"), copy, QStringLiteral("--ini"), ini});
 
     const migration::Sources sources{connectionString(copy, QStringLiteral("127.0.0.1"))};
-    double ours = 0;
+    const QString script = dir.filePath(QStringLiteral("import.sql"));
+    writeScript(sources, script);
+
+    std::vector<double> client, psql;
+    std::vector<double> peaks;
     qlonglong rows = 0;
-    try {
-        QElapsedTimer timer;
-        timer.start();
-        const auto result = migration::runImport(sources, [](const QString&) {});
-        ours = timer.nsecsElapsed() / 1e9;
-        for (const auto& t : result)
-            rows += t.rows;
-    } catch (const DbError& e) {
-        fail(e.message());
+    for (int i = 0; i < runs; ++i) {
+        const ClientRun r = importOnce(sources);
+        client.push_back(r.seconds);
+        peaks.push_back(r.peakMb);
+        rows = r.rows;
+        psql.push_back(psqlOnce(copy, script));
     }
 
-    // The same rows, one insert per row, in one transaction through one psql.
-    QByteArray script = "begin;\n";
-    try {
-        const auto& pairs = migration::tablePairs();
-        const auto all = migration::readSources(sources);
-        for (size_t i = 0; i < pairs.size(); ++i) {
-            script += migration::deleteSql(pairs[i].target).toUtf8() + ";\n";
-            for (const QString& row : all[i])
-                script += migration::insertSql(pairs[i], {row}).toUtf8() + ";\n";
-        }
-    } catch (const DbError& e) {
-        fail(e.message());
-    }
-    script += migration::kRestoreReservedSql.toUtf8() + ";\n" +
-              migration::kSyncSequencesSql.toUtf8() + ";\ncommit;\n";
-    QElapsedTimer timer;
-    timer.start();
-    run(QStringLiteral("psql"),
-        {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-q"),
-         QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"),
-         QStringLiteral("127.0.0.1"), QStringLiteral("-U"), QStringLiteral("sys"),
-         QStringLiteral("-d"), copy, QStringLiteral("-o"), QStringLiteral("/dev/null")},
-        script);
-    const double psql = timer.nsecsElapsed() / 1e9;
+    const migration::Sources longerSources{connectionString(longer, QStringLiteral("127.0.0.1")),
+                                           QStringLiteral("Driver=SQLite3;Database=") + longerFile +
+                                               QStringLiteral(";Timeout=100000;StepAPI=1"),
+                                           connectionString(longer, QStringLiteral("127.0.0.1"))};
+    const ClientRun longerRun = importOnce(longerSources);
 
-    std::fprintf(stderr, "import: %lld rows, import %.1f s, psql %.1f s\n", rows, ours, psql);
-    std::printf("bench import: %.2fx (goal <= 2)\n", ours / psql);
+    std::fprintf(stderr,
+                 "import: %lld rows, import %.1f s, psql (the same statements) %.1f s, medians of "
+                 "%d runs alternated\n",
+                 rows, median(client), median(psql), runs);
+    std::fprintf(stderr,
+                 "import memory: peak %.1f MB with a year (%lld rows), %.1f MB with %d years "
+                 "(%lld rows, %.1f s)\n",
+                 *std::max_element(peaks.begin(), peaks.end()), rows, longerRun.peakMb, years,
+                 longerRun.rows, longerRun.seconds);
+    std::printf("bench import: %.2fx (goal <= 2)\n", median(client) / median(psql));
+    std::printf("bench import_memory_%d_years: %.2fx (goal <= 1.2)\n", years,
+                longerRun.peakMb / *std::max_element(peaks.begin(), peaks.end()));
     std::fflush(stdout);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "data/database.h"
 #include "data/retry.h"
@@ -21,11 +22,6 @@
 namespace korvet::migration {
 
 namespace {
-
-// Rows per insert, and a bound on the text of one insert, so that the wide hours rows make
-// statements of the same size as the narrow ones.
-constexpr int kBatchRows = 1000;
-constexpr qsizetype kBatchChars = 256 * 1024;
 
 std::vector<Field> hoursFields() {
     std::vector<Field> f = {{QStringLiteral("id"), Transfer::Integer},
@@ -128,59 +124,129 @@ public:
         return q;
     }
 
+    qlonglong count(const QString& sql) {
+        QSqlQuery q = query(sql);
+        if (!q.next())
+            throw DbError(sqlErrorText(q.lastError()), sql);
+        return q.value(0).toLongLong();
+    }
+
 private:
     QString name_;
 };
 
-// All rows of a source as the value lists of the inserts, "(v1,v2,...)", in the source's order.
-QStringList readRows(QSqlQuery& q, const TablePair& pair) {
-    QStringList rows;
+// One row of a source as the value list of the inserts, "(v1,v2,...)".
+void rowText(const QSqlQuery& q, const TablePair& pair, QString& row) {
     const auto& fields = pair.fields;
     const int n = int(fields.size());
-    QString row;
-    while (q.next()) {
-        row.clear();
-        row += QLatin1Char('(');
-        for (int i = 0; i < n; ++i) {
-            if (i)
-                row += QLatin1Char(',');
-            row += sqlValue(q.value(i), fields[i].transfer, pair.source, fields[i].name);
-        }
-        row += QLatin1Char(')');
-        rows.append(row);
+    row.clear();
+    row += QLatin1Char('(');
+    for (int i = 0; i < n; ++i) {
+        if (i)
+            row += QLatin1Char(',');
+        row += sqlValue(q.value(i), fields[i].transfer, pair.source, fields[i].name);
     }
-    if (q.lastError().isValid())
-        throw DbError(sqlErrorText(q.lastError()), q.lastQuery());
-    return rows;
+    row += QLatin1Char(')');
 }
 
-// Deletes the target's rows with id above 0 and inserts `rows` in batches.
-void copyInto(Database& target, const TablePair& pair, const QStringList& rows,
-              const Progress& progress) {
-    target.exec(deleteSql(pair.target));
-    const qlonglong total = rows.size();
+// The rows of one source in its order, one at a time: only the current row (and what the driver
+// keeps of its result) is in memory.
+class SourceRows {
+public:
+    virtual ~SourceRows() = default;
+    // The next row as its value list; false after the last.
+    virtual bool next(QString& row) = 0;
+};
+
+// A table of the legacy source, read forward through one query.
+class LegacyRows : public SourceRows {
+public:
+    LegacyRows(LegacySource& legacy, const TablePair& pair)
+        : pair_(pair), q_(legacy.query(selectSql(pair))) {}
+    bool next(QString& row) override {
+        if (!q_.next()) {
+            if (q_.lastError().isValid())
+                throw DbError(sqlErrorText(q_.lastError()), q_.lastQuery());
+            return false;
+        }
+        rowText(q_, pair_, row);
+        return true;
+    }
+
+private:
+    const TablePair& pair_;
+    QSqlQuery q_;
+};
+
+// A table of the current database, read through a cursor kFetchRows rows at a time (the driver
+// would otherwise hold the whole result). The cursor lives in the caller's transaction, which
+// also ends it when a read fails.
+class CursorRows : public SourceRows {
+public:
+    CursorRows(Database& db, const TablePair& pair) : db_(db), pair_(pair) {
+        db_.exec(declareCursorSql(pair));
+    }
+    bool next(QString& row) override {
+        while (!ended_) {
+            if (batch_) {
+                if (batch_->next()) {
+                    ++fetched_;
+                    rowText(*batch_, pair_, row);
+                    return true;
+                }
+                if (batch_->lastError().isValid())
+                    throw DbError(sqlErrorText(batch_->lastError()), batch_->lastQuery());
+                batch_.reset();
+                if (fetched_ < kFetchRows) {
+                    ended_ = true;
+                    db_.exec(kCloseCursorSql);
+                    break;
+                }
+            }
+            batch_.emplace(db_.query(fetchSql()));
+            fetched_ = 0;
+        }
+        return false;
+    }
+
+private:
+    Database& db_;
+    const TablePair& pair_;
+    std::optional<QSqlQuery> batch_;  // the rows of the last fetch
+    int fetched_ = 0;
+    bool ended_ = false;
+};
+
+// Deletes the target's rows with id above 0 and inserts the source's rows in batches as they
+// are read. Returns the number of rows.
+qlonglong copyInto(const Writer& write, const TablePair& pair, SourceRows& source, qlonglong total,
+                   const Progress& progress) {
+    write(deleteSql(pair.target));
     qlonglong done = 0;
     QStringList batch;
+    batch.reserve(kBatchRows);
     qsizetype chars = 0;
     auto flush = [&] {
         if (batch.isEmpty())
             return;
-        target.exec(insertSql(pair, batch));
+        write(insertSql(pair, batch));
         done += batch.size();
         batch.clear();
         chars = 0;
         if (progress)
             progress(pair.source, done, total);
     };
-    for (const QString& row : rows) {
+    QString row;
+    while (source.next(row)) {
         batch.append(row);
         chars += row.size();
         if (batch.size() >= kBatchRows || chars >= kBatchChars)
             flush();
     }
     flush();
-    if (total == 0 && progress)
-        progress(pair.source, 0, 0);
+    if (done == 0 && progress)
+        progress(pair.source, 0, total);
+    return done;
 }
 
 }  // namespace
@@ -287,33 +353,58 @@ QString insertSql(const TablePair& pair, const QStringList& rows) {
            QStringLiteral(") values ") + rows.join(QLatin1Char(','));
 }
 
-std::vector<QStringList> readSources(const Sources& sources) {
+QString countSql(const TablePair& pair) {
+    return QStringLiteral("select count(*) from ") + (pair.fromMain ? pair.target : pair.source);
+}
+
+QString declareCursorSql(const TablePair& pair) {
+    return QStringLiteral("declare import_rows no scroll cursor for ") + selectSql(pair);
+}
+
+QString fetchSql() {
+    return QStringLiteral("fetch forward ") + QString::number(kFetchRows) +
+           QStringLiteral(" from import_rows");
+}
+
+ImportResult copyTables(const Sources& sources, const Writer& write, const Progress& progress) {
     const auto& pairs = tablePairs();
-    std::vector<QStringList> rows(pairs.size());
-    // The production records first, in full, before anything of the target is emptied.
-    {
-        Database main(QString{});
-        main.setConnectionString(forQodbc(sources.main));
-        main.open();
-        for (size_t i = 0; i < pairs.size(); ++i) {
-            if (!pairs[i].fromMain)
-                continue;
-            QSqlQuery q = main.query(selectSql(pairs[i]));
-            rows[i] = readRows(q, pairs[i]);
-        }
-    }
+    // Every legacy table is counted first: one that is missing fails the import before anything
+    // is written.
     LegacySource legacy(sources.legacy);
+    std::vector<qlonglong> totals(pairs.size());
     for (size_t i = 0; i < pairs.size(); ++i) {
-        if (pairs[i].fromMain)
-            continue;
-        QSqlQuery q = legacy.query(selectSql(pairs[i]));
-        rows[i] = readRows(q, pairs[i]);
+        if (!pairs[i].fromMain)
+            totals[i] = legacy.count(countSql(pairs[i]));
     }
-    return rows;
+    ImportResult result;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const TablePair& pair = pairs[i];
+        qlonglong rows = 0;
+        if (pair.fromMain) {
+            // The production records on a connection of their own. It sees none of the target's
+            // changes before the commit, so the records are read as they were before the import
+            // began, also after their table is emptied on the target; and none is written
+            // meanwhile (kLockRecordsSql), so the count is that of the rows read. The
+            // transaction only holds the cursor: a bare one, since it writes nothing and a
+            // conflict of the target runs the whole import again.
+            Database main(QString{});
+            main.setConnectionString(forQodbc(sources.main));
+            main.open();
+            Transaction cursor(main);
+            const qlonglong total = main.scalar(countSql(pair)).toLongLong();
+            CursorRows source(main, pair);
+            rows = copyInto(write, pair, source, total, progress);
+            cursor.commit();
+        } else {
+            LegacyRows source(legacy, pair);
+            rows = copyInto(write, pair, source, totals[i], progress);
+        }
+        result.push_back({pair.target, rows});
+    }
+    return result;
 }
 
 ImportResult importTables(const Sources& sources, const Progress& progress) {
-    const auto& pairs = tablePairs();
     Database target(QString{});
     target.setConnectionString(forQodbc(sources.target));
     target.open();
@@ -322,17 +413,11 @@ ImportResult importTables(const Sources& sources, const Progress& progress) {
     // built afresh, so a try the server undid (a deadlock with a workstation's save) leaves
     // nothing behind but the progress texts, which the next try writes again.
     return inTransaction(target, [&] {
-        ImportResult result;
-        // No production record may be written between reading them and emptying their table: a
-        // record saved meanwhile would be lost. Writers wait until the import ends; readers go
-        // on.
+        // No production record may be written between reading them and the commit: a record
+        // saved meanwhile would be lost. Writers wait until the import ends; readers go on.
         target.exec(kLockRecordsSql);
-        std::vector<QStringList> rows = readSources(sources);
-        for (size_t i = 0; i < pairs.size(); ++i) {
-            copyInto(target, pairs[i], rows[i], progress);
-            result.push_back({pairs[i].target, rows[i].size()});
-            rows[i] = QStringList();
-        }
+        ImportResult result = copyTables(
+            sources, [&target](const QString& sql) { target.exec(sql); }, progress);
         target.exec(kRestoreReservedSql);
         target.exec(kSyncSequencesSql);
         return result;

@@ -68,7 +68,8 @@ QString progressText(const QString& table, qlonglong done, qlonglong total);
 // The statements the import sends, besides its inserts.
 QString deleteSql(const QString& target);  // "delete from <target> where id>0"
 QString selectSql(const TablePair& pair);  // the source rows of a pair, sorted
-// One insert of many rows, each a value list of readSources.
+QString countSql(const TablePair& pair);   // the number of the source rows of a pair
+// One insert of many rows, each a value list "(v1,v2,...)".
 QString insertSql(const TablePair& pair, const QStringList& rows);
 // First in the target's transaction: the production records stay as read until the commit.
 inline const QString kLockRecordsSql =
@@ -78,19 +79,38 @@ inline const QString kRestoreReservedSql =
     QStringLiteral("select accounts_dep.restore_reserved_rows()");
 inline const QString kSyncSequencesSql = QStringLiteral("select accounts_dep.sync_id_sequences()");
 
-// The rows of every pair, in the order of tablePairs(), as the value lists of the inserts
-// ("(v1,v2,...)", every value written by a validated number or a quoted literal): the
-// production records of the current database and the tables of the legacy source, all read in
-// full. Throws DbError.
-std::vector<QStringList> readSources(const Sources& sources);
+// The production records are read from the current database through a cursor, a batch of
+// kFetchRows rows at a time.
+QString declareCursorSql(const TablePair& pair);  // the cursor over selectSql(pair)
+QString fetchSql();                               // the next batch of the cursor's rows
+inline const QString kCloseCursorSql = QStringLiteral("close import_rows");
+
+// Rows per insert, and a bound on the text of one insert, so that the wide hours rows make
+// statements of the same size as the narrow ones; rows per fetch of the cursor.
+constexpr int kBatchRows = 1000;
+constexpr qsizetype kBatchChars = 256 * 1024;
+constexpr int kFetchRows = 5000;
+
+// Receives the statements that change the target, in the order they are to run.
+using Writer = std::function<void(const QString& sql)>;
+
+// The copy of the seven pairs, a table at a time, without holding any table in memory: counts
+// the rows of every legacy source (a missing table fails here, before anything is written);
+// then for each pair in order hands `write` the delete of the target's rows with id above 0 and
+// the inserts of the source's rows, kBatchRows rows (at most kBatchChars of text) each, as they
+// are read. The production records come from the current database (a connection of their
+// own, opened when their pair comes, before anything of it is deleted on the target) and the
+// other tables from the legacy source. `progress` is called after each insert. Returns the rows
+// of each pair. Throws DbError (also for a value that is not a number where one is wanted).
+ImportResult copyTables(const Sources& sources, const Writer& write, const Progress& progress = {});
 
 // The import on the calling thread, on connections of its own opened from `sources`: in one
-// transaction on the target, locks the production records against writes, reads the sources in
-// full (readSources), then for each pair in order deletes the target's rows with id above 0 and
-// inserts the source's rows, puts back the reserved rows and moves the sequences; commits at the
-// end. When the server undoes the transaction because of another session (a deadlock), it runs
-// again from its start (inTransaction). Any other failure throws DbError with nothing of the
-// target changed. `progress` is called after each batch of rows on the calling thread.
+// transaction on the target, locks the production records against writes, copies the seven
+// pairs (copyTables, its statements run on the target), then puts back the reserved rows and
+// moves the sequences; commits at the end. Memory stays the same whatever the size of the
+// sources. When the server undoes the transaction because of another session (a deadlock), it
+// runs again from its start (inTransaction). Any other failure throws DbError with nothing of
+// the target changed. `progress` is called after each batch of rows on the calling thread.
 ImportResult importTables(const Sources& sources, const Progress& progress = {});
 
 // Runs importTables on a worker thread while the calling (window) thread keeps handling its

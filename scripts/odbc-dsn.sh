@@ -155,12 +155,16 @@ fi
 
 # The PostgreSQL source carries the driver options of the client's own
 # connection (app start-up), so the import's session behaves like the client's.
+# The SQLite driver hands over a query's rows as they are fetched (StepAPI)
+# instead of reading its whole result first, so the import's memory does not
+# grow with the size of the earlier database.
 cat >>"$tmp" <<EOF
 [Tabel]
 Description=Earlier desktop database of the department (legacy import)
 Driver=SQLite3
 Database=$LEGACY
 Timeout=100000
+StepAPI=1
 
 [Tabel_PgSQL]
 Description=Department database filled by the legacy import

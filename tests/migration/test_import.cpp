@@ -404,6 +404,75 @@ TEST_F(ImportTest, AnEarlierDatabaseMadeFromTheDemoDataImportsBackWithTheJournal
     EXPECT_EQ(rowsOf(journalSql, params), journalBefore);
 }
 
+// Tables of more rows than one insert takes, and production records of more than one fetch of
+// their cursor: every row arrives as it was, each table in batches as it is read.
+class ImportBatchTest : public ImportTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ImportBatchTest, CopiesEveryRowAsItWasWhileReadingABatchAtATime) {
+    // 2,346 operations: two full inserts and a part.
+    makeLegacy(QString::fromUtf8(kLegacyRows) +
+               "with recursive n(i) as (select 3 union all select i + 1 from n where i < 2346) "
+               "insert into OPER select i, 1 + i % 2, i % 2, i * 0.01, 1 + i % 2 from n;");
+    // Production records up to GetParam() in all, one with a quote in its mark.
+    const qlonglong records = GetParam();
+    const qlonglong demo = count("select count(*) from accounts_dep.smena");
+    ASSERT_LT(demo, records);
+    exec(QStringLiteral("insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, "
+                        "data, smena, color, time, ok, vvod) select 1001 + g % 7, 1, 1 + g % 2, "
+                        "g / 7.0, g, g % 3, make_date(2025, 1 + g % 12, 1 + g % 28), 1 + g % 4, "
+                        "g, g % 12, 'no', make_timestamp(2025, 1, 1, g % 24, g % 60, g % 60) "
+                        "from generate_series(1, %1) g")
+             .arg(records - demo));
+    exec(
+        "update accounts_dep.smena set ok = 'д''' where id = (select max(id) from "
+        "accounts_dep.smena)");
+    const QString before = rowsOf(kContents.back().second);
+
+    std::vector<QString> progress;
+    qlonglong readingWhileWriting = 0;
+    const auto result = importTables(sources(), [&](const QString& t, qlonglong i, qlonglong n) {
+        progress.push_back(migration::progressText(t, i, n));
+        // After the first insert of the records, the connection that reads them is still in the
+        // middle of its cursor, holding the records' table, not done with a read of them all.
+        if (t == "smena" && i == migration::kBatchRows)
+            readingWhileWriting = count(
+                "select count(*) from pg_locks l join pg_stat_activity a using (pid) "
+                "where l.relation = 'accounts_dep.smena'::regclass and "
+                "l.mode = 'AccessShareLock' and a.state = 'idle in transaction'");
+    });
+
+    EXPECT_EQ(readingWhileWriting, 1);
+    EXPECT_EQ(result.back().rows, records);
+    EXPECT_EQ(result[3].rows, 2346);
+    EXPECT_EQ(rowsOf(kContents.back().second), before);
+    EXPECT_EQ(count("select count(*) from accounts_dep.oper where id between 1 and 2346"), 2346);
+    EXPECT_EQ(rowsOf("select id, vid, naimen, cena, i_id from accounts_dep.oper where id in "
+                     "(1, 999, 1000, 1001, 2346) order by id"),
+              "1|1|0|0.1|1\n999|2|1|9.99|2\n1000|1|0|10|1\n1001|2|1|10.01|2\n2346|1|0|23.46|1");
+
+    // A text per insert, with the table's rows counted up front.
+    const auto texts = [&](const QString& table) {
+        QStringList of;
+        for (const QString& p : progress)
+            if (p.startsWith(table + ": "))
+                of.append(p);
+        return of.join(QLatin1Char(';'));
+    };
+    EXPECT_EQ(texts("OPER"),
+              "OPER: 1000 из 2346 записей;OPER: 2000 из 2346 записей;OPER: 2346 из 2346 записей");
+    QStringList expected;
+    for (qlonglong done = 0; done < records;) {
+        done = std::min(done + migration::kBatchRows, records);
+        expected.append(QStringLiteral("smena: %1 из %2 записей").arg(done).arg(records));
+    }
+    EXPECT_EQ(texts("smena"), expected.join(QLatin1Char(';')));
+}
+
+// Records filling their fetches exactly (the last fetch comes back empty), and one more.
+INSTANTIATE_TEST_SUITE_P(Fetches, ImportBatchTest,
+                         ::testing::Values(2 * migration::kFetchRows,
+                                           2 * migration::kFetchRows + 1));
+
 TEST_F(ImportTest, RunningTwiceGivesTheSameContents) {
     makeLegacy();
     importTables(sources());
