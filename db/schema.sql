@@ -476,6 +476,9 @@ begin
           join pg_attribute a on a.attrelid = c.oid
          where a.attidentity <> ''
            and n.nspname in ('accounts_dep', 'cmn_classifier', 'cmn_gds_and_srv', 'cmn_contractor')
+           -- The history's ids are its triggers' own: no import touches them, and the
+           -- client's role may not move their sequence.
+           and not (n.nspname = 'accounts_dep' and c.relname = 'history')
     loop
         execute format('select max(%I) from %s', r.col, r.tbl) into v_max;
         select s.seqstart into v_start from pg_sequence s where s.seqrelid = r.seq::regclass;
