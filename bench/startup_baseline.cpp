@@ -3,8 +3,8 @@
 // empty window; it writes a line once the window is on screen.
 //   startup_baseline <odbc connection string>
 #include <QApplication>
-#include <QSqlQuery>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
