@@ -107,9 +107,7 @@ int main(int argc, char** argv) {
     try {
         useDatabase(one);
         // The same month on both: the data sets end on the same day.
-        const QDate last =
-            dm.ADO_DB.scalar(QStringLiteral("select max(data) from accounts_dep.smena")).toDate();
-        month = QDate(last.year(), last.month(), 1).addMonths(-1);
+        month = bench::lastWholeMonth(dm.ADO_DB);
         window.today = [month] { return month.addDays(14); };
         for (int i = -1; i < kRuns; ++i)  // the first round warms up
             for (int side : {0, 1}) {

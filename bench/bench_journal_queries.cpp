@@ -14,8 +14,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TDataModule6 dm;
     bench::connect(dm);
-    const QDate day =
-        dm.ADO_DB.scalar(QStringLiteral("select max(data) from accounts_dep.smena")).toDate();
+    const QDate day = bench::lastDay(dm.ADO_DB);
     const QString ok = QStringLiteral("ta");
     constexpr int kRounds = 20;
 

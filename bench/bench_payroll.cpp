@@ -19,9 +19,7 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     TDataModule6 dm;
     bench::connect(dm);
-    const QDate last =
-        dm.ADO_DB.scalar(QStringLiteral("select max(data) from accounts_dep.smena")).toDate();
-    const QDate month = QDate(last.year(), last.month(), 1).addMonths(-1);
+    const QDate month = bench::lastWholeMonth(dm.ADO_DB);
 
     Forms forms;
     forms.DataModule6 = &dm;

@@ -42,10 +42,8 @@ int main(int argc, char** argv) {
     TDataModule6 dm;
     bench::connect(dm);
     // The last whole month of the data set.
-    const QDate last =
-        dm.ADO_DB.scalar(QStringLiteral("select max(data) from accounts_dep.smena")).toDate();
-    const QDate to(last.year(), last.month(), 1);
-    const QDate from = to.addMonths(-1);
+    const QDate from = bench::lastWholeMonth(dm.ADO_DB);
+    const QDate to = from.addMonths(1);
     constexpr int kRuns = 5;
 
     TForm20 layout(dm.ADO_DB);

@@ -331,4 +331,13 @@ std::vector<std::string> floorStatements(const QStringList& sent) {
     return out;
 }
 
+QDate lastDay(Database& db) {
+    return db.scalar(QStringLiteral("select max(data) from accounts_dep.smena")).toDate();
+}
+
+QDate lastWholeMonth(Database& db) {
+    const QDate last = lastDay(db);
+    return QDate(last.year(), last.month(), 1).addMonths(-1);
+}
+
 }  // namespace korvet::bench

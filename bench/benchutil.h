@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,10 @@ QString databaseName();
 QString clientConnectionString();
 // Opens a data module on it (exits with a message when it cannot).
 void connect(TDataModule6& dm);
+// The last day of the data set that has production records.
+QDate lastDay(Database& db);
+// The first day of the last whole month of the data set (the month before the last day's).
+QDate lastWholeMonth(Database& db);
 
 // Wall-clock seconds of f, the median of runs.
 double medianSeconds(const std::function<void()>& f, int runs = 5);

@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     TDataModule6 dm;
     bench::connect(dm);
-    const QDate day =
-        dm.ADO_DB.scalar(QStringLiteral("select max(data) from accounts_dep.smena")).toDate();
+    const QDate day = bench::lastDay(dm.ADO_DB);
     constexpr int kRounds = 10;
 
     Forms forms;

@@ -15,6 +15,7 @@
 #include "tests/support/modal.h"
 #include "tests/support/testdb.h"
 #include "tests/support/widgets.h"
+#include "tests/timesheets/reference_statements.h"
 #include "tests/timesheets/timesheets_fixture.h"
 #include "timesheets/tform27.h"
 #include "timesheets/tform30.h"
@@ -45,24 +46,6 @@ QStringList rowsOf(Database& db, const QString& sql) {
 
 // ---------------------------------------------------------------------------------------------
 // The average piece-rate prices of a month ("Расчитать ср.сд.").
-
-// The statement the prices were computed with before: each worker's production records of the
-// month joined with every product.
-QString crossJoinAveragePriceSql(const QDate& date) {
-    const QDate next = QDate(date.year(), date.month(), 1).addMonths(1);
-    return QStringLiteral(
-               "UPDATE accounts_dep.fatigue f SET price=coalesce((select case when "
-               "coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else  "
-               "coalesce(sum((s.kol_vo-s.brak)*((s.cena+s.cena*f.i_night*0.2)*(case when "
-               "f.i_holiday = 0 then 1 else 2 end)))/sum(time),0)::numeric(10,2) end as price  "
-               "from accounts_dep.smena s, accounts_dep.izdel gas, accounts_dep.person p where  "
-               "s.data<'01.%1.%2' and s.data>='01.%3.%4' and p.id=s.w_id and p.id=f.id_p group "
-               "by p.id order by fio),0) where i_mnth = %3 and i_year = %4 and id_o =7778")
-        .arg(next.month())
-        .arg(next.year())
-        .arg(date.month())
-        .arg(date.year());
-}
 
 // December 2026 and its neighbours. Prices are binary fractions, so that the sums come out the
 // same whatever their order; every average piece-rate record starts at price 100.
@@ -171,7 +154,7 @@ TEST_F(AveragePriceTest, EveryMonthGetsTheSamePricesAsFromEveryProduct) {
     for (const QDate& day :
          {QDate(2026, 12, 31), QDate(2026, 11, 1), QDate(2027, 1, 15), QDate(2027, 2, 1)}) {
         SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
-        const QStringList reference = after(crossJoinAveragePriceSql(day));
+        const QStringList reference = after(reference::crossJoinAveragePriceSql(day));
         EXPECT_EQ(after(fatigue::averagePriceSql(day)), reference);
         EXPECT_EQ(records(), before);
         EXPECT_EQ(reference != before, day.month() != 2);
@@ -179,7 +162,7 @@ TEST_F(AveragePriceTest, EveryMonthGetsTheSamePricesAsFromEveryProduct) {
 }
 
 TEST_F(AveragePriceTest, TheButtonsPricesAreTheWorkersEarningsPerHour) {
-    const QStringList reference = after(crossJoinAveragePriceSql({2026, 12, 1}));
+    const QStringList reference = after(reference::crossJoinAveragePriceSql({2026, 12, 1}));
     fatigue::computeAveragePrices(dm->ADO_DB, {2026, 12, 31});
     EXPECT_EQ(records(), reference);
 
@@ -209,7 +192,7 @@ TEST_F(AveragePriceTest, WithoutAnyProductEveryPriceOfTheMonthIsZero) {
     exec(QStringLiteral("delete from cmn_gds_and_srv.gds_and_srv"));
     ASSERT_EQ(scalar(QStringLiteral("select count(*) from accounts_dep.izdel")).toInt(), 0);
     const QDate day(2026, 12, 31);
-    const QStringList reference = after(crossJoinAveragePriceSql(day));
+    const QStringList reference = after(reference::crossJoinAveragePriceSql(day));
     fatigue::computeAveragePrices(dm->ADO_DB, day);
     EXPECT_EQ(records(), reference);
     EXPECT_EQ(price(21, day, 0, 0), QStringLiteral("0"));
