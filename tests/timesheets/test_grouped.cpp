@@ -402,10 +402,10 @@ TEST_F(PayrollTest, NamesakesKeepALineAndASumEachInTheGridAndTheExport) {
                      {4, "Васин В. В.", 0.05}};
         for (const auto& l : lines) {
             EXPECT_EQ(m.displayText(l.row, 0), QString::fromUtf8(l.fio)) << l.row;
-            EXPECT_EQ(m.displayText(l.row, 1), formatNumber(l.sum)) << l.row;
+            EXPECT_EQ(m.displayText(l.row, 1), money(l.sum)) << l.row;
         }
         EXPECT_EQ(m.displayText(5, 0), QStringLiteral("ИТОГО:"));
-        EXPECT_EQ(m.displayText(5, 1), formatNumber(2.15));
+        EXPECT_EQ(m.displayText(5, 1), money(2.15));
         click(w, "Button2");
         click(w, "Button1");
     });
