@@ -213,7 +213,8 @@ TEST_F(RetryTest, OtherErrorsAndAConflictThatOutlastsTheAttemptsAreThrownAndWrit
     const struct {
         const char* state;
         int runs;
-    } cases[] = {{"23505", 1}, {"40P01", kConflictAttempts}};
+        bool conflict;
+    } cases[] = {{"23505", 1, false}, {"40P01", kConflictAttempts, true}};
     for (const auto& c : cases) {
         int runs = 0;
         try {
@@ -224,7 +225,8 @@ TEST_F(RetryTest, OtherErrorsAndAConflictThatOutlastsTheAttemptsAreThrownAndWrit
             });
             ADD_FAILURE() << c.state << ": no error";
         } catch (const DbError& e) {
-            EXPECT_EQ(e.sqlState() == QLatin1String(c.state), e.isConflict()) << c.state;
+            EXPECT_EQ(e.sqlState(), QLatin1String(c.state));
+            EXPECT_EQ(e.isConflict(), c.conflict) << c.state;
         }
         EXPECT_EQ(runs, c.runs) << c.state;
         EXPECT_EQ(value(1) + value(2), 0) << c.state;
