@@ -53,9 +53,9 @@ void LockHolder::release() {
 }
 
 SessionKiller::SessionKiller(const QString& connectionString, const QString& victimSql,
-                             qlonglong holderPid)
-    : thread_([this, connectionString, victimSql, holderPid] {
-          run(connectionString, victimSql, holderPid);
+                             qlonglong holderPid, bool thenHolder)
+    : thread_([this, connectionString, victimSql, holderPid, thenHolder] {
+          run(connectionString, victimSql, holderPid, thenHolder);
       }) {}
 
 SessionKiller::~SessionKiller() {
@@ -76,7 +76,7 @@ QString SessionKiller::error() {
 }
 
 void SessionKiller::run(const QString& connectionString, const QString& victimSql,
-                        qlonglong holderPid) {
+                        qlonglong holderPid, bool thenHolder) {
     try {
         auto db = connect(connectionString);
         const QDeadlineTimer deadline(20000);
@@ -87,6 +87,9 @@ void SessionKiller::run(const QString& connectionString, const QString& victimSq
                 killed_ = db->scalar(QStringLiteral("select pg_terminate_backend(%1, 5000)")
                                          .arg(pid.toLongLong()))
                               .toBool();
+                if (thenHolder)
+                    db->scalar(
+                        QStringLiteral("select pg_terminate_backend(%1, 5000)").arg(holderPid));
                 return;
             }
             QThread::msleep(5);

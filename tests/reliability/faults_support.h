@@ -45,10 +45,13 @@ private:
 // Ends a server session as soon as it waits for a lock, from a thread and connection of its
 // own: `victimSql` returns the pid of the session to end once it is in that state (no row
 // before). When that never happens within a bound in time, it ends the session `holderPid`
-// instead, so that a session waiting for the holder's locks goes on and the test ends.
+// instead, so that a session waiting for the holder's locks goes on and the test ends. With
+// `thenHolder` it ends the holder's session too right after the victim's, so that the locks are
+// gone by the time the victim's program reads again on a new connection.
 class SessionKiller {
 public:
-    SessionKiller(const QString& connectionString, const QString& victimSql, qlonglong holderPid);
+    SessionKiller(const QString& connectionString, const QString& victimSql, qlonglong holderPid,
+                  bool thenHolder = false);
     ~SessionKiller();
     SessionKiller(const SessionKiller&) = delete;
     SessionKiller& operator=(const SessionKiller&) = delete;
@@ -59,7 +62,8 @@ public:
     QString error();
 
 private:
-    void run(const QString& connectionString, const QString& victimSql, qlonglong holderPid);
+    void run(const QString& connectionString, const QString& victimSql, qlonglong holderPid,
+             bool thenHolder);
     std::thread thread_;
     std::atomic<bool> killed_ = false;
     QString error_;

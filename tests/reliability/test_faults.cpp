@@ -108,12 +108,13 @@ EntryBuilder recordOfTheDay(int worker) {
 // the tables before and after.
 class Interruption {
 public:
+    // `freeAfterCut`: the locks go with the cut (for a program that reads again at once).
     Interruption(const QString& connectionString, const QStringList& tables,
-                 const QStringList& locks, const QString& victimSql)
+                 const QStringList& locks, const QString& victimSql, bool freeAfterCut = false)
         : contents_(connectionString, tables),
           before_(contents_.read()),
           holder_(connectionString, locks),
-          killer_(connectionString, victimSql, holder_.pid()) {}
+          killer_(connectionString, victimSql, holder_.pid(), freeAfterCut) {}
 
     // After the action: the session was ended while it waited, the locks are let go, and the
     // tables are as they were.
@@ -508,11 +509,13 @@ protected:
              }},
         };
     }
-    Interruption interrupt(const Rebuild& r) {
+    // `freeAfterCut`: the windows show the month again right after the cut, which reads the
+    // table the lock holds.
+    Interruption interrupt(const Rebuild& r, bool freeAfterCut = false) {
         return Interruption(db->connectionString(), kJournalTables,
                             {QStringLiteral("lock table %1 in access exclusive mode")
                                  .arg(QString::fromLatin1(r.source))},
-                            waitingAfterWritesSql(backendPid(dm->ADO_DB)));
+                            waitingAfterWritesSql(backendPid(dm->ADO_DB)), freeAfterCut);
     }
     // The month's rows of a kind: the stale row gone, each the sums of its records.
     void expectRebuilt(const Rebuild& r) {
@@ -570,7 +573,7 @@ TEST_F(RebuildFaultTest, TheTimesheetWindowsTellOnceAndRebuildAtTheNextClick) {
     for (const Rebuild& r : rebuilds()) {
         SCOPED_TRACE(r.name);
         r.window(*this, [&](const std::function<void()>& click) {
-            Interruption cut = interrupt(r);
+            Interruption cut = interrupt(r, true);
             click();
             cut.verify();
         });
