@@ -56,11 +56,6 @@ void makeDatabase(const QString& name, int years) {
                  t.nsecsElapsed() / 1e9);
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,7 +124,7 @@ int main(int argc, char** argv) {
     }
     setModalHandler(nullptr);
     bench::compareCounts("grouped", counts[1], counts[0]);
-    const double a = median(times[0]), b = median(times[1]);
+    const double a = bench::median(times[0]), b = bench::median(times[1]);
     std::fprintf(stderr,
                  "timesheets by groups of %s: %ld rows; one year (%s) %.3f s, five years (%s) "
                  "%.3f s\n",

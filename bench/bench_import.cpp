@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/benchutil.h"
 #include "data/database.h"
 #include "migration/import.h"
 #include "tests/migration/legacy_schema.h"
@@ -148,24 +149,16 @@ void makeLegacy(const QString& file, int years) {
 
 // The peak resident memory of the process since the last resetPeak(), in MB.
 double peakMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("no /proc/self/status"));
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    fail(QStringLiteral("no VmHWM in /proc/self/status"));
+    const double kb = bench::statusKb("VmHWM:");
+    if (kb <= 0)
+        fail(QStringLiteral("no VmHWM in /proc/self/status"));
+    return kb / 1024;
 }
 
 void resetPeak() {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
         fail(QStringLiteral("cannot reset the peak memory (/proc/self/clear_refs)"));
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 struct ClientRun {
@@ -312,13 +305,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "import: %lld rows, import %.1f s, psql (the same statements) %.1f s, medians of "
                  "%d runs alternated\n",
-                 rows, median(client), median(psql), runs);
+                 rows, bench::median(client), bench::median(psql), runs);
     std::fprintf(stderr,
                  "import memory: peak %.1f MB with a year (%lld rows), %.1f MB with %d years "
                  "(%lld rows, %.1f s)\n",
                  *std::max_element(peaks.begin(), peaks.end()), rows, longerRun.peakMb, years,
                  longerRun.rows, longerRun.seconds);
-    std::printf("bench import: %.2fx (goal <= 2)\n", median(client) / median(psql));
+    std::printf("bench import: %.2fx (goal <= 2)\n", bench::median(client) / bench::median(psql));
     std::printf("bench import_memory_%d_years: %.2fx (goal <= 1.2)\n", years,
                 longerRun.peakMb / *std::max_element(peaks.begin(), peaks.end()));
     std::fflush(stdout);

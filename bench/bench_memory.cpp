@@ -27,17 +27,6 @@ using namespace korvet;
 
 namespace {
 
-// Kilobytes of a line of /proc/self/status ("VmRSS:", "VmHWM:").
-double statusKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toDouble();
-    return 0;
-}
-
 // Message boxes would wait for a user: they go to the error output instead.
 struct PrintSink : msg::Sink {
     bool show(const msg::Message& m) override {
@@ -79,8 +68,8 @@ int main(int argc, char** argv) {
         d.findChild<QAction*>(QStringLiteral("lastPageAction"))->trigger();
         d.repaint();
         reportPages = d.document().pageCount();
-        rssKb = statusKb("VmRSS:");
-        peakKb = statusKb("VmHWM:");
+        rssKb = bench::statusKb("VmRSS:");
+        peakKb = bench::statusKb("VmHWM:");
         d.hide();
         return 0;
     });

@@ -16,11 +16,6 @@ using namespace korvet;
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // The month with the most production records.
 timesheets::Month busiestMonth(Database& db) {
     QSqlQuery q = db.query(
@@ -69,6 +64,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench rebuild: %s\n", qPrintable(e.message()));
         return 1;
     }
-    std::printf("bench rebuild: %.2fx (goal <= 2)\n", median(client) / median(baseline));
+    std::printf("bench rebuild: %.2fx (goal <= 2)\n",
+                bench::median(client) / bench::median(baseline));
     return 0;
 }

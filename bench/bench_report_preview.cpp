@@ -22,26 +22,6 @@
 
 using namespace korvet;
 
-namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Kilobytes of a line of /proc/self/status ("VmRSS:", "VmHWM:").
-double statusKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toDouble();
-    return 0;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -66,7 +46,7 @@ int main(int argc, char** argv) {
         shownAt = clock.nsecsElapsed() / 1e9;
         pagesAtFirst = d.document().pagesKnown();
         if (measureMemory) {
-            firstRssKb = statusKb("VmRSS:");
+            firstRssKb = bench::statusKb("VmRSS:");
             // Every page laid out by the preview itself, the last page shown.
             while (!d.document().isComplete())
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -74,8 +54,8 @@ int main(int argc, char** argv) {
             d.repaint();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             pages = d.document().pageCount();
-            rssKb = statusKb("VmRSS:");
-            peakKb = statusKb("VmHWM:");
+            rssKb = bench::statusKb("VmRSS:");
+            peakKb = bench::statusKb("VmHWM:");
         }
         d.hide();
         return 0;
@@ -102,7 +82,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> ours, theirs;
     try {
-        startKb = statusKb("VmRSS:");
+        startKb = bench::statusKb("VmRSS:");
         button();  // warm up; binds the period; the memory
         measureMemory = false;
         // The text the client sends: the statement with its values written in.
@@ -128,7 +108,7 @@ int main(int argc, char** argv) {
     if (printed.rows != rows)
         std::fprintf(stderr, "bench report_preview: the client read %d rows, psql %ld\n", rows,
                      printed.rows);
-    const double a = median(ours), b = median(theirs);
+    const double a = bench::median(ours), b = bench::median(theirs);
     std::fprintf(stderr,
                  "report_preview: %s .. %s, %d rows, %d pages known at the first page, %d in "
                  "all; first page %.3f s, psql %.3f s (%ld rows, %ld cells); resident %.1f MB "

@@ -50,8 +50,23 @@ double medianSeconds(const std::function<void()>& f, int runs) {
         f();
         t.push_back(timer.nsecsElapsed() / 1e9);
     }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    return median(std::move(t));
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Kilobytes of a line of /proc/self/status ("VmRSS:", "VmHWM:").
+double statusKb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toDouble();
+    return 0;
 }
 
 Counts readAll(const Dataset& ds) {

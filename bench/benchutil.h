@@ -34,6 +34,10 @@ QDate lastWholeMonth(Database& db);
 
 // Wall-clock seconds of f, the median of runs.
 double medianSeconds(const std::function<void()>& f, int runs = 5);
+// The middle value of a set of measurements.
+double median(std::vector<double> v);
+// Kilobytes of a line of this process's /proc/self/status ("VmRSS:", "VmHWM:"); 0 without it.
+double statusKb(const char* field);
 
 // Every cell of every visible row of an open dataset, read and turned into the text a grid shows
 // for it.
