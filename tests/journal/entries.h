@@ -8,6 +8,18 @@
 
 namespace korvet::test {
 
+// The rows a record of the entries below needs on an empty database: the workers 11 and 12, the
+// product 101 "КМ-2" of group 501, the kind 201 "СВАРКА" and its operation 301 with a norm.
+inline const char* const kTwoWorkersOneOperation[] = {
+    "insert into accounts_dep.person(id, fio) values (11,'Иванов Иван'),(12,'Петров')",
+    "insert into cmn_classifier.item(id, id_level, s_caption, b_excluded) values (501, 2, "
+    "'Шкафы', 0)",
+    "insert into cmn_gds_and_srv.gds_and_srv(id, s_caption, id_class_item) values "
+    "(101,'КМ-2',501)",
+    "insert into accounts_dep.vid_oper(id, vid) values (201,'СВАРКА')",
+    "insert into accounts_dep.oper(id, vid, naimen, i_id) values (301,201,0,101)",
+    "insert into accounts_dep.norm(o_id, norma, price) values (301,1,1.5)"};
+
 // A record entry filled in as the entry dialog hands it to the save. By default: operation
 // "КМ-2; СВАРКА; Готовая продукция" at 1.25, 10 pieces with 1 reject, 0 hours, no colour, added
 // on 22.07.2024 in shift 1 (also the day it is entered); each call changes what it names.

@@ -90,15 +90,7 @@ protected:
         dm_->ADO_DB.setConnectionString(
             connectionString(kDatabase, primaryAddr_ + QLatin1Char(',') + standbyAddr_));
         dm_->ADO_DB.open();
-        for (const char* s :
-             {"insert into accounts_dep.person(id, fio) values (11,'Иванов Иван'),(12,'Петров')",
-              "insert into cmn_classifier.item(id, id_level, s_caption, b_excluded) values (501, "
-              "2, 'Шкафы', 0)",
-              "insert into cmn_gds_and_srv.gds_and_srv(id, s_caption, id_class_item) values "
-              "(101,'КМ-2',501)",
-              "insert into accounts_dep.vid_oper(id, vid) values (201,'СВАРКА')",
-              "insert into accounts_dep.oper(id, vid, naimen, i_id) values (301,201,0,101)",
-              "insert into accounts_dep.norm(o_id, norma, price) values (301,1,1.5)"})
+        for (const char* s : kTwoWorkersOneOperation)
             dm_->ADO_DB.exec(QString::fromUtf8(s));
     }
 
