@@ -30,6 +30,8 @@
 #include "reference/tform29.h"
 #include "reference/tform3.h"
 #include "reference/tform4.h"
+#include "reference/tform40.h"
+#include "reference/tform41.h"
 #include "reference/tform5.h"
 #include "reference/tform7.h"
 #include "reference/tform8.h"
@@ -182,6 +184,20 @@ TEST_F(ScreenFitTest, EveryWindowOpensWithinTheScreen) {
         expectFits(
             "timesheet by nomenclature group", [&] { forms().Form31->run(nullptr, kind); },
             allColumnsInSight);
+
+    // The journal of changes and a row's history: the changes of the day the demo was made,
+    // every column in sight.
+    const QDate changed =
+        scalar(QStringLiteral("select max(at)::date from accounts_dep.history")).toDate();
+    forms().Form40->today = [changed] { return changed; };
+    expectFits(
+        "journal of changes", [&] { forms().Form40->run(nullptr); }, allColumnsInSight);
+    const int worker =
+        scalar(QStringLiteral("select max(row_id) from accounts_dep.history where tbl='person'"))
+            .toInt();
+    expectFits(
+        "history", [&] { forms().Form41->run(nullptr, QStringLiteral("person"), worker); },
+        allColumnsInSight);
 
     // The login window is on screen from the start, not shown modally.
     TForm23& login = *forms().Form23;
