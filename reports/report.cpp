@@ -367,6 +367,9 @@ bool Document::fitsWholePage() const {
 
 namespace {
 
+// Device units to the millimetre of a 1200-dpi printer.
+constexpr double kFineUnitsPerMm = 1200 / 25.4;
+
 void drawFrame(QPainter& p, const QRectF& r, unsigned frame) {
     if (frame & FrameTop)
         p.drawLine(r.topLeft(), r.topRight());
@@ -401,20 +404,30 @@ void Document::paintPage(QPainter& p, int index, double k) const {
             p.setPen(thin);
             p.drawLine(area.bottomLeft(), area.bottomRight());
         }
-        for (size_t i = 0; i < b.elements.size(); ++i) {
-            const Element& e = b.elements[i];
-            const QRectF r = mm(e.x, placed.y + e.y, e.w, e.h);
+        for (const Element& e : b.elements)
             if (e.frame != NoFrame) {
                 p.setPen(QPen(QColor(Qt::gray), 0.2 * k, Qt::DotLine));
-                drawFrame(p, r, e.frame);
+                drawFrame(p, mm(e.x, placed.y + e.y, e.w, e.h), e.frame);
             }
+        // A font takes a whole number of device pixels: at a screen's resolution an 8-point
+        // text comes out up to 3 % wider than printed and is cut at the end of its field. The
+        // texts are therefore laid out at least as finely as a 1200-dpi printer lays them out
+        // (in units `fine` times smaller, with fonts as many times larger) and drawn scaled
+        // back, so that each takes on screen the width it takes on paper.
+        const double fine = std::max(1.0, kFineUnitsPerMm / k);
+        p.save();
+        p.scale(1 / fine, 1 / fine);
+        p.setPen(Qt::black);
+        for (size_t i = 0; i < b.elements.size(); ++i) {
+            const Element& e = b.elements[i];
             QFont f = base;
-            f.setPointSizeF(e.points > 0 ? e.points : b.points);
+            f.setPointSizeF((e.points > 0 ? e.points : b.points) * fine);
             f.setBold(e.bold < 0 ? b.bold : e.bold != 0);
             p.setFont(f);
-            p.setPen(Qt::black);
-            p.drawText(r, int(e.align) | Qt::TextSingleLine, placed.texts.value(int(i)));
+            p.drawText(mm(e.x * fine, (placed.y + e.y) * fine, e.w * fine, e.h * fine),
+                       int(e.align) | Qt::TextSingleLine, placed.texts.value(int(i)));
         }
+        p.restore();
     }
 }
 

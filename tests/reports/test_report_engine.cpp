@@ -4,7 +4,11 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -155,6 +159,51 @@ TEST_F(EngineTest, AnEmptyQueryStillMakesOnePageWithTheHeaderAndTheFooter) {
         texts << placed.texts;
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Шапка"), QStringLiteral("Заголовок"),
                                   QStringLiteral("Всего 0"), QStringLiteral("1")}));
+}
+
+// The rightmost column of pixels a page's texts ink when painted as the preview paints it: at
+// the screen's 96 dpi, the painter scaled by the zoom.
+int rightmostInk(const report::Document& doc, double zoom) {
+    QImage image(1200, 300, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);  // 96 dpi
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(zoom, zoom);
+        doc.paintPage(p, 0, image.logicalDpiX() / 25.4);
+    }
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = right + 1; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 200)
+                right = x;
+    return right;
+}
+
+TEST_F(EngineTest, ATextThatFitsItsFieldOnPaperIsShownWholeOnScreen) {
+    // An 8-point product kind in a field a little wider than a 1200-dpi printer sets it; the
+    // same text in a field twice as wide shows where its last letter ends.
+    const QString text = QStringLiteral("Готовая продукция");
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(8);
+    QTemporaryDir dir;
+    QPdfWriter paper(dir.filePath(QStringLiteral("m.pdf")));
+    const double onPaper =
+        QFontMetricsF(font, &paper).horizontalAdvance(text) / (paper.logicalDpiX() / 25.4);
+    auto documentWith = [&](double fieldWidth) {
+        auto r = std::make_shared<report::Report>();
+        r->reportHeader.points = 8;
+        r->reportHeader.add(0, fieldWidth, report::label(text));
+        return r->generate(*data, QStringLiteral("Т"));
+    };
+    const double field = onPaper + 0.1;
+    for (const double zoom : {1.0, 1.25, 2.0}) {
+        SCOPED_TRACE(zoom);
+        EXPECT_EQ(rightmostInk(documentWith(field), zoom),
+                  rightmostInk(documentWith(2 * field), zoom));
+    }
 }
 
 TEST_F(EngineTest, PrintingAndThePdfGiveEveryPageOnceInOrderAsLaidOut) {
