@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         if (!report::openWithProgress(q, nullptr))
             std::exit(2);
         layout.QRLabel1.setCaption(summary::title(summary::kDetailedByWorkersTitle, from, to));
-        layout.preview(nullptr, [](const report::Document&) {});
+        layout.preview(nullptr, [](const report::Document&, const report::PageProgress&) {});
         rows = q.recordCount();
         q.close();
     };

@@ -204,10 +204,12 @@ QString pdfSavedMessage(const QString& path) {
 }
 
 void previewReport(report::Layout& layout, QWidget* parent) {
-    layout.preview(parent, [](const report::Document& doc) {
+    layout.preview(parent, [](const report::Document& doc, const report::PageProgress& progress) {
         QString path;
         try {
-            path = report::savePdfToFolder(doc);
+            path = report::savePdfToFolder(doc, progress);
+            if (path.isEmpty())
+                return;  // cancelled: no file, nothing to tell
         } catch (const report::PdfError& e) {
             msg::showException(e.kind() == report::PdfError::Kind::NoFolder
                                    ? QStringLiteral("Папка для файлов недоступна: %1").arg(e.path())

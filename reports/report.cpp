@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPaintEvent>
@@ -431,19 +432,41 @@ void Document::paintPage(QPainter& p, int index, double k) const {
     }
 }
 
-void Document::paint(QPagedPaintDevice& device, int first, int last) const {
+bool Document::paint(QPagedPaintDevice& device, int first, int last,
+                     const PageProgress& progress) const {
+    first = std::max(first, 1);
+    int total = 0;
+    if (progress) {
+        while (!isComplete()) {
+            if (!progress(0, 0))
+                return false;
+            layOutMore(kPreviewBatchRecords);
+        }
+        const int end = last <= 0 ? pageCount() : std::min(last, pageCount());
+        total = std::max(end - first + 1, 0);
+    }
     device.setPageLayout(p_->layout);
     QPainter p;
     if (!p.begin(&device))
         throw std::runtime_error("the report cannot be printed on this device");
     const double k = device.logicalDpiX() / 25.4;  // device units per millimetre
-    first = std::max(first, 1);
     for (int index = first - 1; (last <= 0 || index < last) && hasPage(index); ++index) {
         if (index >= first)
             device.newPage();
         paintPage(p, index, k);
+        if (progress && !progress(index - first + 2, total)) {
+            auto* printer = dynamic_cast<QPrinter*>(&device);
+            if (printer)
+                printer->abort();
+            p.end();
+            // Printing into a file leaves no part of the document behind.
+            if (printer && printer->outputFormat() == QPrinter::PdfFormat)
+                QFile::remove(printer->outputFileName());
+            return false;
+        }
     }
     p.end();
+    return true;
 }
 
 PdfError::PdfError(Kind kind, const QString& path)
@@ -453,16 +476,22 @@ PdfError::PdfError(Kind kind, const QString& path)
       kind_(kind),
       path_(path) {}
 
-void Document::savePdf(const QString& path) const {
+bool Document::savePdf(const QString& path, const PageProgress& progress) const {
+    bool whole;
     {
         QPdfWriter writer(path);
         writer.setTitle(title().trimmed());
         writer.setCreator(QStringLiteral("Табель"));
         writer.setResolution(600);
-        paint(writer);
+        whole = paint(writer, 1, 0, progress);
+    }
+    if (!whole) {
+        QFile::remove(path);
+        return false;
     }
     if (!QFileInfo::exists(path))
         throw PdfError(PdfError::Kind::NotWritten, path);
+    return true;
 }
 
 namespace {
@@ -478,7 +507,7 @@ PreviewHandler setPreviewHandler(PreviewHandler handler) {
     return previous;
 }
 
-QString savePdfToFolder(const Document& doc) {
+QString savePdfToFolder(const Document& doc, const PageProgress& progress) {
     const QString folder = workbookFolder();
     if (folder.isEmpty() || !QDir().mkpath(folder))
         throw PdfError(PdfError::Kind::NoFolder, folder);
@@ -491,8 +520,7 @@ QString savePdfToFolder(const Document& doc) {
         if (!QFileInfo::exists(path))
             break;
     }
-    doc.savePdf(path);
-    return path;
+    return doc.savePdf(path, progress) ? path : QString();
 }
 
 QString printFileName(const QString& title) {
@@ -633,6 +661,38 @@ private:
 
 }  // namespace detail
 
+namespace {
+
+// Runs a long print or PDF under a progress window with "Отмена" over `parent`, shown once the
+// work has taken half a second: `work` gets the pages' progress to tell and stops when it says
+// so (the user cancelled). The window is gone once the last page is done.
+template <class Work>
+bool withPageProgress(QWidget* parent, const QString& doing, Work work) {
+    QProgressDialog progress(doing, QStringLiteral("Отмена"), 0, 0, parent);
+    progress.setObjectName(QStringLiteral("PageProgress"));
+    progress.setWindowTitle(QStringLiteral("Отчет"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    const WaitCursor wait;
+    return work([&progress, doing](int done, int total) {
+        if (total > 0) {
+            progress.setMaximum(total);
+            progress.setLabelText(
+                QStringLiteral("%1\nстраница %2 из %3").arg(doing).arg(done).arg(total));
+            progress.setValue(done);
+            if (done >= total)
+                progress.hide();
+        } else {
+            QCoreApplication::processEvents();
+        }
+        return !progress.wasCanceled();
+    });
+}
+
+}  // namespace
+
 PreviewDialog::PreviewDialog(const Document& doc, QWidget* parent, const PdfAction& pdfAction)
     : QDialog(parent), doc_(doc), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setWindowTitle(doc_.title().trimmed());
@@ -697,8 +757,13 @@ PreviewDialog::PreviewDialog(const Document& doc, QWidget* parent, const PdfActi
     });
     if (pdfAction) {
         QAction* pdf = action("pdfAction", QStringLiteral("PDF"), [this, pdfAction] {
-            const WaitCursor wait;
-            pdfAction(doc_);
+            withPageProgress(this, QStringLiteral("Сохранение отчета в PDF..."),
+                             [this, &pdfAction](const PageProgress& progress) {
+                                 pdfAction(doc_, progress);
+                                 return true;
+                             });
+            view_->pagesGrew();
+            showCount();
         });
         pdf->setToolTip(QStringLiteral("Сохранить отчет в файл PDF"));
     }
@@ -755,11 +820,13 @@ void PreviewDialog::showCount() {
 }
 
 void PreviewDialog::print(QPrinter* printer) {
-    const WaitCursor wait;
-    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0)
-        doc_.paint(*printer, printer->fromPage(), printer->toPage());
-    else
-        doc_.paint(*printer);
+    withPageProgress(this, QStringLiteral("Печать отчета..."), [&](const PageProgress& progress) {
+        if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0)
+            return doc_.paint(*printer, printer->fromPage(), printer->toPage(), progress);
+        return doc_.paint(*printer, 1, 0, progress);
+    });
+    view_->pagesGrew();
+    showCount();
 }
 
 void preview(const Document& doc, QWidget* parent, const PdfAction& pdfAction) {

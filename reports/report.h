@@ -113,6 +113,10 @@ namespace detail {
 struct Pagination;
 }
 
+// Told of the pages of a long print or PDF as they go: (pages done, pages in all), (0, 0) while
+// the pages are still being laid out. Returns false to stop.
+using PageProgress = std::function<bool(int done, int total)>;
+
 // The pages of a report over the rows of its query. Pages are laid out as they are asked for:
 // the document keeps only where each page starts (the record, the band and the running sums)
 // and lays a page out again, with its texts, whenever it is painted. The query must stay open
@@ -152,10 +156,15 @@ public:
     // area, `unitsPerMm` painter units to the millimetre.
     void paintPage(QPainter& painter, int index, double unitsPerMm) const;
     // Paints the pages from `first` to `last` (from 1; 0: to the end), one after the other, onto
-    // a paged device (a PDF writer, a printer).
-    void paint(QPagedPaintDevice& device, int first = 1, int last = 0) const;
-    // Writes the pages into a PDF file; throws PdfError when it cannot be written.
-    void savePdf(const QString& path) const;
+    // a paged device (a PDF writer, a printer). With `progress`, the pages not laid out yet are
+    // laid out first, a batch at a time, each batch told as (0, 0); then each page painted is
+    // told as (pages painted, pages to paint). Returns false when `progress` stopped it (a
+    // printer's job is then aborted, a printer's file removed).
+    bool paint(QPagedPaintDevice& device, int first = 1, int last = 0,
+               const PageProgress& progress = {}) const;
+    // Writes the pages into a PDF file; throws PdfError when it cannot be written. Returns
+    // false, with no file left, when `progress` (as for paint()) stopped it.
+    bool savePdf(const QString& path, const PageProgress& progress = {}) const;
 
 private:
     friend class Report;
@@ -212,8 +221,9 @@ private:
 };
 
 // What the preview's "PDF" button does with the document shown (the window's own saving and
-// telling); without one the preview has no such button.
-using PdfAction = std::function<void(const Document&)>;
+// telling), the pages told to the preview's progress window (saving stops when it returns
+// false); without one the preview has no such button.
+using PdfAction = std::function<void(const Document&, const PageProgress&)>;
 
 namespace detail {
 class PageView;
@@ -235,7 +245,8 @@ public:
     ZoomMode zoomMode() const;
     // The printer "Печать" prints on, set up for the document.
     QPrinter* printer() { return printer_.get(); }
-    // Prints the printer's page range (all pages when none is set), page after page.
+    // Prints the printer's page range (all pages when none is set), page after page, under a
+    // progress window with "Отмена" (shown when the printing takes a while).
     void print(QPrinter* printer);
     // The page shown at the top of the view, from 1.
     int currentPage() const;
@@ -267,8 +278,9 @@ void preview(const Document& doc, QWidget* parent, const PdfAction& pdf);
 QString printFileName(const QString& title);
 
 // Saves a document into the workbook folder as "<title> YYYY-MM-DD HH-mm-ss.pdf" (a new name
-// when one exists) and returns the path; throws PdfError.
-QString savePdfToFolder(const Document& doc);
+// when one exists) and returns the path; throws PdfError. Returns an empty path, with no file
+// left, when `progress` stopped the saving.
+QString savePdfToFolder(const Document& doc, const PageProgress& progress = {});
 
 // Replaces the preview's modal loop (for tests and benchmarks): the handler gets the prepared
 // preview and returns its result. An empty handler restores exec().

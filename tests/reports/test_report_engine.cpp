@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
@@ -254,6 +256,95 @@ TEST_F(EngineTest, PrintingAndThePdfGiveEveryPageOnceInOrderAsLaidOut) {
     ASSERT_EQ(two.size(), 2);
     EXPECT_EQ(squeezedLines(two[0]).last(), QStringLiteral("2"));
     EXPECT_EQ(squeezedLines(two[1]).last(), QStringLiteral("3"));
+}
+
+TEST_F(EngineTest, APdfTellsItsPagesAsTheyGoAndStopsWhenToldLeavingNoFile) {
+    QTemporaryDir dir;
+    // Told: the layout of the pages not laid out yet, batch by batch, then every page.
+    const report::Document doc = report->generate(*data, QStringLiteral("Т"));
+    std::vector<std::pair<int, int>> told;
+    const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+    EXPECT_TRUE(doc.savePdf(whole, [&](int done, int total) {
+        told.emplace_back(done, total);
+        return true;
+    }));
+    const int pages = doc.pageCount();
+    ASSERT_GT(pages, 3);
+    EXPECT_EQ(pdfPages(whole).size(), pages);
+    ASSERT_GT(told.size(), size_t(pages));
+    EXPECT_EQ(told.front(), std::make_pair(0, 0));
+    const size_t layout = told.size() - size_t(pages);
+    for (size_t i = 0; i < told.size(); ++i)
+        EXPECT_EQ(told[i],
+                  i < layout ? std::make_pair(0, 0) : std::make_pair(int(i - layout) + 1, pages))
+            << i;
+
+    // Stopped at the second page, or while the pages are laid out: no file is left.
+    for (const int stopAt : {2, 0}) {
+        SCOPED_TRACE(stopAt);
+        const report::Document fresh = report->generate(*data, QStringLiteral("Т"));
+        const QString path = dir.filePath(QStringLiteral("stopped%1.pdf").arg(stopAt));
+        int calls = 0;
+        EXPECT_FALSE(fresh.savePdf(path, [&](int done, int) {
+            ++calls;
+            return done != stopAt;
+        }));
+        EXPECT_EQ(calls, stopAt == 0 ? 1 : int(layout) + 2);
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+    {
+        korvet::test::OpenedWorkbooks folder;
+        EXPECT_EQ(report::savePdfToFolder(doc, [](int done, int) { return done < 1; }), QString());
+        EXPECT_TRUE(folder.files().isEmpty());
+    }
+
+    // Printing into a file, stopped at its second page, leaves no file either.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(printed);
+    EXPECT_FALSE(doc.paint(printer, 1, 0, [](int done, int) { return done < 2; }));
+    EXPECT_FALSE(QFileInfo::exists(printed));
+}
+
+TEST_F(EngineTest, ThePreviewsPdfButtonSavesUnderAProgressWindowWhoseCancelStopsIt) {
+    korvet::test::OpenedWorkbooks folder;
+    std::vector<QString> paths;
+    bool windowFound = false;
+    const report::PreviewHandler previous =
+        report::setPreviewHandler([&](report::PreviewDialog& d) -> int {
+            d.findChild<QAction*>(QStringLiteral("pdfAction"))->trigger();
+            return 0;
+        });
+    // The first save runs to its end; the second is cancelled in the window at its second page.
+    int saves = 0;
+    report::preview(report->generate(*data, QStringLiteral("Т")), nullptr,
+                    [&](const report::Document& doc, const report::PageProgress& progress) {
+                        ++saves;
+                        paths.push_back(report::savePdfToFolder(doc, progress));
+                    });
+    report::preview(report->generate(*data, QStringLiteral("Т")), nullptr,
+                    [&](const report::Document& doc, const report::PageProgress& progress) {
+                        paths.push_back(report::savePdfToFolder(doc, [&](int done, int total) {
+                            if (done == 2) {
+                                for (QWidget* w : QApplication::topLevelWidgets())
+                                    if (auto* p = w->findChild<QProgressDialog*>(
+                                            QStringLiteral("PageProgress"))) {
+                                        windowFound = true;
+                                        EXPECT_EQ(p->maximum(), total);
+                                        p->cancel();
+                                    }
+                            }
+                            return progress(done, total);
+                        }));
+                    });
+    report::setPreviewHandler(previous);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(windowFound);
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_FALSE(paths[0].isEmpty());
+    EXPECT_TRUE(paths[1].isEmpty());
+    EXPECT_EQ(folder.files().size(), 1);
 }
 
 TEST_F(EngineTest, ThePreviewShowsTheFirstPageAtItsTopBeforeTheLastIsLaidOut) {
