@@ -228,27 +228,29 @@ namespace {
 
 // The widths of the characters of one font, each looked up once: a text's width is the sum of
 // its characters' (pairs drawn closer together only make it narrower), which is far cheaper
-// than laying the text out, and a grid may have thousands of rows.
+// than laying the text out, and a grid may have thousands of rows. The characters' advances
+// are summed as drawn, in fractions of a pixel (whole pixels each can make a text seem a pixel
+// or two narrower than it is drawn, and the cell then cuts it short), and rounded up.
 class CharWidths {
 public:
     explicit CharWidths(const QFont& font) : metrics_(font) { known_.fill(-1); }
     int of(const QString& text) {
-        int w = 0;
+        qreal w = 0;
         for (const QChar c : text) {
             const char16_t u = c.unicode();
             if (u >= known_.size())
-                return metrics_.horizontalAdvance(text);
-            int& k = known_[u];
+                return int(std::ceil(metrics_.horizontalAdvance(text)));
+            qreal& k = known_[u];
             if (k < 0)
                 k = metrics_.horizontalAdvance(c);
             w += k;
         }
-        return w;
+        return int(std::ceil(w));
     }
 
 private:
-    QFontMetrics metrics_;
-    std::array<int, 0x500> known_;  // Latin and Cyrillic
+    QFontMetricsF metrics_;
+    std::array<qreal, 0x500> known_;  // Latin and Cyrillic
 };
 
 struct GridFonts {

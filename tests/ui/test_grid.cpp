@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include "data/dataset.h"
@@ -267,6 +269,37 @@ TEST_F(GridTest, AColumnGrowsToItsLongestTextAndNeverShrinksBelowItsWidth) {
     // Rows gone leave the column as wide as it became.
     ds.close();
     EXPECT_EQ(grid.columnWidth(0), after);
+}
+
+TEST_F(GridTest, EveryTextOfAFittedColumnIsDrawnWhole) {
+    // Texts whose characters' whole-pixel widths add up to less than the text is drawn, and
+    // others of narrow, wide and mixed letters, each in a column of its own.
+    const QStringList texts = {QStringLiteral("ПОКРАСКА ПОРОШКОВАЯ (Б)"),
+                               QStringLiteral("Александрова Наталья Викторовна"),
+                               QStringLiteral("ШР-133.3"),
+                               QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiiiiiii"),
+                               QStringLiteral("WWWWWWWWWW ЖЖЖЖ ШШШШ ЩЩЩЩ"),
+                               QStringLiteral("1111,11")};
+    QStringList fields;
+    std::vector<ColumnDef> columns;
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString name = QStringLiteral("v%1").arg(i);
+        fields << QStringLiteral("'%1'::text as %2").arg(texts[i], name);
+        columns.push_back({name, QStringLiteral("В"), {}, true, 10});
+    }
+    Dataset ds(&dm->ADO_DB, QStringLiteral("select ") + fields.join(QStringLiteral(", ")));
+    DbGrid grid;
+    grid.setColumns(columns);
+    grid.setDataset(&ds);
+    ds.open();
+    // The room a cell's text has as the view draws it: the column without its grid line, less
+    // the text's margins on both sides.
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const QFontMetricsF fm(grid.font());
+    for (int i = 0; i < texts.size(); ++i) {
+        const int room = grid.columnWidth(i) - (grid.showGrid() ? 1 : 0) - 2 * margin;
+        EXPECT_LE(fm.horizontalAdvance(texts[i]), room) << texts[i].toStdString();
+    }
 }
 
 TEST_F(GridTest, AGridWiderThanTheScreenAsksForNoMoreThanTheScreen) {
