@@ -4,7 +4,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "data/datamodule.h"
 #include "reference/history.h"
@@ -96,8 +95,6 @@ void TForm40::run(Form* from) {
     Edit1->clear();
     fillWorkers();
     Button1Click();
-    // As wide as the changes' columns need, within the screen.
-    resize(std::max(width(), sizeHint().width()), height());
     showFrom(from);
     entries.close();
 }

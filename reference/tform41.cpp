@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "data/datamodule.h"
 #include "reference/history.h"
@@ -97,8 +96,6 @@ void TForm41::run(Form* from, const QString& table, int rowId) {
     entries.setParam(QStringLiteral("row_id"), rowId);
     entries.open();
     entries.last();
-    // As wide as the columns need, within the screen.
-    resize(std::max(width(), sizeHint().width()), height());
     showFrom(from);
     entries.close();
 }

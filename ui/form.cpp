@@ -1,6 +1,7 @@
 #include "ui/form.h"
 
 #include <QLayout>
+#include <QScreen>
 
 #include "ui/messages.h"
 
@@ -44,13 +45,24 @@ int Form::showModal() {
 }
 
 int Form::showFrom(Form* from) {
+    fitToContent();
     if (!from)
         return showModal();
-    if (from->isVisible()) {
-        adjustSize();
+    if (from->isVisible())
         move(from->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
     return from->showChild(*this);
+}
+
+void Form::fitToContent() {
+    if (layout())
+        layout()->activate();
+    QSize size = sizeHint();
+    // Within the screen, room left for the window's frame and title (adjustSize() would stop
+    // at two thirds of the screen, and a list as wide as its columns would scroll sideways).
+    if (const QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size() - QSize(16, 40));
+    if (size.isValid())
+        resize(size);
 }
 
 void Form::setFixedBorder() {

@@ -31,8 +31,8 @@ public:
     // Shows another window modally from this one; when it closes this window is activated again,
     // as it becomes the focused window once more.
     int showChild(Form& child);
-    // Shows this window modally over `from` (centred on it), or on its own when there is none;
-    // what every run() ends with.
+    // Shows this window modally over `from` (centred on it), or on its own when there is none,
+    // as large as its content asks within the screen; what every run() ends with.
     int showFrom(Form* from);
 
     // A fixed border: the window keeps the size of its content and offers neither maximise nor
@@ -54,6 +54,9 @@ protected:
     void nameComponents(std::initializer_list<std::pair<QObject*, const char*>> components);
 
 private:
+    // Sizes the window to its content's size hint, within the screen.
+    void fitToContent();
+
     bool modal_ = false;
 };
 

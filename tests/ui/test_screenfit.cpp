@@ -192,6 +192,16 @@ TEST_F(ScreenFitTest, EveryWindowOpensWithinTheScreen) {
     forms().Form40->today = [changed] { return changed; };
     expectFits(
         "journal of changes", [&] { forms().Form40->run(nullptr); }, allColumnsInSight);
+    {
+        // Opened from a window on screen, as from the journal, it is sized the same way.
+        Form parent;
+        parent.resize(300, 200);
+        parent.show();
+        QApplication::processEvents();
+        expectFits(
+            "journal of changes from a window", [&] { forms().Form40->run(&parent); },
+            allColumnsInSight);
+    }
     const int worker =
         scalar(QStringLiteral("select max(row_id) from accounts_dep.history where tbl='person'"))
             .toInt();
