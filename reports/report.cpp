@@ -524,14 +524,7 @@ QString savePdfToFolder(const Document& doc, const PageProgress& progress) {
 }
 
 QString printFileName(const QString& title) {
-    QString stem = title.trimmed();
-    static const QString bad = QStringLiteral("/\\:*?\"<>|");
-    for (QChar& c : stem)
-        if (bad.contains(c) || c.unicode() < 0x20)
-            c = QLatin1Char('_');
-    if (stem.isEmpty())
-        stem = QStringLiteral("print");
-    return stem + QStringLiteral(".pdf");
+    return fileNameStem(title, QStringLiteral("print")) + QStringLiteral(".pdf");
 }
 
 namespace detail {

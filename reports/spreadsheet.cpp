@@ -231,15 +231,18 @@ double fittedColumnWidth(const QString& text, bool bold) {
     return std::min(width, kMaxColumnWidth);
 }
 
-QString workbookFileName(const QString& title, const QDateTime& when, int n) {
+QString fileNameStem(const QString& title, const QString& fallback) {
     QString stem = title.trimmed();
     static const QString bad = QStringLiteral("/\\:*?\"<>|");
     for (QChar& c : stem)
         if (bad.contains(c) || c.unicode() < 0x20)
             c = QLatin1Char('_');
-    if (stem.isEmpty())
-        stem = QString::fromUtf8(kDefaultTitle);
-    QString name = stem + QLatin1Char(' ') + when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    return stem.isEmpty() ? fallback : stem;
+}
+
+QString workbookFileName(const QString& title, const QDateTime& when, int n) {
+    QString name = fileNameStem(title, QString::fromUtf8(kDefaultTitle)) + QLatin1Char(' ') +
+                   when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
     if (n > 1)
         name += QStringLiteral(" (%1)").arg(n);
     return name + QStringLiteral(".xlsx");

@@ -78,6 +78,10 @@ bool readsAsNumber(const QString& text, QChar decimalMark, double* value = nullp
 // counted in characters (not bytes), capital letters a little wider, bold text wider still.
 double fittedColumnWidth(const QString& text, bool bold);
 
+// A title made fit for a file name: trimmed, each character no file name may hold (/\:*?"<>| and
+// control characters) replaced by "_", `fallback` for an empty one.
+QString fileNameStem(const QString& title, const QString& fallback);
+
 // The file name of a workbook saved at `when`: "<title> YYYY-MM-DD HH-mm-ss.xlsx", and
 // "<title> YYYY-MM-DD HH-mm-ss (n).xlsx" for the n-th file of the same second. Characters that
 // a file name cannot hold are replaced.
